@@ -1,0 +1,125 @@
+#include "platform/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+namespace platform {
+
+bool StartVideo() {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  return SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+}
+
+Window::~Window() { Destroy(); }
+
+bool Window::Create(const std::string& title, int clientWidth, int clientHeight) {
+  if (!StartVideo()) return false;
+  m_logicalWidth = clientWidth;
+  m_logicalHeight = clientHeight;
+  m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, clientWidth,
+                              clientHeight, SDL_WINDOW_HIDDEN);
+  if (m_window) SDL_StartTextInput();
+  return m_window != nullptr;
+}
+
+void Window::Show() {
+  if (!m_window) return;
+  SDL_ShowWindow(m_window);
+  SDL_RaiseWindow(m_window);
+}
+
+void Window::Destroy() {
+  if (m_window) {
+    SDL_DestroyWindow(m_window);
+    m_window = nullptr;
+  }
+  m_pending.clear();
+}
+
+void Window::SetTitle(const std::string& title) {
+  if (m_window) SDL_SetWindowTitle(m_window, title.c_str());
+}
+
+void Window::SetFullscreen(bool fullscreen) {
+  if (m_window) SDL_SetWindowFullscreen(m_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+bool Window::IsFullscreen() const {
+  return m_window && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+uint32_t Window::Id() const { return m_window ? SDL_GetWindowID(m_window) : 0; }
+
+int Window::ClientWidth() const {
+  int w = 0, h = 0;
+  if (m_window) SDL_GetWindowSize(m_window, &w, &h);
+  return w;
+}
+
+int Window::ClientHeight() const {
+  int w = 0, h = 0;
+  if (m_window) SDL_GetWindowSize(m_window, &w, &h);
+  return h;
+}
+
+void Window::PostClose() { m_pending.push_back({MessageKind::Close, 0, 0}); }
+
+bool Window::PeekMessage(WindowMessage& message) {
+  if (m_pending.empty()) {
+    SDL_Event event;
+    if (SDL_PollEvent(&event)) {
+      switch (event.type) {
+        case SDL_QUIT:
+          // The desktop asks the program to end: the same as closing its window.
+          m_pending.push_back({MessageKind::Close, 0, 0});
+          break;
+        case SDL_WINDOWEVENT:
+          if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+            m_pending.push_back({MessageKind::Close, 0, 0});
+          } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+            m_pending.push_back({MessageKind::ActivateApp, 1, 0});
+          } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            m_pending.push_back({MessageKind::ActivateApp, 0, 0});
+          } else {
+            m_pending.push_back({MessageKind::Other, 0, 0});
+          }
+          break;
+        case SDL_TEXTINPUT:
+          // One character message per byte of plain ASCII; other characters are not typed.
+          for (const char* p = event.text.text; *p; ++p) {
+            const auto c = static_cast<unsigned char>(*p);
+            if (c < 128) m_pending.push_back({MessageKind::Char, c, 0});
+          }
+          break;
+        case SDL_KEYDOWN:
+          if (event.key.keysym.sym == SDLK_BACKSPACE) {
+            m_pending.push_back({MessageKind::Char, 8, 0});
+          } else {
+            m_pending.push_back({MessageKind::Other, 0, 0});
+          }
+          break;
+        case SDL_MOUSEMOTION: {
+          // Window pixels to the 800 x 600 space of the back buffer (they differ in full screen).
+          const int w = std::max(1, ClientWidth());
+          const int h = std::max(1, ClientHeight());
+          const auto x = static_cast<uint32_t>(std::clamp(event.motion.x * m_logicalWidth / w, 0, 0xFFFF));
+          const auto y = static_cast<uint32_t>(std::clamp(event.motion.y * m_logicalHeight / h, 0, 0xFFFF));
+          m_pending.push_back({MessageKind::MouseMove, 0, x | (y << 16)});
+          break;
+        }
+        default:
+          m_pending.push_back({MessageKind::Other, 0, 0});
+          break;
+      }
+    }
+  }
+  if (m_pending.empty()) return false;
+  message = m_pending.front();
+  m_pending.pop_front();
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,53 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <string>
+
+struct SDL_Window;
+
+namespace platform {
+
+// The messages the game's window procedure sees, taken one per pass of the frame loop.
+enum class MessageKind { Quit, Char, Close, ActivateApp, MouseMove, Other };
+
+struct WindowMessage {
+  MessageKind kind = MessageKind::Other;
+  uint32_t wParam = 0;  // Char: the character code; ActivateApp: 1 when the program became active
+  uint32_t lParam = 0;  // MouseMove: x in the low, y in the high 16 bits (800 x 600 space)
+};
+
+// The main window. Its client area is the game's 800 x 600 back buffer at one pixel per pixel,
+// so the picture is crisp and the cursor lands exactly where the pointer is.
+class Window {
+ public:
+  Window() = default;
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  bool Create(const std::string& title, int clientWidth, int clientHeight);
+  void Show();
+  void Destroy();
+  void SetTitle(const std::string& title);
+  void SetFullscreen(bool fullscreen);
+  bool IsFullscreen() const;
+  // Takes at most one message without waiting.
+  bool PeekMessage(WindowMessage& message);
+  // Queues a close message, as a click on the window's close box would.
+  void PostClose();
+  SDL_Window* Handle() const { return m_window; }
+  uint32_t Id() const;
+  int ClientWidth() const;
+  int ClientHeight() const;
+
+ private:
+  SDL_Window* m_window = nullptr;
+  std::deque<WindowMessage> m_pending;
+  int m_logicalWidth = 800;
+  int m_logicalHeight = 600;
+};
+
+// Starts SDL's video part once per process; false when no video driver can start.
+bool StartVideo();
+
+}  // namespace platform

@@ -1,0 +1,99 @@
+#include "shell/frame_loop.h"
+
+#include <cstring>
+
+#include "engine/input.h"
+#include "match/menu.h"
+#include "platform/clock.h"
+#include "platform/message_box.h"
+#include "shell/fatal_error.h"
+#include "world/game_object.h"
+
+uint8_t g_quit = 0;
+
+bool IsConfigSwitch(const char* commandLine) {
+  return commandLine != nullptr && std::strcmp(commandLine, "-config") == 0;
+}
+
+int MainWndProc(platform::Window* /*window*/, const platform::WindowMessage& message) {
+  switch (message.kind) {
+    case platform::MessageKind::Char: {
+      if (!g_game || !g_game->m_menu) return 0;
+      const uint32_t code = message.wParam;
+      if (code == 8) {
+        g_game->m_menu->DeleteChar();
+      } else if (code >= 32 && code <= 127) {
+        g_game->m_menu->InsertChar(static_cast<int>(code));
+      }
+      return 0;
+    }
+    case platform::MessageKind::Close:
+      // The window lives on until the device that presents to it has been released.
+      g_quit = 1;
+      return 0;
+    case platform::MessageKind::ActivateApp:
+      if (message.wParam == 1 && g_game) g_game->m_reacquireInput = 1;
+      return 0;
+    case platform::MessageKind::MouseMove:
+      DI_SetMousePosition(static_cast<int>(message.lParam & 0xFFFF), static_cast<int>(message.lParam >> 16));
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+bool CreateMainWindow(platform::Window& window, int outerWidth, int outerHeight) {
+  if (!window.Create(kMainWindowTitle, outerWidth, outerHeight)) {
+    platform::ShowMessageBox(nullptr, "CreateWindowEx (for main window) failed", kMainWindowTitle,
+                             platform::BoxIcon::Exclamation);
+    return false;
+  }
+  return true;
+}
+
+bool RunOnePass(CGameObject& game, platform::Window& window) {
+  if (g_quit) return false;
+  platform::WindowMessage message;
+  if (window.PeekMessage(message)) {
+    if (message.kind == platform::MessageKind::Quit) {
+      g_quit = 1;
+    } else {
+      MainWndProc(&window, message);
+    }
+  }
+  platform::SleepUntilNextTick();
+  game.UpdateFrameTimer();
+  switch (game.m_screenState) {
+    case SCREEN_MENUS:
+      game.RunMenus();
+      break;
+    case SCREEN_GAME:
+      game.RunGame();
+      break;
+    case SCREEN_GAME_MENU:
+      game.RunGame();
+      game.RunMenus();
+      break;
+    default:
+      break;
+  }
+  game.RenderScene(0, 0, 0);
+  return true;
+}
+
+int WinMain(CGameObject& game, const char* commandLine) {
+  static platform::Window window;
+  if (!CreateMainWindow(window, game.m_screenWidth, game.m_screenHeight)) return -1;
+  game.m_hWnd = &window;
+  window.Show();
+  try {
+    game.Init();
+    if (IsConfigSwitch(commandLine)) DI_InputConfig();
+    while (RunOnePass(game, window)) {
+    }
+  } catch (const ErrorMessage& message) {
+    ShowFatalError(&window, message);
+  }
+  game.Shutdown();
+  return 0;
+}

@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdint>
+
+#include "platform/window.h"
+
+class CGameObject;
+
+extern uint8_t g_quit;
+
+constexpr const char* kMainWindowTitle = "Halvorn's: Quorvale V1.0";
+
+// True when the command line is exactly the key configuration switch.
+bool IsConfigSwitch(const char* commandLine);
+
+// The game's window procedure: typed characters to the menu's text entry, close, activation
+// and mouse moves.
+int MainWndProc(platform::Window* window, const platform::WindowMessage& message);
+
+// Creates the main window for the game object; false (after its box) when it cannot be made.
+bool CreateMainWindow(platform::Window& window, int outerWidth, int outerHeight);
+
+// The game's entry: window, start-up, optional key configuration, the frame loop, shutdown.
+// Returns 0 after a normal quit, -1 when the window cannot be made.
+int WinMain(CGameObject& game, const char* commandLine);
+
+// One pass of the frame loop; false when the loop must end before it.
+bool RunOnePass(CGameObject& game, platform::Window& window);

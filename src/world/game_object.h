@@ -1,0 +1,59 @@
+#pragma once
+#include <cstdint>
+
+#include "engine/gfx.h"
+#include "world/screen_state.h"
+
+class Menu;
+
+// The game: owns every part of the running program for the whole run.
+class CGameObject : public CGFX {
+ public:
+  CGameObject();
+  ~CGameObject();
+  CGameObject(const CGameObject&) = delete;
+  CGameObject& operator=(const CGameObject&) = delete;
+
+  bool Init();
+  bool InitDevices(bool fullscreen);
+  bool InitD3D(bool fullscreen);
+  bool InitDSound();
+  bool Shutdown();
+
+  void RunMenus();
+  void RunGame();
+  void RenderScene(uint32_t r, uint32_t g, uint32_t b);
+
+  // One step of the frame clock: the time step is the unsigned difference, capped at 1000 ms.
+  void UpdateFrameTimer();
+  // True when the last clock step lasted over P ms, or crossed a multiple of P.
+  bool PeriodElapsed(uint32_t period) const;
+
+  float m_gravity = 55.0f;
+  int32_t m_screenWidth = 800;
+  int32_t m_screenHeight = 600;
+  uint32_t m_screenBpp = 32;
+  uint8_t m_fullscreen = 0;
+  uint32_t m_numBots = 0;
+  uint8_t m_matchOver = 0;
+  int32_t m_slowMotionMs = 0;
+  uint32_t m_killLimit = 0;
+  int32_t m_winner = -1;
+  int32_t m_countdownMs = 0;
+  int32_t m_countdownDigit = 0;
+  platform::Window* m_hWnd = nullptr;
+  void* m_hInstance = nullptr;
+  uint8_t m_matchLoaded = 0;
+  int32_t m_screenState = SCREEN_MENUS;
+  uint8_t m_soundAvailable = 0;
+  Menu* m_menu = nullptr;
+  uint8_t m_reacquireInput = 1;
+  uint32_t m_lastTime = 0;
+  uint32_t m_elapsedMs = 0;
+
+  // How often Shutdown released the device: a second shutdown finds none.
+  int m_deviceReleases = 0;
+};
+
+// The one game object, made by main before the loop and destroyed after it.
+extern CGameObject* g_game;

@@ -1,0 +1,22 @@
+#include <gtest/gtest.h>
+
+#include "e2e/game_process.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(GameWindow, OpensWithItsTitleAndClosingItEndsTheProgramCleanly) {
+  e2e::Display display;
+  if (!display.Open()) GTEST_SKIP() << "no X display (run through tools/test)";
+  e2e::GameProcess game;
+  const Window window = display.Find("Halvorn's: Quorvale V1.0", 20s);
+  ASSERT_NE(window, 0u) << "the game's window never appeared";
+  std::this_thread::sleep_for(500ms);  // let the frame loop run a while
+  display.Close(window);
+  const auto code = game.Wait(20s);
+  ASSERT_TRUE(code.has_value()) << "the game did not end after its window was closed";
+  EXPECT_EQ(*code, 0);
+}
+
+}  // namespace

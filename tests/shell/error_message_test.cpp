@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/message_box.h"
+#include "shell/error_message.h"
+#include "shell/fatal_error.h"
+#include "shell/frame_loop.h"
+#include "world/game_object.h"
+
+namespace {
+
+TEST(ErrorMessage, LinesAreAppendedInnermostFirst) {
+  ErrorMessage message = MakeErrorMessage("(CTextureManager::AddTexture) Unable to Load Texture");
+  AppendErrorLine("(MenuGraphics::Set) Error Loading CTexture", message);
+  AppendErrorLine("(Menu::LoadMenuGFX) Couldn't load a menu image", message);
+  EXPECT_STREQ(message.Text(),
+               "(CTextureManager::AddTexture) Unable to Load Texture\n"
+               "(MenuGraphics::Set) Error Loading CTexture\n"
+               "(Menu::LoadMenuGFX) Couldn't load a menu image");
+}
+
+TEST(ErrorMessage, AppendingToAnEmptyTextStartsWithALineFeed) {
+  ErrorMessage message = MakeErrorMessage("");
+  AppendErrorLine("x", message);
+  EXPECT_STREQ(message.Text(), "\nx");
+}
+
+TEST(ErrorMessage, TextsLongerThanTheBufferAreCut) {
+  const std::string longName(ERROR_MESSAGE_SIZE + 100, 'n');
+  ErrorMessage message = MakeErrorMessage("(Loader) File Not Found: " + longName);
+  EXPECT_EQ(message.Length(), ERROR_MESSAGE_SIZE - 1);
+  EXPECT_EQ(std::string(message.Text()).size(), ERROR_MESSAGE_SIZE - 1);
+  AppendErrorLine("(Outer) Error", message);
+  EXPECT_EQ(std::string(message.Text()).size(), ERROR_MESSAGE_SIZE - 1);
+
+  ErrorMessage nearlyFull = MakeErrorMessage(std::string(ERROR_MESSAGE_SIZE - 10, 'a'));
+  AppendErrorLine("0123456789ABCDEF", nearlyFull);
+  const std::string text = nearlyFull.Text();
+  EXPECT_EQ(text.size(), ERROR_MESSAGE_SIZE - 1);
+  EXPECT_EQ(text.substr(ERROR_MESSAGE_SIZE - 10), "\n01234567");
+}
+
+TEST(ErrorMessage, ThrownMessageShowsOneFatalBoxThenShutdownRunsAgainHarmlessly) {
+  platform::ClearRecordedMessageBoxes();
+  {
+    CGameObject game;
+    try {
+      throw MakeErrorMessage("(Test) Broken");
+    } catch (const ErrorMessage& message) {
+      ShowFatalError(nullptr, message);
+    }
+    EXPECT_TRUE(game.Shutdown());
+    EXPECT_TRUE(game.Shutdown());
+  }  // the destructor shuts down once more
+  ASSERT_EQ(platform::RecordedMessageBoxes().size(), 1u);
+  EXPECT_EQ(platform::RecordedMessageBoxes()[0].caption, "Fatal Error");
+  EXPECT_EQ(platform::RecordedMessageBoxes()[0].text, "(Test) Broken");
+}
+
+}  // namespace

@@ -655,13 +655,15 @@ Pose MovePose(const FighterDef& d, Move m, int i, int n, SpecialStyle style) {
       p.backHip = -10;
       p.mouthOpen = true;
       break;
-    case Move::Dead:  // lying on the back
+    case Move::Dead:  // lying on the back, knees up
       p.bodyRot = -90;
       p.deadEyes = true;
       p.frontShoulder = 20;
       p.backShoulder = -30;
-      p.frontHip = 10;
-      p.backHip = -5;
+      p.frontHip = 60;
+      p.frontKnee = -110;
+      p.backHip = 45;
+      p.backKnee = -90;
       break;
     case Move::Frozen:
       p.frozen = true;

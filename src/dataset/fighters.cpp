@@ -828,7 +828,19 @@ FighterArt DrawFighter(const FighterDef& def) {
     int cx = (f / kFighterSheetRows) * kFighterCellWidth, cy = (f % kFighterSheetRows) * kFighterCellHeight;
     Image cell(kFighterCellWidth, kFighterCellHeight, kMagenta);
     Skeleton k = DrawFigure(cell, def, pose, 1.0f, {kFighterCellWidth * 0.5f, 0});
-    art.sheet.Blit(cell, cx, cy);
+    // Outlines and shoes reach a little past the joints: set the lowest drawn row on the feet line.
+    int lowest = -1;
+    for (int y = kFighterCellHeight - 1; y >= 0 && lowest < 0; --y)
+      for (int x = 0; x < kFighterCellWidth; ++x)
+        if (!(cell.Get(x, y) == kMagenta)) {
+          lowest = y;
+          break;
+        }
+    const int dy = (kFighterGroundY - 1) - lowest;
+    for (P* p : {&k.hip, &k.neck, &k.head, &k.frontHand, &k.frontFoot, &k.backFoot, &k.frontElbowP}) p->y += dy;
+    Image placed(kFighterCellWidth, kFighterCellHeight, kMagenta);
+    placed.Blit(cell, 0, dy);  // clipped to the cell
+    art.sheet.Blit(placed, cx, cy);
     if (pose.frozen) FreezeCell(art.sheet, cx, cy);
     // Body: the torso column down to the feet; a lying body is low and wide.
     // The box starts at the shoulders, so that a standing fighter fits under a ledge.

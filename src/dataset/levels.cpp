@@ -177,7 +177,7 @@ Layout MakeLayout(int map) {
       break;
     case 1:  // Stone Keep: towers of ledges at both sides, a courtyard
       L.width = 1408, L.height = 1216;
-      ground(0, 22);
+      ground(0, 9), hazard(9, 4), ground(13, 9);
       ledge(64, 1, 4), ledge(64, 2, 2), ledge(64, 3, 4), ledge(1088, 1, 4), ledge(1216, 2, 2), ledge(1088, 3, 4),
           ledge(512, 2, 6), ledge(576, 4, 4), ledge(256, 4, 3), ledge(960, 4, 3);
       break;
@@ -191,7 +191,8 @@ Layout MakeLayout(int map) {
       L.width = 2048, L.height = 1024;
       ground(0, 5), hazard(5, 3), ground(8, 4), hazard(12, 3), ground(15, 4), hazard(19, 3), ground(22, 4),
           hazard(26, 3), ground(29, 3);
-      ledge(384, 2, 4), ledge(896, 2, 4), ledge(1408, 2, 4), ledge(640, 3, 4), ledge(1152, 3, 4);
+      ledge(320, 1, 3), ledge(1216, 1, 3), ledge(384, 2, 4), ledge(896, 2, 4), ledge(1408, 2, 4), ledge(640, 3, 4),
+          ledge(1152, 3, 4);
       break;
     case 4:  // Sunny Beach: a long shore with the sea on the right
       L.width = 1792, L.height = 896;
@@ -214,7 +215,7 @@ Layout MakeLayout(int map) {
       L.width = 1600, L.height = 1600;
       ground(0, 5), hazard(5, 15), ground(20, 5);
       ledge(384, 1, 4), ledge(960, 1, 4), ledge(640, 2, 5), ledge(256, 3, 4), ledge(1088, 3, 4), ledge(576, 4, 7),
-          ledge(320, 5, 3), ledge(1024, 5, 3), ledge(640, 6, 5), ledge(128, 7, 4), ledge(1216, 7, 4);
+          ledge(320, 5, 3), ledge(1024, 5, 3), ledge(640, 6, 5), ledge(384, 7, 4), ledge(960, 7, 4);
       break;
   }
   return L;

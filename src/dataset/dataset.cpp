@@ -1,7 +1,5 @@
 #include "dataset/dataset.h"
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -81,12 +79,7 @@ void MakeDataSet(const std::string& outDir) {
   for (const char* dir : {"datafiles/odf_sdf", "datafiles/cdf", "datafiles/pdf", "datafiles/ldf", "images/characters",
                           "images/objects_sprites", "images/interface", "images/level", "images/particles", "sfx", "music"})
     fs::create_directories(fs::path(outDir) / dir);
-  // espeak-ng writes its files here; they are read back and removed.
-  std::string tempTemplate = (fs::temp_directory_path() / "makedata-XXXXXX").string();
-  if (!mkdtemp(tempTemplate.data())) throw std::runtime_error("cannot make a temporary folder");
-  const std::string tempDir = tempTemplate;
-
-  std::vector<std::function<void()>> jobs = SoundJobs(outDir, tempDir);
+  std::vector<std::function<void()>> jobs = SoundJobs(outDir);
   jobs.push_back([&] { WriteFile(outDir + "/images/interface/quorfont32.bmp", EncodeBmp24(MakeFontBitmap(kFontNormalFile, 26))); });
   jobs.push_back([&] { WriteFile(outDir + "/images/interface/quorfont32alt.bmp", EncodeBmp24(MakeFontBitmap(kFontAlternativeFile, 24))); });
   for (const FighterDef& def : Fighters()) jobs.push_back([&outDir, &def] { WriteFighter(outDir, def); });
@@ -105,13 +98,7 @@ void MakeDataSet(const std::string& outDir) {
     WriteTextFile(outDir + "/story.txt", StoryText());
     WriteTextFile(outDir + "/credits.txt", CreditsText());
   });
-  try {
-    RunParallel(std::move(jobs));
-  } catch (...) {
-    fs::remove_all(tempDir);
-    throw;
-  }
-  fs::remove_all(tempDir);
+  RunParallel(std::move(jobs));
 }
 
 }  // namespace dataset

@@ -171,7 +171,7 @@ Layout MakeLayout(int map) {
   auto ledge = [&](int x, int tier, int n) { L.pieces.push_back({kLedge, x, L.height - 64 - 112 * tier, n - 1}); };
   switch (map) {
     case 0:  // Green Hills: wide meadow, two pools, a ladder of ledges in the middle
-      L.width = 1600, L.height = 1024;
+      L.width = 1600, L.height = 832;
       ground(0, 7), hazard(7, 2), ground(9, 7), hazard(16, 2), ground(18, 7);
       ledge(256, 1, 3), ledge(640, 2, 5), ledge(1152, 1, 3), ledge(896, 3, 3), ledge(320, 3, 3), ledge(1216, 3, 3);
       break;
@@ -188,7 +188,7 @@ Layout MakeLayout(int map) {
           ledge(896, 4, 3), ledge(448, 5, 5), ledge(256, 6, 3), ledge(768, 6, 3), ledge(512, 7, 3);
       break;
     case 3:  // Lava Forge: islands over a lava lake
-      L.width = 2048, L.height = 1024;
+      L.width = 2048, L.height = 832;
       ground(0, 5), hazard(5, 3), ground(8, 4), hazard(12, 3), ground(15, 4), hazard(19, 3), ground(22, 4),
           hazard(26, 3), ground(29, 3);
       ledge(320, 1, 3), ledge(1216, 1, 3), ledge(384, 2, 4), ledge(896, 2, 4), ledge(1408, 2, 4), ledge(640, 3, 4),
@@ -206,7 +206,7 @@ Layout MakeLayout(int map) {
           ledge(512, 5, 4);
       break;
     case 6:  // Old Docks: piers over the harbour
-      L.width = 2432, L.height = 1024;
+      L.width = 2432, L.height = 832;
       ground(0, 8), hazard(8, 2), ground(10, 6), hazard(16, 2), ground(18, 6), hazard(24, 2), ground(26, 6),
           hazard(32, 2), ground(34, 4);
       ledge(256, 1, 4), ledge(768, 2, 4), ledge(1216, 1, 4), ledge(1664, 2, 4), ledge(2048, 1, 4), ledge(1024, 3, 6);

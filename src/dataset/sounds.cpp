@@ -88,7 +88,7 @@ std::array<std::string, 74> FighterSoundFiles(const FighterDef& def) {
   return files;
 }
 
-std::vector<std::function<void()>> SoundJobs(const std::string& outDir, const std::string& tempDir) {
+std::vector<std::function<void()>> SoundJobs(const std::string& outDir) {
   std::vector<std::function<void()>> jobs;
   const std::string sfx = outDir + "/sfx/";
   Voice announcer{"en+m1", 35, 140};
@@ -99,8 +99,13 @@ std::vector<std::function<void()>> SoundJobs(const std::string& outDir, const st
       {"torvik wins.wav", "Torvik wins!"},       {"elder tavin wins.wav", "Elder Tavin wins!"},
       {"drubble wins.wav", "Drubble wins!"},     {"gris holt wins.wav", "Gris Holt wins!"},
       {"kadrel wins.wav", "Kadrel wins!"},       {"dastrel wins.wav", "Commando wins!"}};
-  for (const auto& [file, text] : lines)
-    jobs.push_back([=] { WriteFile(sfx + file, EncodeWave(Speak(text, announcer, tempDir))); });
+  // All speech is one job: the speech library is used from one thread at a time.
+  std::vector<std::string> spokenFiles;
+  std::vector<SpokenLine> spoken;
+  for (const auto& [file, text] : lines) {
+    spokenFiles.push_back(file);
+    spoken.push_back({text, announcer});
+  }
   unsigned seed = 1;
   for (const auto& [slot, effect] : SharedEffects()) {
     std::string file = effect.first;
@@ -113,8 +118,8 @@ std::vector<std::function<void()>> SoundJobs(const std::string& outDir, const st
     const std::string who = Lower(def.name);
     Voice voice{def.voice.variant, def.voice.pitch, def.voice.speed};
     for (const VoiceSlot& v : kVoiceSlots) {
-      std::string text = VoiceText(def, v.slot), file = who + " " + v.file;
-      jobs.push_back([=] { WriteFile(sfx + file, EncodeWave(Speak(text, voice, tempDir))); });
+      spokenFiles.push_back(who + " " + v.file);
+      spoken.push_back({VoiceText(def, v.slot), voice});
     }
     float tone = 0.7f + static_cast<float>(def.id - 100) * 0.07f;
     for (int special = 0; special < 5; ++special) {
@@ -125,6 +130,10 @@ std::vector<std::function<void()>> SoundJobs(const std::string& outDir, const st
     }
   }
   jobs.push_back([=] { WriteFile(outDir + "/music/grooves.mp3", MakeMusicMp3()); });
+  jobs.insert(jobs.begin(), [=] {
+    std::vector<Samples> voices = Speak(spoken);
+    for (size_t i = 0; i < voices.size(); ++i) WriteFile(sfx + spokenFiles[i], EncodeWave(voices[i]));
+  });
   return jobs;
 }
 

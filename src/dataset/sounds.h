@@ -18,6 +18,6 @@ extern const std::vector<int> kPlayedSoundSlots;
 std::array<std::string, 74> FighterSoundFiles(const FighterDef& def);
 
 // Jobs that write every sound file of the data set into `outDir`/sfx, and the music.
-std::vector<std::function<void()>> SoundJobs(const std::string& outDir, const std::string& tempDir);
+std::vector<std::function<void()>> SoundJobs(const std::string& outDir);
 
 }  // namespace dataset

@@ -95,7 +95,9 @@ TEST(DefaultDataSet, FightersLoadAndKeepTheirRules) {
       EXPECT_GE(k, 0);
       EXPECT_LE(k, 28);
     }
-    if (rule.id == 107) EXPECT_EQ(pdf.GetProjectileList().at(4), 26);
+    if (rule.id == 107) {
+      EXPECT_EQ(pdf.GetProjectileList().at(4), 26);
+    }
     // Every sound slot the sound pass plays names a mono PCM WAVE file.
     for (int slot : dataset::kPlayedSoundSlots) {
       std::string file = sd.soundFiles[static_cast<size_t>(slot)].c_str();
@@ -124,7 +126,9 @@ TEST(DefaultDataSet, FightersLoadAndKeepTheirRules) {
       EXPECT_LE(body[0]->startX, 100);
       const bool attackMove = looks[static_cast<size_t>(f)].move >= dataset::Move::NormalStand &&
                               looks[static_cast<size_t>(f)].move <= dataset::Move::CrouchForward;
-      if (attackMove) EXPECT_FALSE(BoxesOf(cdf, f, BoxKind::Attack).empty());
+      if (attackMove) {
+        EXPECT_FALSE(BoxesOf(cdf, f, BoxKind::Attack).empty());
+      }
     }
     // Each state's range lies inside the sheet.
     for (const dataset::FrameRange& r : def.ranges) EXPECT_LT(r.last, n);
@@ -159,14 +163,19 @@ TEST(DefaultDataSet, ProjectileAndFoodKindsLoadWithTheirBoxes) {
       }
       EXPECT_FALSE(BoxesOf(cdf, f, BoxKind::Attack).empty());
       EXPECT_FALSE(BoxesOf(cdf, f, BoxKind::Body).empty());
-      if (key.rfind("Taco", 0) == 0) EXPECT_FALSE(BoxesOf(cdf, f, BoxKind::Food).empty());
+      if (key.rfind("Taco", 0) == 0) {
+        EXPECT_FALSE(BoxesOf(cdf, f, BoxKind::Food).empty());
+      }
     }
     const SpriteData& sd = *sdf.GetSpriteData();
     if (food) return;
     EXPECT_NE(sd.projectileDamage, 0);
     EXPECT_NE(sd.projectileKnockBack, 0.0f);
-    if (key == "cross") EXPECT_EQ(sd.lifeTime, -1);
-    else if (mayFlyLeftOrUp.count(key)) EXPECT_GT(sd.lifeTime, 0);
+    if (key == "cross") {
+      EXPECT_EQ(sd.lifeTime, -1);
+    } else if (mayFlyLeftOrUp.count(key)) {
+      EXPECT_GT(sd.lifeTime, 0);
+    }
   };
   for (size_t i = 0; i < dataset::kProjectileKeys.size(); ++i)
     check(dataset::kProjectileKeys[i], 700 + static_cast<int>(i), false);
@@ -330,8 +339,11 @@ TEST(DefaultDataSet, FontsHoldAGlyphForEveryPrintableCode) {
           other += !(c == dataset::kWhite) && !(c == dataset::kMagenta);
         }
       EXPECT_EQ(other, 0) << code;
-      if (code > 32) EXPECT_GT(white, 4) << "code " << code;
-      else EXPECT_EQ(white, 0) << "code " << code;
+      if (code > 32) {
+        EXPECT_GT(white, 4) << "code " << code;
+      } else {
+        EXPECT_EQ(white, 0) << "code " << code;
+      }
     }
   }
   // The two styles differ.

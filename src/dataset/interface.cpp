@@ -204,7 +204,7 @@ std::vector<Picture> MakeInterfacePictures() {
   {
     Image border(128, 64, kMagenta);
     border.OutlineRect(0, 0, 120, 60, 3, {200, 200, 220});
-    border.FillRect(44, 12, 116, 44, {30, 30, 40});  // behind the two bars
+    border.FillRect(44, 12, 116, 50, {30, 30, 40});  // behind the two bars
     out.push_back({dir + "HUD_Border.bmp", border});
     Image highlight(128, 64, kMagenta);
     highlight.FillRect(0, 0, 120, 60, {255, 240, 150});

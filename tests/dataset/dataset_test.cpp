@@ -427,6 +427,19 @@ TEST(DefaultDataSet, WritesPicturesOfSheetsAndMaps) {
     dataset::Image map = dataset::DrawLevelMap(level, kinds, tiles);
     dataset::WriteFile(out + "/map_" + level.file + ".png", dataset::EncodePng(map, false));
   }
+  // Every projectile and food kind, frames side by side, on a grey card.
+  dataset::Image card(8 * 72, 8 * 72, {120, 120, 130});
+  int slot = 0;
+  auto place = [&](const dataset::ObjectArt& art) {
+    for (int f = 0; f < art.numFrames; ++f, ++slot) {
+      dataset::Image frame(art.cellWidth, art.cellHeight, dataset::kMagenta);
+      frame.Blit(art.sheet, 0, -f * art.cellHeight);
+      card.Blit(frame, (slot % 8) * 72 + 4, (slot / 8) * 72 + 4);
+    }
+  };
+  for (int i = 0; i < static_cast<int>(dataset::kProjectileKeys.size()); ++i) place(dataset::MakeProjectile(i));
+  for (int i = 0; i < static_cast<int>(dataset::kFoodKeys.size()); ++i) place(dataset::MakeFood(i));
+  dataset::WriteFile(out + "/kinds.png", dataset::EncodePng(card, false));
   EXPECT_TRUE(fs::exists(out + "/sheet_Kadrel.png"));
   EXPECT_TRUE(fs::exists(out + "/map_Map8.png"));
 }

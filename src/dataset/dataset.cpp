@@ -80,8 +80,8 @@ void MakeDataSet(const std::string& outDir) {
                           "images/objects_sprites", "images/interface", "images/level", "images/particles", "sfx", "music"})
     fs::create_directories(fs::path(outDir) / dir);
   std::vector<std::function<void()>> jobs = SoundJobs(outDir);
-  jobs.push_back([&] { WriteFile(outDir + "/images/interface/quorfont32.bmp", EncodeBmp24(MakeFontBitmap(kFontNormalFile, 26))); });
-  jobs.push_back([&] { WriteFile(outDir + "/images/interface/quorfont32alt.bmp", EncodeBmp24(MakeFontBitmap(kFontAlternativeFile, 24))); });
+  jobs.push_back([&] { WriteFile(outDir + "/images/interface/quorfont32.bmp", EncodeBmp24(MakeFontBitmap(kFontNormalFile, 36, 27))); });
+  jobs.push_back([&] { WriteFile(outDir + "/images/interface/quorfont32alt.bmp", EncodeBmp24(MakeFontBitmap(kFontAlternativeFile, 30, 25))); });
   for (const FighterDef& def : Fighters()) jobs.push_back([&outDir, &def] { WriteFighter(outDir, def); });
   for (int i = 0; i < static_cast<int>(kProjectileKeys.size()); ++i)
     jobs.push_back([&outDir, i] { WriteObjectKind(outDir, MakeProjectile(i), false); });

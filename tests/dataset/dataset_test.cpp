@@ -124,8 +124,11 @@ TEST(DefaultDataSet, FightersLoadAndKeepTheirRules) {
       ASSERT_GE(lowest, 0) << "empty cell";
       EXPECT_GE(body[0]->endY, lowest);
       EXPECT_LE(body[0]->startX, 100);
-      const bool attackMove = looks[static_cast<size_t>(f)].move >= dataset::Move::NormalStand &&
-                              looks[static_cast<size_t>(f)].move <= dataset::Move::CrouchForward;
+      const dataset::Move move = looks[static_cast<size_t>(f)].move;
+      const dataset::Move specials[] = {dataset::Move::Special1, dataset::Move::Special2, dataset::Move::Special3,
+                                        dataset::Move::AerialSpecial, dataset::Move::Best};
+      bool attackMove = move >= dataset::Move::NormalStand && move <= dataset::Move::CrouchForward;
+      for (size_t i = 0; i < 5; ++i) attackMove = attackMove || (move == specials[i] && def.specialMelee[i]);
       if (attackMove) {
         EXPECT_FALSE(BoxesOf(cdf, f, BoxKind::Attack).empty());
       }

@@ -26,7 +26,7 @@ CSprite& CSprite::operator=(const CSprite& other) {
       m_boxes = std::make_unique<CollisionBox[]>(count);
       for (uint64_t i = 0; i < count; ++i) {
         m_boxes[i] = other.m_boxes[i];
-        if (m_boxes[i].right == 0) m_boxes[i].kind = BOX_EMPTY;
+        if (m_boxes[i].right == 0) m_boxes[i].kind = BoxKind::Empty;
       }
     }
   }
@@ -153,7 +153,7 @@ bool CSprite::GetBodyBox(uint32_t n, CollisionBox& out) const {
   if (!boxes) return false;
   uint32_t found = 0;
   for (uint32_t i = 0; i < m_boxesPerFrame; ++i) {
-    if (boxes[i].kind != BOX_BODY) continue;
+    if (boxes[i].kind != BoxKind::Body) continue;
     if (found++ == n) {
       out = boxes[i];
       return true;
@@ -172,7 +172,7 @@ void CSprite::GetFootPoint(float& x, float& y) const {
   int32_t left = 100;
   int32_t right = 0;
   for (uint32_t i = 0; i < m_boxesPerFrame; ++i) {
-    if (boxes[i].kind != BOX_BODY) continue;
+    if (boxes[i].kind != BoxKind::Body) continue;
     anyBody = true;
     if (boxes[i].right == 0) continue;
     bottom = std::max(bottom, boxes[i].bottom);

@@ -41,7 +41,8 @@ CSprite& CSprite::operator=(const CSprite& other) {
   m_facing = other.m_facing;
   m_stateBits = other.m_stateBits;
   m_lifetime = other.m_lifetime;
-  // The copy follows no emitter of the source and has no sounds.
+  // The state machine stays unbuilt: only characters have built machines and they are never
+  // copied. The copy follows no emitter of the source and has no sounds.
   ClearEmitterSlots();
   m_damage = other.m_damage;
   m_knockback = other.m_knockback;
@@ -51,6 +52,7 @@ CSprite& CSprite::operator=(const CSprite& other) {
 CSprite::~CSprite() {
   FreeCollisionBoxes();
   StopEmitters();
+  m_machine.Shutdown();
 }
 
 void CSprite::Init(const SpriteInit& init) {

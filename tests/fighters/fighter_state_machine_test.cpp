@@ -51,7 +51,7 @@ void RaiseQueued(PlayerSlot* slot) {
 
 template <int... Ids>
 void FillEnters(FighterMoveSet& set, std::integer_sequence<int, Ids...>) {
-  ((set.handlers[Ids][kEnter] = LogEnter<Ids>), ...);
+  ((set.handlers[Ids][kEnterHandler] = LogEnter<Ids>), ...);
 }
 
 // A move set with logging enter handlers and one execute handler for every state that raises the
@@ -60,7 +60,7 @@ FighterMoveSet TestMoveSet() {
   FighterMoveSet set;
   set.title = "Test Fighter's State Machine";
   FillEnters(set, std::make_integer_sequence<int, kFighterStateCount>());
-  for (auto& roles : set.handlers) roles[kExecute] = SlotHandler<RaiseQueued>;
+  for (auto& roles : set.handlers) roles[kExecuteHandler] = SlotHandler<RaiseQueued>;
   set.isMoveFinished = TestMoveFinished;
   set.isOnGround = TestOnGround;
   set.parryGuard = TestParryGuard;
@@ -254,7 +254,7 @@ TEST_F(FighterMachine, BuildRegistersTheStatesAndTheSharedRows) {
 TEST_F(FighterMachine, FighterWithoutFourthSpecialLeavesItsRowsUnset) {
   g_moveSet = TestMoveSet();
   g_moveSet.specialAttack4Rows = false;
-  g_moveSet.handlers[StateId(FS::SpecialAttack4)][kEnter] = nullptr;
+  g_moveSet.handlers[StateId(FS::SpecialAttack4)][kEnterHandler] = nullptr;
   machine.BuildWith(BuildTestFighter, &slot);
   for (int k = 0; k < 5; ++k) {
     EXPECT_EQ(machine.m_guards[StateId(FS::SpecialAttack4)][k], nullptr);

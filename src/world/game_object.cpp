@@ -29,6 +29,8 @@ CGameObject::~CGameObject() { Shutdown(); }
 bool CGameObject::Init() {
   InitDevices(m_fullscreen != 0);
   m_textureManager.SetDevice(m_device);
+  m_masterLists.LoadProjectileKinds(&m_textureManager);
+  m_masterLists.LoadFoodKinds(&m_textureManager);
   LoadFonts(m_textureManager);
   m_lastTime = timeGetTime();
   for (int i = 0; i < kAnnouncerSoundCount; ++i) m_announcerSounds[i] = m_soundManager.AddSound(kAnnouncerFiles[i]);
@@ -103,6 +105,7 @@ void CGameObject::RestoreDevice() {
     InitD3D(fullscreen);
     m_textureManager.SetDevice(m_device);
     LoadFonts(m_textureManager);
+    m_masterLists.RebindMasterListTextures(&m_textureManager);
   } catch (ErrorMessage& message) {
     AppendErrorLine("(CGameObject::RestoreDevice) Unable to restore the device", message);
     ShowFatalError(m_hWnd, message);

@@ -106,8 +106,9 @@ TEST(FileioCDF, SavesNeverReadPastTheTable) {
   WriteAll(path, {1, 2, 3});
   CollisionTable table = CFileioCDF::AllocateTable(2, 3);
   CFileioCDF cdf;
-  for (auto [n, m] : {std::pair{3, 3}, std::pair{2, 4}, std::pair{-1, 3}, std::pair{2, -1}}) {
-    EXPECT_EQ(ThrownText([&] { cdf.Save(path, n, m, table); }), "(CFileioCDF::Save) Collision Table Too Small");
+  for (const auto& counts : {std::pair{3, 3}, std::pair{2, 4}, std::pair{-1, 3}, std::pair{2, -1}}) {
+    EXPECT_EQ(ThrownText([&] { cdf.Save(path, counts.first, counts.second, table); }),
+              "(CFileioCDF::Save) Collision Table Too Small");
   }
   EXPECT_EQ(ReadAll(path), (Bytes{1, 2, 3}));
   EXPECT_EQ(ThrownText([&] { cdf.Save(dir.File("no/dir.cdf"), 1, 1, table); }), "(CFileioCDF::Save) File Not Found");

@@ -22,7 +22,7 @@ const char* const kAnnouncerFiles[CGameObject::kAnnouncerSoundCount] = {
 
 }  // namespace
 
-CGameObject::CGameObject() { m_physics.SetGravity(m_gravity); }
+CGameObject::CGameObject() = default;
 
 CGameObject::~CGameObject() { Shutdown(); }
 

@@ -5,7 +5,6 @@
 #include "engine/sound.h"
 #include "engine/texture.h"
 #include "world/master_lists.h"
-#include "world/physics.h"
 #include "world/player_slot.h"
 #include "world/screen_state.h"
 
@@ -52,7 +51,6 @@ class CGameObject : public CGFX {
   void* m_hInstance = nullptr;
   uint8_t m_matchLoaded = 0;
   MasterLists m_masterLists;  // the projectile and food kinds
-  CPhysics m_physics;
   CSoundManager m_soundManager;
   CTextureManager m_textureManager;
   int32_t m_screenState = SCREEN_MENUS;

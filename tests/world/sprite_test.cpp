@@ -6,7 +6,6 @@
 #include "engine/sound.h"
 #include "platform/clock.h"
 #include "world/particle_emitter.h"
-#include "world/physics.h"
 #include "world/sprite.h"
 
 namespace {
@@ -238,14 +237,6 @@ TEST(SpriteSounds, PlayingPlacesTheSlotsSoundAndAnEmptySlotPlaysNothing) {
   EXPECT_EQ(sound.m_velocity[1], 5);
   s.ClearSoundSlots();
   EXPECT_FALSE(s.PlaySound3D(25, 0, 0, 0, 0, 0, 0));
-}
-
-TEST(Physics, GravityIsStoredScaledAndGivenBack) {
-  CPhysics physics;
-  physics.SetGravity(55.0f);
-  EXPECT_FLOAT_EQ(physics.m_gravity[0], 0);
-  EXPECT_FLOAT_EQ(physics.m_gravity[1], 30.25f);
-  EXPECT_NEAR(physics.GetGravity(), 55.0f, 1e-4);
 }
 
 TEST(SpriteClear, ClearingWholeZeroesEveryField) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <mutex>
 #include <stdexcept>
 
 #include "dataset/image.h"
@@ -44,16 +45,21 @@ void Normalize(Samples& s, float peak) {
 }  // namespace
 
 std::vector<Samples> Speak(const std::vector<SpokenLine>& lines) {
+  // The library is started once per process and never terminated: started again after
+  // espeak_Terminate, its synchronous mode waits for ever in espeak_Synchronize.
+  static std::mutex speaking;
   static std::vector<short> heard;
-  const int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, 0);
-  if (rate != kSampleRate) {
-    if (rate > 0) espeak_Terminate();
-    throw std::runtime_error("espeak-ng cannot start");
-  }
-  espeak_SetSynthCallback([](short* wav, int count, espeak_EVENT*) {
-    if (wav && count > 0) heard.insert(heard.end(), wav, wav + count);
-    return 0;
-  });
+  static const int rate = [] {
+    int r = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, 0);
+    if (r > 0)
+      espeak_SetSynthCallback([](short* wav, int count, espeak_EVENT*) {
+        if (wav && count > 0) heard.insert(heard.end(), wav, wav + count);
+        return 0;
+      });
+    return r;
+  }();
+  std::lock_guard lock(speaking);
+  if (rate != kSampleRate) throw std::runtime_error("espeak-ng cannot start");
   std::vector<Samples> out;
   for (const SpokenLine& line : lines) {
     heard.clear();
@@ -62,16 +68,13 @@ std::vector<Samples> Speak(const std::vector<SpokenLine>& lines) {
         espeak_SetParameter(espeakPITCH, line.voice.pitch, 0) != EE_OK ||
         espeak_SetParameter(espeakVOLUME, 160, 0) != EE_OK ||
         espeak_Synth(line.text.c_str(), line.text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_AUTO, nullptr, nullptr) != EE_OK ||
-        espeak_Synchronize() != EE_OK) {
-      espeak_Terminate();
+        espeak_Synchronize() != EE_OK)
       throw std::runtime_error("espeak-ng cannot speak \"" + line.text + "\"");
-    }
     Samples s(heard.size());
     for (size_t i = 0; i < heard.size(); ++i) s[i] = heard[i] / 32768.0f;
     Normalize(s, 0.9f);
     out.push_back(std::move(s));
   }
-  espeak_Terminate();
   return out;
 }
 

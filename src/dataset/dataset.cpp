@@ -1,5 +1,11 @@
 #include "dataset/dataset.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -79,6 +85,27 @@ void MakeDataSet(const std::string& outDir) {
   for (const char* dir : {"datafiles/odf_sdf", "datafiles/cdf", "datafiles/pdf", "datafiles/ldf", "images/characters",
                           "images/objects_sprites", "images/interface", "images/level", "images/particles", "sfx", "music"})
     fs::create_directories(fs::path(outDir) / dir);
+  // The speech in a child process, started while this one has no threads of its own yet.
+  std::fflush(nullptr);
+  const pid_t speaker = fork();
+  if (speaker < 0) throw std::runtime_error("cannot start the speech process");
+  if (speaker == 0) {
+    int status = 0;
+    try {
+      WriteSpeech(outDir);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "makedata: %s\n", e.what());
+      status = 1;
+    }
+    _exit(status);
+  }
+  auto waitSpeech = [speaker] {
+    int status = 0;
+    while (waitpid(speaker, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  };
+
   std::vector<std::function<void()>> jobs = SoundJobs(outDir);
   jobs.push_back([&] { WriteFile(outDir + "/images/interface/quorfont32.bmp", EncodeBmp24(MakeFontBitmap(kFontNormalFile, 36, 27))); });
   jobs.push_back([&] { WriteFile(outDir + "/images/interface/quorfont32alt.bmp", EncodeBmp24(MakeFontBitmap(kFontAlternativeFile, 30, 25))); });
@@ -98,7 +125,13 @@ void MakeDataSet(const std::string& outDir) {
     WriteTextFile(outDir + "/story.txt", StoryText());
     WriteTextFile(outDir + "/credits.txt", CreditsText());
   });
-  RunParallel(std::move(jobs));
+  try {
+    RunParallel(std::move(jobs));
+  } catch (...) {
+    waitSpeech();
+    throw;
+  }
+  if (!waitSpeech()) throw std::runtime_error("the speech process failed");
 }
 
 }  // namespace dataset

@@ -257,7 +257,7 @@ void FighterStateMachine::BuildWith(FighterBuilder builder, PlayerSlot* slot) {
 }
 
 void FighterStateMachine::InstallMoveSet(const FighterMoveSet& moveSet, PlayerSlot* slot) {
-  const StateHandler standEnter = moveSet.handlers[StateId(FighterState::Stand)][kEnter];
+  const StateHandler standEnter = moveSet.handlers[StateId(FighterState::Stand)][kEnterHandler];
   if (!standEnter) ThrowIncomplete(moveSet);
   // Resolve every row before touching the tables, so a refused move set changes nothing.
   TransitionGuard guards[kFighterStateCount][kFighterMaxRows] = {};
@@ -292,7 +292,7 @@ void FighterStateMachine::InstallMoveSet(const FighterMoveSet& moveSet, PlayerSl
 
 void FighterStateMachine::RegisterStates() {
   for (int id = 0; id < kFighterStateCount; ++id) {
-    AddState(m_handlers[id][kEnter], m_handlers[id][kExecute], m_handlers[id][kExit], kFighterStateNames[id]);
+    AddState(m_handlers[id][kEnterHandler], m_handlers[id][kExecuteHandler], m_handlers[id][kExitHandler], kFighterStateNames[id]);
   }
 }
 

@@ -46,7 +46,7 @@ constexpr int32_t StateId(FighterState state) { return static_cast<int32_t>(stat
 extern const char* const kFighterStateNames[kFighterStateCount];
 
 // Handler roles of one state.
-enum HandlerRole { kEnter = 0, kExecute = 1, kExit = 2 };
+enum HandlerRole { kEnterHandler = 0, kExecuteHandler = 1, kExitHandler = 2 };
 
 // The guard every fighter installs on a row of the common table. Guards that read only the slot's
 // key words are defined with the machine; those that read the character come with the move set;

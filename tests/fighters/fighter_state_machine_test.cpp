@@ -178,6 +178,18 @@ TEST_F(FighterMachine, WordsDifferingOnlyInUncomparedBitsStillMatch) {
   EXPECT_EQ(machine.CurrentState(), FS::Walk);
 }
 
+TEST_F(FighterMachine, FirstEqualWordEndsTheSearchEvenWhenItsGuardRefuses) {
+  Build();
+  // Let the later Damaged row accept {attack} too: the refused Attack row still hides it.
+  machine.m_triggers[StateId(FS::Stand)][13][1] = Word(A);
+  slot.m_held = Word(A);
+  machine.Update(&slot);
+  EXPECT_EQ(machine.CurrentState(), FS::Stand);
+  slot.m_pressed = Word(A);
+  machine.Update(&slot);
+  EXPECT_EQ(machine.CurrentState(), FS::NormalStandAttack);
+}
+
 TEST_F(FighterMachine, EventsRaisedInsideARunningHandlerGoOnInTheNewState) {
   constexpr uint32_t kHit = CommandWord::kHit, kKilled = CommandWord::kKilled, kAir = CommandWord::kAirborne,
                      kRespawn = CommandWord::kRespawn, kDone = CommandWord::kMoveFinished;

@@ -13,8 +13,6 @@ constexpr int32_t FULL_HEALTH = 200;
 constexpr int32_t FULL_ENERGY = 100;
 constexpr int32_t NO_DROPPED_FOOD = 666;
 
-enum NormalAttackType : int32_t { Strike = 0, Slash = 1 };
-
 // One attack of a fighter. Entries 0 to 6 are the normal attacks, 8 to 12 the special attacks.
 struct AttackInfo {
   int32_t type = 2;   // a NormalAttackType once loaded; 2 as constructed

@@ -1,15 +1,7 @@
 #pragma once
 #include <cstdint>
 
-// The kind of a collision box. Empty marks a slot without a box and exists only at run time.
-enum BoxKind : int32_t {
-  BOX_BODY = 0,    // can be hit, picks up food
-  BOX_ATTACK = 1,  // hurts the Body boxes of other characters
-  BOX_FOOD = 2,    // eaten by Body boxes
-  BOX_SOLID = 3,   // stops Body, Food and Solid boxes
-  BOX_OUT = 4,     // kills Body boxes
-  BOX_EMPTY = 5,
-};
+#include "world/fileio/fileio_cdf.h"  // BoxKind
 
 // A box in pixels relative to its sprite's position (the top left corner of the frame cell), for
 // a sprite facing right.
@@ -18,7 +10,7 @@ struct CollisionBox {
   int32_t bottom = 0;
   int32_t left = 0;
   int32_t right = 0;
-  BoxKind kind = BOX_BODY;
+  BoxKind kind = BoxKind::Body;
 
   void Set(int32_t t, int32_t b, int32_t l, int32_t r, BoxKind k) {
     top = t;

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "world/frame_timing.h"
+#include "world/fileio/fileio_odf.h"  // FrameTiming
 
 class CTexture;
 

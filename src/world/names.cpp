@@ -25,33 +25,6 @@ const char* const kStatusNames[NUM_STATUS_NAMES] = {
     "paralyzed", "reversedcontrols", "assassinmode", "adrenaline",
 };
 
-const char* const kStateNames[NUM_FIGHTER_STATES] = {
-    "Normal stand attack",
-    "Strong stand attack",
-    "Normal up attack",
-    "Aerial up attack",
-    "Aerial down attack",
-    "Aerial forward attack",
-    "Crouching forward attack",
-    "Aerial special attack",
-    "Special Attack #1",
-    "Special Attack #2",
-    "Special Attack #3",
-    "Special Attack #4",
-    "Best Special Attack",
-    "Stand",
-    "Walk",
-    "Jump",
-    "Parry",
-    "Crouch",
-    "Dodge",
-    "Taunt",
-    "Damaged",
-    "Dead",
-    "Frozen",
-    "Aerial",
-};
-
 const char* const kParticleNames[NUM_PARTICLE_KINDS] = {
     "flame", "smoke", "snow", "rain", "spark", "beam", "musicNote", "barf",
 };
@@ -66,5 +39,4 @@ const char* Lookup(const char* const (&table)[N], int32_t index) {
 const char* FighterName(int32_t fighterId) { return Lookup(kFighterNames, fighterId - FIRST_FIGHTER_ID); }
 const char* ProjectileName(int32_t projectileIndex) { return Lookup(kProjectileNames, projectileIndex); }
 const char* FoodName(int32_t foodIndex) { return Lookup(kFoodNames, foodIndex); }
-const char* StateName(int32_t state) { return Lookup(kStateNames, state); }
 const char* ParticleName(int32_t kind) { return Lookup(kParticleNames, kind); }

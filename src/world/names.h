@@ -12,7 +12,6 @@ constexpr int32_t NUM_FOOD_KINDS = 17;
 constexpr int32_t FIRST_FOOD_KIND = 200;
 constexpr int32_t NO_FAVORITE_FOOD = 17;  // the player data's food index for "no favourite food"
 constexpr int32_t NUM_STATUS_NAMES = 8;
-constexpr int32_t NUM_FIGHTER_STATES = 24;
 constexpr int32_t NUM_PARTICLE_KINDS = 8;
 
 // By fighter id minus 100: Kadrel, Commando, ElderTavin, ... Torvik. Also the base names of the
@@ -24,8 +23,7 @@ extern const char* const kProjectileNames[NUM_PROJECTILE_KINDS];
 extern const char* const kFoodNames[NUM_FOOD_KINDS + 1];
 // "none" first, then one name per status flag of a sprite, in flag order.
 extern const char* const kStatusNames[NUM_STATUS_NAMES];
-// By fighter state id 0 to 23.
-extern const char* const kStateNames[NUM_FIGHTER_STATES];
+// The 24 state names live with the fighter state machine (kFighterStateNames).
 // By particle kind: the texture is "images/particles/" + name + ".bmp".
 extern const char* const kParticleNames[NUM_PARTICLE_KINDS];
 
@@ -33,5 +31,4 @@ extern const char* const kParticleNames[NUM_PARTICLE_KINDS];
 const char* FighterName(int32_t fighterId);
 const char* ProjectileName(int32_t projectileIndex);
 const char* FoodName(int32_t foodIndex);
-const char* StateName(int32_t state);
 const char* ParticleName(int32_t kind);

@@ -26,7 +26,7 @@ CSprite& CSprite::operator=(const CSprite& other) {
       m_boxes = std::make_unique<CollisionBox[]>(count);
       for (uint64_t i = 0; i < count; ++i) {
         m_boxes[i] = other.m_boxes[i];
-        if (m_boxes[i].right == 0) m_boxes[i].kind = BOX_EMPTY;
+        if (m_boxes[i].right == 0) m_boxes[i].kind = BoxKind::Empty;
       }
     }
   }
@@ -41,7 +41,8 @@ CSprite& CSprite::operator=(const CSprite& other) {
   m_facing = other.m_facing;
   m_stateBits = other.m_stateBits;
   m_lifetime = other.m_lifetime;
-  // The copy follows no emitter of the source and has no sounds.
+  // The state machine stays unbuilt: only characters have built machines and they are never
+  // copied. The copy follows no emitter of the source and has no sounds.
   ClearEmitterSlots();
   m_damage = other.m_damage;
   m_knockback = other.m_knockback;
@@ -51,6 +52,7 @@ CSprite& CSprite::operator=(const CSprite& other) {
 CSprite::~CSprite() {
   FreeCollisionBoxes();
   StopEmitters();
+  m_machine.Shutdown();
 }
 
 void CSprite::Init(const SpriteInit& init) {
@@ -153,7 +155,7 @@ bool CSprite::GetBodyBox(uint32_t n, CollisionBox& out) const {
   if (!boxes) return false;
   uint32_t found = 0;
   for (uint32_t i = 0; i < m_boxesPerFrame; ++i) {
-    if (boxes[i].kind != BOX_BODY) continue;
+    if (boxes[i].kind != BoxKind::Body) continue;
     if (found++ == n) {
       out = boxes[i];
       return true;
@@ -172,7 +174,7 @@ void CSprite::GetFootPoint(float& x, float& y) const {
   int32_t left = 100;
   int32_t right = 0;
   for (uint32_t i = 0; i < m_boxesPerFrame; ++i) {
-    if (boxes[i].kind != BOX_BODY) continue;
+    if (boxes[i].kind != BoxKind::Body) continue;
     anyBody = true;
     if (boxes[i].right == 0) continue;
     bottom = std::max(bottom, boxes[i].bottom);

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "fighters/fighter_state_machine.h"
 #include "world/collision_box.h"
 #include "world/display_info.h"
 
@@ -103,6 +104,7 @@ class CSprite : public DisplayInfo {
   float m_bounce = 0.0f;
   float m_friction = 0.0f;
   uint8_t m_hasGravity = 0;
+  FighterStateMachine m_machine;  // built only for characters; never copied
   ParticleEmitter* m_emitters[NUM_EMITTER_SLOTS] = {};
   CSound* m_sounds[NUM_SOUND_SLOTS] = {};
 

@@ -5,6 +5,7 @@
 
 #include "shell/error_message.h"
 #include "world/character.h"
+#include "world/player_slot.h"
 
 namespace {
 
@@ -118,6 +119,29 @@ TEST(Character, ClearingWholeZeroesTheTimerAndTheAttackTypes) {
   EXPECT_EQ(c.m_kind, 0);
   EXPECT_EQ(c.GetNumProjectiles(), 0u);
   for (const AttackInfo& a : c.m_attacks) EXPECT_EQ(a.type, 0);
+}
+
+TEST(CharacterUpdate, AStepWithoutAMachineMovesCountsAndAppliesThePushOnce) {
+  CCharacter c;
+  SpriteInit sprite;
+  sprite.numFrames = 1;
+  sprite.x = 100;
+  sprite.y = 50;
+  sprite.kind = 100;
+  c.Init(sprite, CharacterProfile{});
+  c.SetVelocity(1, 0);
+  c.m_forceX = 9;  // left over from an earlier frame: cleared first
+  c.m_pushX = 111;
+  PlayerSlot slot;
+  slot.m_character = &c;
+  slot.UpdateCharacter(112);
+  EXPECT_EQ(c.m_timer, 512);
+  EXPECT_FLOAT_EQ(c.m_velocity[0], 112);
+  EXPECT_FLOAT_EQ(c.m_pos.x, 212);
+  EXPECT_EQ(c.m_pushX, 0);
+  slot.UpdateCharacter(112);
+  EXPECT_FLOAT_EQ(c.m_velocity[0], 112);  // the push acted in one frame only
+  EXPECT_EQ(c.m_timer, 624);
 }
 
 }  // namespace

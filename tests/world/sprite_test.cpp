@@ -114,11 +114,11 @@ TEST(SpriteBoxes, BodyBoxesAreCountedInSlotOrderOfTheCurrentFrame) {
   CSprite s = MakeSprite(2, 0, 0, 0, 0, LIVES_FOR_EVER);
   s.AllocCollisionBoxes(4);
   EXPECT_EQ(s.m_hasBoxes, 1);
-  s.SetCollisionBox(1, 0, 1, 2, 3, 4, BOX_BODY);
-  s.SetCollisionBox(1, 1, 0, 9, 0, 9, BOX_ATTACK);
-  s.SetCollisionBox(1, 2, 5, 60, 12, 30, BOX_BODY);
-  s.SetCollisionBox(1, 3, 0, 0, 0, 0, BOX_EMPTY);
-  s.SetCollisionBox(2, 0, 0, 0, 0, 0, BOX_BODY);  // no such frame: ignored
+  s.SetCollisionBox(1, 0, 1, 2, 3, 4, BoxKind::Body);
+  s.SetCollisionBox(1, 1, 0, 9, 0, 9, BoxKind::Attack);
+  s.SetCollisionBox(1, 2, 5, 60, 12, 30, BoxKind::Body);
+  s.SetCollisionBox(1, 3, 0, 0, 0, 0, BoxKind::Empty);
+  s.SetCollisionBox(2, 0, 0, 0, 0, 0, BoxKind::Body);  // no such frame: ignored
   s.SetCurrentFrame(1);
   CollisionBox box;
   ASSERT_TRUE(s.GetBodyBox(1, box));
@@ -139,31 +139,31 @@ TEST(SpriteBoxes, FootPointIsTheBottomCentreOfTheBodyBoxes) {
   s.GetFootPoint(x, y);
   EXPECT_EQ(x, 0);  // no tables
   s.AllocCollisionBoxes(3);
-  s.SetCollisionBox(0, 0, 10, 70, 20, 40, BOX_BODY);
-  s.SetCollisionBox(0, 1, 0, 90, 0, 100, BOX_ATTACK);
-  s.SetCollisionBox(0, 2, 30, 80, 25, 45, BOX_BODY);
+  s.SetCollisionBox(0, 0, 10, 70, 20, 40, BoxKind::Body);
+  s.SetCollisionBox(0, 1, 0, 90, 0, 100, BoxKind::Attack);
+  s.SetCollisionBox(0, 2, 30, 80, 25, 45, BoxKind::Body);
   s.GetFootPoint(x, y);
   EXPECT_FLOAT_EQ(x, 32.5f);
   EXPECT_FLOAT_EQ(y, 80);
-  for (uint32_t i = 0; i < 3; ++i) s.SetCollisionBox(0, i, 0, 10, 0, 0, BOX_BODY);
+  for (uint32_t i = 0; i < 3; ++i) s.SetCollisionBox(0, i, 0, 10, 0, 0, BoxKind::Body);
   s.GetFootPoint(x, y);
   EXPECT_FLOAT_EQ(x, 50);  // Body slots that all end at 0
   EXPECT_FLOAT_EQ(y, 0);
-  for (uint32_t i = 0; i < 3; ++i) s.SetCollisionBox(0, i, 0, 10, 0, 5, BOX_SOLID);
+  for (uint32_t i = 0; i < 3; ++i) s.SetCollisionBox(0, i, 0, 10, 0, 5, BoxKind::Solid);
   s.GetFootPoint(x, y);
   EXPECT_FLOAT_EQ(x, 0);
 }
 
 TEST(SpriteBoxes, MirroredBoxesFlipWithinTheCell) {
   CollisionBox box;
-  box.Set(3, 40, 5, 20, BOX_ATTACK);
+  box.Set(3, 40, 5, 20, BoxKind::Attack);
   CollisionBox mirrored;
   MirrorBox(mirrored, box, 64);
   EXPECT_EQ(mirrored.left, 44);
   EXPECT_EQ(mirrored.right, 59);
   EXPECT_EQ(mirrored.top, 3);
   EXPECT_EQ(mirrored.bottom, 40);
-  EXPECT_EQ(mirrored.kind, BOX_ATTACK);
+  EXPECT_EQ(mirrored.kind, BoxKind::Attack);
   EXPECT_EQ(box.left, 5);  // the stored box never changes
 }
 
@@ -175,8 +175,8 @@ TEST(SpriteCopy, AnElementCopiedFromAMasterOwnsItsTablesAndStartsWithoutSlots) {
   {
     auto master = std::make_unique<CSprite>(MakeSprite(3, 7, 8, 2, -3, 900));
     master->AllocCollisionBoxes(2);
-    master->SetCollisionBox(2, 0, 1, 2, 3, 4, BOX_BODY);
-    master->SetCollisionBox(2, 1, 5, 6, 7, 0, BOX_ATTACK);  // a free slot
+    master->SetCollisionBox(2, 0, 1, 2, 3, 4, BoxKind::Body);
+    master->SetCollisionBox(2, 1, 5, 6, 7, 0, BoxKind::Attack);  // a free slot
     master->m_damage = 25;
     master->m_knockback = 4.5f;
     master->m_hasGravity = 1;
@@ -198,7 +198,7 @@ TEST(SpriteCopy, AnElementCopiedFromAMasterOwnsItsTablesAndStartsWithoutSlots) {
   EXPECT_EQ(s.GetFrameTiming(2)->frameTimeInterval, 100);
   ASSERT_NE(s.GetBoxes(2), nullptr);
   EXPECT_EQ(s.GetBoxes(2)[0].right, 4);
-  EXPECT_EQ(s.GetBoxes(2)[1].kind, BOX_EMPTY);
+  EXPECT_EQ(s.GetBoxes(2)[1].kind, BoxKind::Empty);
   EXPECT_EQ(s.GetBoxes(2)[1].top, 5);
   EXPECT_EQ(s.GetLifetime(), 900);
   EXPECT_EQ(s.m_damage, 25);

@@ -323,6 +323,7 @@ void DI_Shutdown() {
   DI_ReleaseDevices();
   platform::StopInput();
   g_inputStarted = false;
+  g_inputWindow = nullptr;
   g_bindingsLoaded = false;
 }
 

@@ -80,6 +80,7 @@ TEST(ScreenModes, SwitchToFullScreenAndBackInARealWindow) {
   std::filesystem::create_directories(config);
   setenv("XDG_CONFIG_HOME", config.c_str(), 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
 
   platform::Window window;
   ASSERT_TRUE(window.Create(kTitle, 800, 600));

@@ -12,7 +12,7 @@ void CCamera::SetMargins(float x, float y) {
   m_marginY = y;
 }
 
-void CCamera::SetView(const Vec3& centre, float width, float height) {
+void CCamera::SetView(const Float3& centre, float width, float height) {
   m_viewWidth = width;
   m_viewHeight = height;
   m_viewMin.x = centre.x - width / 2;
@@ -69,10 +69,10 @@ void CCamera::Follow(const BoundingRect* r) {
 
   bool moveX = true;
   float dx = 0;
-  if (r->maxX > right) {
-    dx = r->maxX - right;
-  } else if (r->minX < left) {
-    dx = r->minX - left;
+  if (r->right > right) {
+    dx = r->right - right;
+  } else if (r->left < left) {
+    dx = r->left - left;
   } else {
     moveX = false;
   }
@@ -86,10 +86,10 @@ void CCamera::Follow(const BoundingRect* r) {
 
   bool moveY = true;
   float dy = 0;
-  if (r->maxY > bottom) {
-    dy = r->maxY - bottom;
-  } else if (r->minY < top) {
-    dy = r->minY - top;
+  if (r->bottom > bottom) {
+    dy = r->bottom - bottom;
+  } else if (r->top < top) {
+    dy = r->top - top;
   } else {
     moveY = false;
   }
@@ -123,27 +123,27 @@ void CCamera::Scroll(int direction, const BoundingRect* r) {
   }
   ClampToBounds();
   if (r) {
-    if (m_viewMax.x > r->maxX) {
-      m_viewMax.x = r->maxX;
+    if (m_viewMax.x > r->right) {
+      m_viewMax.x = r->right;
       m_viewMin.x = m_viewMax.x - m_viewWidth;
     }
-    if (m_viewMin.x < r->minX) {
-      m_viewMin.x = r->minX;
+    if (m_viewMin.x < r->left) {
+      m_viewMin.x = r->left;
       m_viewMax.x = m_viewMin.x + m_viewWidth;
     }
-    if (m_viewMax.y > r->maxY) {
-      m_viewMax.y = r->maxY;
+    if (m_viewMax.y > r->bottom) {
+      m_viewMax.y = r->bottom;
       m_viewMin.y = m_viewMax.y - m_viewHeight;
     }
-    if (m_viewMin.y < r->minY) {
-      m_viewMin.y = r->minY;
+    if (m_viewMin.y < r->top) {
+      m_viewMin.y = r->top;
       m_viewMax.y = m_viewMin.y + m_viewHeight;
     }
   }
   UpdateCenter();
 }
 
-bool CCamera::IsVisible(const Vec3& p, Vec3* screen, const uint32_t* width, const uint32_t* height) const {
+bool CCamera::IsVisible(const Float3& p, Float3* screen, const uint32_t* width, const uint32_t* height) const {
   auto inside = [this](float x, float y) {
     return x >= m_viewMin.x && x <= m_viewMax.x && y >= m_viewMin.y && y <= m_viewMax.y;
   };

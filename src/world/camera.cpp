@@ -12,7 +12,7 @@ void CCamera::SetMargins(float x, float y) {
   m_marginY = y;
 }
 
-void CCamera::SetView(const Float3& centre, float width, float height) {
+void CCamera::SetView(const Vec3& centre, float width, float height) {
   m_viewWidth = width;
   m_viewHeight = height;
   m_viewMin.x = centre.x - width / 2;
@@ -143,7 +143,7 @@ void CCamera::Scroll(int direction, const BoundingRect* r) {
   UpdateCenter();
 }
 
-bool CCamera::IsVisible(const Float3& p, Float3* screen, const uint32_t* width, const uint32_t* height) const {
+bool CCamera::IsVisible(const Vec3& p, Vec3* screen, const uint32_t* width, const uint32_t* height) const {
   auto inside = [this](float x, float y) {
     return x >= m_viewMin.x && x <= m_viewMax.x && y >= m_viewMin.y && y <= m_viewMax.y;
   };

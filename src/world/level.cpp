@@ -37,7 +37,7 @@ const SpawnSlot& CLevel::GetSpawnLocation(uint32_t index) const {
   return m_spawns[index];
 }
 
-Float3 CLevel::GetRandomSpawnLocation(int32_t kind) const {
+Vec3 CLevel::GetRandomSpawnLocation(int32_t kind) const {
   uint32_t slot = static_cast<uint32_t>(platform::Rand()) % 8;
   for (int tried = 0; tried < 8; ++tried, slot = (slot + 1) % 8) {
     const float x = static_cast<float>(m_spawns[slot].x) - 50.0f;

@@ -38,7 +38,7 @@ class CLevel {
   void SetSpawnLocation(uint32_t index, uint32_t x, uint32_t y, uint32_t z);
   const SpawnSlot& GetSpawnLocation(uint32_t index) const;
   // A start position for a fighter of the given kind, drawn at random among the 8 level spawns.
-  Float3 GetRandomSpawnLocation(int32_t kind) const;
+  Vec3 GetRandomSpawnLocation(int32_t kind) const;
   // Whether a repeated copy of a placed object may stand at (x, y).
   bool CanPlaceObject(float x, float y, uint32_t width, uint32_t height) const;
   void CopyNodeGraph(const CFileioLDF& file);

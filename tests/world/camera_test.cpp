@@ -4,7 +4,7 @@
 
 namespace {
 
-CCamera MatchCamera(float levelWidth, float levelHeight, Float3 centre) {
+CCamera MatchCamera(float levelWidth, float levelHeight, Vec3 centre) {
   CCamera camera;
   camera.SetBounds(0, 0, levelHeight, levelWidth);
   camera.m_scrollStep = 1;
@@ -71,7 +71,7 @@ TEST(Camera, FollowCutByTheBoundsLeavesNoVelocity) {
 
   camera.m_velocityX = 5;
   camera.m_movedY = 1;
-  const Float3 before = camera.m_viewMin;
+  const Vec3 before = camera.m_viewMin;
   camera.Follow(nullptr);
   EXPECT_FLOAT_EQ(camera.m_velocityX, 0);
   EXPECT_EQ(camera.m_movedY, 0);
@@ -93,7 +93,7 @@ TEST(Camera, ScrollStepsAndStaysInTheLevel) {
 
 TEST(Camera, IsVisibleByCornerTest) {
   CCamera camera = MatchCamera(4000, 3000, {1000, 1000, 0});  // view (600,700)..(1400,1300)
-  Float3 screen{-1, -1, -1};
+  Vec3 screen{-1, -1, -1};
   EXPECT_TRUE(camera.IsVisible({600, 700, 0}, &screen));
   EXPECT_FLOAT_EQ(screen.x, 0);
   EXPECT_FLOAT_EQ(screen.y, 0);

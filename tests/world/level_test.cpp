@@ -22,7 +22,7 @@ TEST(Level, SpawnPositionsSitAboveTheStoredPoint) {
   auto level = std::make_unique<CLevel>();
   for (uint32_t i = 0; i < 8; ++i) level->SetSpawnLocation(i, 300 + i, 500, 0);
   for (int draw = 0; draw < 20; ++draw) {
-    const Float3 p = level->GetRandomSpawnLocation(100);
+    const Vec3 p = level->GetRandomSpawnLocation(100);
     EXPECT_GE(p.x, 250);
     EXPECT_LE(p.x, 257);
     EXPECT_FLOAT_EQ(p.y, 400);
@@ -33,7 +33,7 @@ TEST(Level, SpawnPositionsSitAboveTheStoredPoint) {
 TEST(Level, UnusableSpawnsAreSkippedAndAllUnusableThrows) {
   auto level = std::make_unique<CLevel>();
   // Empty slots (0, 0) are usable: (-50, -100), or -115 for Valtrin.
-  Float3 p = level->GetRandomSpawnLocation(100);
+  Vec3 p = level->GetRandomSpawnLocation(100);
   EXPECT_FLOAT_EQ(p.x, -50);
   EXPECT_FLOAT_EQ(p.y, -100);
   EXPECT_FLOAT_EQ(level->GetRandomSpawnLocation(FIGHTER_VALTRIN).y, -115);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/texture.h"
 #include "world/float_convert.h"
 
 namespace {
@@ -12,22 +13,10 @@ std::unique_ptr<FrameTiming[]> MakeFrameTable(uint32_t n) {
   return std::make_unique<FrameTiming[]>(n);
 }
 
-// x' = x a11 + y a21 + dx, composed so that `first` acts before `second`.
-Transform2D Then(const Transform2D& first, const Transform2D& second) {
-  Transform2D r;
-  r.m11 = first.m11 * second.m11 + first.m12 * second.m21;
-  r.m12 = first.m11 * second.m12 + first.m12 * second.m22;
-  r.m21 = first.m21 * second.m11 + first.m22 * second.m21;
-  r.m22 = first.m21 * second.m12 + first.m22 * second.m22;
-  r.dx = first.dx * second.m11 + first.dy * second.m21 + second.dx;
-  r.dy = first.dx * second.m12 + first.dy * second.m22 + second.dy;
-  return r;
-}
-
 }  // namespace
 
 bool ComputeFrameRect(uint32_t frame, uint32_t cellWidth, uint32_t cellHeight, int32_t sheetHeight,
-                      SheetRect& out) {
+                      Rect& out) {
   // A cell height of 0 gives an infinite (or undefined) row count: no whole cell either way.
   const int32_t rows = TruncToInt32(static_cast<float>(sheetHeight) / static_cast<float>(cellHeight));
   if (rows <= 0) return false;
@@ -159,6 +148,19 @@ void DisplayInfo::Animate(uint32_t dt) {
   if (m_frame > m_lastFrame) m_frame = m_firstFrame;
 }
 
+bool DisplayInfo::GetFrameRect(Rect& out) const {
+  if (!m_texture) return false;
+  return ComputeFrameRect(m_frame, m_cellWidth, m_cellHeight, static_cast<int32_t>(m_texture->m_height), out);
+}
+
+void DisplayInfo::Draw(SpriteBatch* sprite, float scaleX, float scaleY, float rotationDegrees) const {
+  if (!sprite || !m_texture) return;
+  FramePlacement p;
+  if (!ComputePlacement(static_cast<int32_t>(m_texture->m_height), scaleX, scaleY, rotationDegrees, p)) return;
+  sprite->SetTransform(p.transform);
+  sprite->Draw(m_texture->m_texture, &p.source, &p.centre, &p.position, p.colour);
+}
+
 void DisplayInfo::GetBoundingRect(BoundingRect& out) const {
   out.left = m_pos.x;
   out.top = m_pos.y;
@@ -177,27 +179,13 @@ bool DisplayInfo::ComputePlacement(int32_t sheetHeight, float scaleX, float scal
   const float cy = oy + hh;
   const float s = m_facing == 1 ? -1.0f : 1.0f;
 
-  Transform2D toCentre;
-  toCentre.dx = -cx;
-  toCentre.dy = -cy;
-  Transform2D scale;
-  scale.m11 = s * scaleX;
-  scale.m22 = scaleY;
-  const float radians = s * rotationDegrees * 0.0174533f;
-  Transform2D rotate;
-  rotate.m11 = std::cos(radians);
-  rotate.m12 = std::sin(radians);
-  rotate.m21 = -std::sin(radians);
-  rotate.m22 = std::cos(radians);
-  Transform2D back;
-  back.dx = cx;
-  back.dy = cy;
-  out.transform = Then(Then(Then(toCentre, scale), rotate), back);
+  out.transform = Transform2D::Translation(-cx, -cy) * Transform2D::Scaling(s * scaleX, scaleY) *
+                  Transform2D::RotationZ(s * rotationDegrees * 0.0174533f) * Transform2D::Translation(cx, cy);
 
   out.centre = {hw, hh, 0.0f};
   out.position = {cx, cy, 0.0f};
-  out.colour = 0xFF000000u | (static_cast<uint32_t>(m_tint[0]) & 0xFF) << 16 |
-               (static_cast<uint32_t>(m_tint[1]) & 0xFF) << 8 | (static_cast<uint32_t>(m_tint[2]) & 0xFF);
+  out.colour = MakeColor(255, static_cast<uint32_t>(m_tint[0]), static_cast<uint32_t>(m_tint[1]),
+                         static_cast<uint32_t>(m_tint[2]));
   return true;
 }
 

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/gfx.h"
 #include "world/fileio/fileio_odf.h"  // FrameTiming
 
 class CTexture;
@@ -9,12 +10,6 @@ class CTexture;
 constexpr int32_t KIND_NONE = 666;      // no object / free slot
 constexpr int32_t KIND_LOOP_ALL = 71;   // a level object that loops over its whole sheet
 constexpr uint32_t TEXTURE_NAME_SIZE = 64;
-
-struct Float3 {
-  float x = 0.0f;
-  float y = 0.0f;
-  float z = 0.0f;
-};
 
 // The rectangle a drawable hands to the camera. The third word is carried and never written.
 struct BoundingRect {
@@ -27,38 +22,19 @@ struct BoundingRect {
   float bottom = 0.0f;
 };
 
-// A source rectangle in sheet pixels.
-struct SheetRect {
-  int32_t left = 0;
-  int32_t top = 0;
-  int32_t right = 0;
-  int32_t bottom = 0;
-};
-
 // The cell of one frame on a sheet whose frames run down each column, then on to the next
 // column. False when the sheet holds no whole row of cells (it has no valid cell).
 bool ComputeFrameRect(uint32_t frame, uint32_t cellWidth, uint32_t cellHeight, int32_t sheetHeight,
-                      SheetRect& out);
-
-// A 2D affine transform in row-vector form: x' = x m11 + y m21 + dx, y' = x m12 + y m22 + dy.
-struct Transform2D {
-  float m11 = 1.0f, m12 = 0.0f;
-  float m21 = 0.0f, m22 = 1.0f;
-  float dx = 0.0f, dy = 0.0f;
-  void Apply(float x, float y, float& outX, float& outY) const {
-    outX = x * m11 + y * m21 + dx;
-    outY = x * m12 + y * m22 + dy;
-  }
-};
+                      Rect& out);
 
 // Everything one draw of a frame hands to the sprite object: the transform to set, the cell,
 // the point of the cell placed at the position, and the colour (alpha 255 and the tint).
 struct FramePlacement {
   Transform2D transform;
-  SheetRect source;
-  Float3 centre;
-  Float3 position;
-  uint32_t colour = 0xFFFFFFFF;
+  Rect source;
+  Vec3 centre;
+  Vec3 position;
+  ColorARGB colour = kOpaqueWhite;
 };
 
 // The drawable base of every object of the world: a frame of an animated sprite sheet, drawn
@@ -83,8 +59,12 @@ class DisplayInfo {
   void Animate(uint32_t dt);
 
   // False when there is no texture or its sheet holds no whole cell.
-  bool GetFrameRect(SheetRect& out) const;
+  bool GetFrameRect(Rect& out) const;
   void GetBoundingRect(BoundingRect& out) const;
+  // Draws the current frame through the sprite object: its top left corner on the draw offset,
+  // mirrored about the cell's centre when facing left, scaled and turned about that centre.
+  // The transform stays set on the sprite object.
+  void Draw(SpriteBatch* sprite, float scaleX, float scaleY, float rotationDegrees) const;
   // The placement of the current frame on the given sheet height; false when nothing is drawn.
   bool ComputePlacement(int32_t sheetHeight, float scaleX, float scaleY, float rotationDegrees,
                         FramePlacement& out) const;
@@ -122,8 +102,8 @@ class DisplayInfo {
   void* m_owner = nullptr;
   uint32_t m_numFrames = 0;
   uint32_t m_frame = 0;
-  Float3 m_pos;
-  Float3 m_drawOffset;  // screen position of the cell's top left, written by the camera
+  Vec3 m_pos;
+  Vec3 m_drawOffset;  // screen position of the cell's top left, written by the camera
   float m_rotation = 0.0f;
   uint32_t m_cellWidth = 0;
   uint32_t m_cellHeight = 0;

@@ -30,6 +30,8 @@ bool CGameObject::Init() {
   m_inputGuid = InputGuid{0x666FCCA3, 0x150E, 0x4514, {0xA9, 0xE2, 0xE2, 0x84, 0x49, 0xA7, 0xC4, 0x01}};
   InitDevices(m_fullscreen != 0);
   m_textureManager.SetDevice(m_device);
+  m_masterLists.LoadProjectileKinds(&m_textureManager);
+  m_masterLists.LoadFoodKinds(&m_textureManager);
   LoadFonts(m_textureManager);
   m_lastTime = timeGetTime();
   for (int i = 0; i < kAnnouncerSoundCount; ++i) m_announcerSounds[i] = m_soundManager.AddSound(kAnnouncerFiles[i]);
@@ -107,6 +109,7 @@ void CGameObject::RestoreDevice() {
     InitD3D(fullscreen);
     m_textureManager.SetDevice(m_device);
     LoadFonts(m_textureManager);
+    m_masterLists.RebindMasterListTextures(&m_textureManager);
   } catch (ErrorMessage& message) {
     AppendErrorLine("(CGameObject::RestoreDevice) Unable to restore the device", message);
     ShowFatalError(m_hWnd, message);

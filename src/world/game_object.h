@@ -5,6 +5,7 @@
 #include "engine/input.h"
 #include "engine/sound.h"
 #include "engine/texture.h"
+#include "world/master_lists.h"
 #include "world/player_slot.h"
 #include "world/screen_state.h"
 
@@ -50,6 +51,7 @@ class CGameObject : public CGFX {
   platform::Window* m_hWnd = nullptr;
   void* m_hInstance = nullptr;
   uint8_t m_matchLoaded = 0;
+  MasterLists m_masterLists;  // the projectile and food kinds
   CSoundManager m_soundManager;
   CTextureManager m_textureManager;
   int32_t m_screenState = SCREEN_MENUS;

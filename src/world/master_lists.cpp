@@ -1,5 +1,6 @@
 #include "world/master_lists.h"
 
+#include "engine/texture.h"
 #include "shell/error_message.h"
 #include "world/fileio/fileio_cdf.h"
 #include "world/fileio/fileio_odf.h"
@@ -135,4 +136,12 @@ void MasterLists::RebindMasterListTextures(CTextureManager* textures) {
 const CSprite* MasterLists::FindMaster(int32_t kind) const {
   if (const CSprite* s = FindIn(m_projectiles, kind)) return s;
   return FindIn(m_foods, kind);
+}
+
+bool BindSheet(DisplayInfo& drawable, const std::string& fileName, CTextureManager* textures) {
+  if (!textures) return false;
+  CTexture* texture = textures->AddTexture(fileName);
+  drawable.m_texture = texture;
+  if (texture) drawable.SetTextureName(texture->m_fileName.c_str());
+  return true;
 }

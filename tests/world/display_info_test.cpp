@@ -97,7 +97,7 @@ TEST(FrameRect, CellsRunDownEachColumnFirst) {
   struct Case {
     uint32_t frame, cellW, cellH;
     int32_t sheetH;
-    SheetRect expected;
+    Rect expected;
   } cases[] = {
       {5, 64, 64, 256, {64, 64, 128, 128}},
       {0, 64, 64, 256, {0, 0, 64, 64}},
@@ -106,7 +106,7 @@ TEST(FrameRect, CellsRunDownEachColumnFirst) {
       {2, 30, 40, 100, {30, 0, 60, 40}},  // 100 / 40 = 2.5 rows, truncated to 2
   };
   for (const Case& c : cases) {
-    SheetRect r;
+    Rect r;
     ASSERT_TRUE(ComputeFrameRect(c.frame, c.cellW, c.cellH, c.sheetH, r)) << c.frame;
     EXPECT_EQ(r.left, c.expected.left);
     EXPECT_EQ(r.top, c.expected.top);
@@ -116,7 +116,7 @@ TEST(FrameRect, CellsRunDownEachColumnFirst) {
 }
 
 TEST(FrameRect, ASheetWithoutAWholeCellHasNoRectangle) {
-  SheetRect r;
+  Rect r;
   EXPECT_FALSE(ComputeFrameRect(0, 64, 64, 63, r));  // shorter than one cell
   EXPECT_FALSE(ComputeFrameRect(3, 64, 0, 256, r));  // cell height 0
   EXPECT_FALSE(ComputeFrameRect(0, 64, 0, 0, r));

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "engine/gfx.h"
+#include "engine/input.h"
 #include "engine/sound.h"
 #include "engine/texture.h"
 #include "world/master_lists.h"
@@ -57,6 +58,8 @@ class CGameObject : public CGFX {
   uint8_t m_soundAvailable = 0;
   Menu* m_menu = nullptr;
   uint8_t m_reacquireInput = 1;
+  // The identifier under which the user's key bindings are stored; set by Init.
+  InputGuid m_inputGuid;
   uint32_t m_lastTime = 0;
   uint32_t m_elapsedMs = 0;
   // Announcer and win sounds, borrowed from the sound manager's list.

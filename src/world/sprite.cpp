@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/sound.h"
 #include "platform/clock.h"
 #include "world/particle_emitter.h"
 
@@ -198,6 +199,15 @@ void CSprite::StopEmitters() {
 }
 
 void CSprite::ClearSoundSlots() { std::fill(std::begin(m_sounds), std::end(m_sounds), nullptr); }
+
+bool CSprite::PlaySound3D(uint32_t slot, float x, float y, float z, float vx, float vy, float vz) {
+  if (slot >= NUM_SOUND_SLOTS || !m_sounds[slot]) return false;
+  CSound* sound = m_sounds[slot];
+  sound->SetPosition(x, y, z);
+  sound->SetVelocity(vx, vy, vz);
+  sound->Play();
+  return true;
+}
 
 uint32_t GetFreeEmitterSlot(const CSprite* sprite) {
   if (!sprite) return NO_EMITTER_SLOT;

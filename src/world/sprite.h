@@ -87,6 +87,8 @@ class CSprite : public DisplayInfo {
   void ClearEmitterSlots();
   void StopEmitters();
   void ClearSoundSlots();
+  // Plays the slot's sound at a 3D position and velocity; false when the slot is empty.
+  bool PlaySound3D(uint32_t slot, float x, float y, float z, float vx, float vy, float vz);
 
   uint32_t m_stateBits = 0;  // one bit per status after "none", in the status name order
   int32_t m_lifetime = LIVES_FOR_EVER;

@@ -3,6 +3,7 @@
 #include <list>
 #include <memory>
 
+#include "engine/sound.h"
 #include "platform/clock.h"
 #include "world/particle_emitter.h"
 #include "world/sprite.h"
@@ -222,6 +223,20 @@ TEST(SpriteCopy, AnElementCopiedFromAMasterOwnsItsTablesAndStartsWithoutSlots) {
   EXPECT_EQ(boxed.GetBoxes(0), nullptr);
   boxed = boxed;
   EXPECT_EQ(boxed.GetNumFrames(), 1u);
+}
+
+TEST(SpriteSounds, PlayingPlacesTheSlotsSoundAndAnEmptySlotPlaysNothing) {
+  CSound sound;  // never loaded: it has nothing to play but keeps its placement
+  CSprite s;
+  EXPECT_FALSE(s.PlaySound3D(25, 1, 2, 3, 4, 5, 6));
+  EXPECT_FALSE(s.PlaySound3D(NUM_SOUND_SLOTS, 1, 2, 3, 4, 5, 6));
+  s.m_sounds[25] = &sound;
+  EXPECT_TRUE(s.PlaySound3D(25, 1, 2, 3, 4, 5, 6));
+  EXPECT_EQ(sound.m_position[0], 1);
+  EXPECT_EQ(sound.m_position[2], 3);
+  EXPECT_EQ(sound.m_velocity[1], 5);
+  s.ClearSoundSlots();
+  EXPECT_FALSE(s.PlaySound3D(25, 0, 0, 0, 0, 0, 0));
 }
 
 TEST(SpriteClear, ClearingWholeZeroesEveryField) {

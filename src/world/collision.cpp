@@ -115,7 +115,7 @@ void SetImpulse(CCharacter& victim, const CCharacter& attacker, float k, int32_t
 const std::array<float, 360> g_sinTable = MakeTable(static_cast<double (*)(double)>(std::sin));
 const std::array<float, 360> g_cosTable = MakeTable(static_cast<double (*)(double)>(std::cos));
 
-bool RectsOverlap(const CollisionBox& a, const CollisionBox& b, const Float3& posA, const Float3& posB) {
+bool RectsOverlap(const CollisionBox& a, const CollisionBox& b, const Vec3& posA, const Vec3& posB) {
   return StrictOverlap(a.left + posA.x, a.right + posA.x, a.top + posA.y, a.bottom + posA.y, b.left + posB.x,
                        b.right + posB.x, b.top + posB.y, b.bottom + posB.y);
 }
@@ -283,7 +283,7 @@ float GetSurfaceFriction(const CSprite& a, const CSprite& b) {
   return -1.0f;
 }
 
-BoxKind GetSolidBoxKind(const Float3& position, const CollisionBox& box, const CSprite& sprite) {
+BoxKind GetSolidBoxKind(const Vec3& position, const CollisionBox& box, const CSprite& sprite) {
   for (const CollisionBox& s : BoxesOf(sprite)) {
     if (s.kind != BoxKind::Solid && s.kind != BoxKind::Out) continue;
     if (RectsOverlap(box, s, position, sprite.m_pos)) return s.kind;

@@ -17,7 +17,7 @@ inline uint32_t AngleIndex(int32_t degrees) { return static_cast<uint32_t>((degr
 
 // Whether two boxes, each offset by its own position, overlap. Boxes that only share an edge do
 // not; the answer does not depend on the order.
-bool RectsOverlap(const CollisionBox& a, const CollisionBox& b, const Float3& posA, const Float3& posB);
+bool RectsOverlap(const CollisionBox& a, const CollisionBox& b, const Vec3& posA, const Vec3& posB);
 
 // Attacks both ways between two fighters, then their bodies push each other apart.
 void ResolveCharacterAttacks(CCharacter& a, CCharacter& b);
@@ -38,4 +38,4 @@ bool ResolveSolidContact(CSprite& a, const CSprite& b);
 float GetSurfaceFriction(const CSprite& a, const CSprite& b);
 // Solid or Out for the first such box of the sprite's current frame (unmirrored) that overlaps
 // the box placed at the position; Empty when none does.
-BoxKind GetSolidBoxKind(const Float3& position, const CollisionBox& box, const CSprite& sprite);
+BoxKind GetSolidBoxKind(const Vec3& position, const CollisionBox& box, const CSprite& sprite);

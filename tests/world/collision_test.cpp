@@ -68,10 +68,10 @@ class CollisionTest : public ::testing::Test {
 TEST(Boxes, EdgesThatOnlyTouchDoNotOverlapInEitherOrder) {
   const CollisionBox left{0, 10, 0, 10, BoxKind::Body};
   const CollisionBox right{0, 10, 10, 20, BoxKind::Body};
-  const Float3 at{5.5f, 3.0f, 0.0f};
+  const Vec3 at{5.5f, 3.0f, 0.0f};
   EXPECT_FALSE(RectsOverlap(left, right, at, at));
   EXPECT_FALSE(RectsOverlap(right, left, at, at));
-  const Float3 nudged{4.5f, 3.0f, 0.0f};
+  const Vec3 nudged{4.5f, 3.0f, 0.0f};
   EXPECT_TRUE(RectsOverlap(left, right, at, nudged));
   EXPECT_TRUE(RectsOverlap(right, left, nudged, at));
 }

@@ -5,6 +5,11 @@
 #include "engine/input.h"
 #include "engine/sound.h"
 #include "engine/texture.h"
+#include "match/quor_net.h"
+#include "match/run_game.h"
+#include "world/camera.h"
+#include "world/level.h"
+#include "world/physics.h"
 #include "world/master_lists.h"
 #include "world/player_slot.h"
 #include "world/screen_state.h"
@@ -28,6 +33,32 @@ class CGameObject : public CGFX {
   void RunMenus();
   void RunGame();
   void RenderScene(uint32_t r, uint32_t g, uint32_t b);
+  // The match frame and its rules (match/run_game.cpp); the mode arguments are not read: the
+  // mode is player slot 0's.
+  int32_t CheckForWinner(uint32_t mode);
+  void CreditKills(uint32_t mode);
+  void ApplyPhysics();
+  void DoCollisions();
+  void CollideCharacters();
+  // The pause menu over the running match; the result screen once the slow motion has run out.
+  void OpenPauseMenu();
+  void OpenResultScreen();
+  // Steps of the match frame whose parts are not in the game yet (match/pending_steps.cpp).
+  void SendFinalScores();
+  void ApplyServerSnapshot();
+  void UpdateComputerPlayers();
+  void UpdateCharacterSpecials(CCharacter* character);
+  void UpdateSound();
+  void UpdateHud();
+  void ReadLocalInput();
+  void SwitchScreenModes();
+  // The level passes.
+  void UpdateWorld();
+  void ScrollBackground();
+  void UpdateParallax();
+  void DrawBackground(SpriteBatch* sprite);
+  void DrawLevel(SpriteBatch* sprite);
+
   // After a lost device: the device is made again in the same mode and the textures fetched again.
   void RestoreDevice();
 
@@ -75,6 +106,13 @@ class CGameObject : public CGFX {
   // Announcer and win sounds, borrowed from the sound manager's list.
   static constexpr int kAnnouncerSoundCount = 13;
   CSound* m_announcerSounds[kAnnouncerSoundCount] = {};
+
+  CPhysics m_physics;
+  CQuorNet m_net;
+  CLevel m_level;
+  CCamera m_camera;
+  // What the result screen of the last finished match shows.
+  MatchResult m_result;
 
   // Every participant of a match, index = player index.
   PlayerSlot m_players[64];

@@ -1,5 +1,5 @@
-// Stand-ins for passes of the game object that are being written elsewhere (the level passes,
-// local input and the screen-mode switch); this file goes when they land.
+// Stand-ins for passes of the game object that are being written elsewhere (the level passes);
+// this file goes when they land.
 #include "world/game_object.h"
 
 void CGameObject::UpdateWorld() {}
@@ -7,5 +7,3 @@ void CGameObject::ScrollBackground() {}
 void CGameObject::UpdateParallax() {}
 void CGameObject::DrawBackground(SpriteBatch*) {}
 void CGameObject::DrawLevel(SpriteBatch*) {}
-void CGameObject::ReadLocalInput() {}
-void CGameObject::SwitchScreenModes() {}

@@ -27,6 +27,7 @@ CGameObject::CGameObject() = default;
 CGameObject::~CGameObject() { Shutdown(); }
 
 bool CGameObject::Init() {
+  m_inputGuid = InputGuid{0x666FCCA3, 0x150E, 0x4514, {0xA9, 0xE2, 0xE2, 0x84, 0x49, 0xA7, 0xC4, 0x01}};
   InitDevices(m_fullscreen != 0);
   m_textureManager.SetDevice(m_device);
   m_masterLists.LoadProjectileKinds(&m_textureManager);
@@ -39,6 +40,8 @@ bool CGameObject::Init() {
 
 bool CGameObject::InitDevices(bool fullscreen) {
   InitD3D(fullscreen);
+  DI_Init();
+  DI_BuildActionMap(m_hInstance, m_hWnd, m_inputGuid, m_windowed == 0);
   m_soundAvailable = InitDSound() ? 1 : 0;
   return true;
 }
@@ -80,6 +83,7 @@ bool CGameObject::Shutdown() {
     for (CSound*& sound : m_announcerSounds) sound = nullptr;
     ++m_deviceReleases;
   }
+  DI_Shutdown();
   return true;
 }
 

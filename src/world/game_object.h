@@ -50,12 +50,6 @@ class CGameObject : public CGFX {
   void UpdateCharacterSpecials(CCharacter* character);
   void UpdateSound();
   void UpdateHud();
-  // The level passes.
-  void UpdateWorld();
-  void ScrollBackground();
-  void UpdateParallax();
-  void DrawBackground(SpriteBatch* sprite);
-  void DrawLevel(SpriteBatch* sprite);
 
   // After a lost device: the device is made again in the same mode and the textures fetched again.
   void RestoreDevice();
@@ -74,6 +68,18 @@ class CGameObject : public CGFX {
   void SwitchScreenModes();
   // This machine's keys into the local player's slot, once per match frame.
   void ReadLocalInput();
+  // The passes over the level: the world step, the background layers, drawing, and fetching
+  // every texture again after the device was made anew.
+  void UpdateWorld();
+  void UpdateProjectiles();
+  void UpdateFoodItems();
+  void ScrollBackground();
+  void UpdateParallax();
+  void DrawBackground(SpriteBatch* sprite);
+  void DrawLevel(SpriteBatch* sprite);
+  void DrawProjectiles(SpriteBatch* sprite);
+  void DrawFoodItems(SpriteBatch* sprite);
+  void RebindTextures();
 
   // One step of the frame clock: the time step is the unsigned difference, capped at 1000 ms.
   void UpdateFrameTimer();
@@ -98,6 +104,8 @@ class CGameObject : public CGFX {
   MasterLists m_masterLists;  // the projectile and food kinds
   CSoundManager m_soundManager;
   CTextureManager m_textureManager;
+  CLevel m_level;  // the level of a match with its 64 characters
+  CCamera m_camera;
   int32_t m_screenState = SCREEN_MENUS;
   uint8_t m_soundAvailable = 0;
   Menu* m_menu = nullptr;
@@ -113,8 +121,6 @@ class CGameObject : public CGFX {
 
   CPhysics m_physics;
   CQuorNet m_net;
-  CLevel m_level;
-  CCamera m_camera;
   // What the result screen of the last finished match shows.
   MatchResult m_result;
 

@@ -138,9 +138,8 @@ void CGameObject::SwitchScreenModes() {
     if (!toFullscreen && m_hWnd) m_hWnd->Place(100, 100, m_screenWidth, m_screenHeight);
     m_textureManager.SetDevice(m_device);
 
-    for (DisplayInfo* layer : {&m_level.m_tileLayer, &m_level.m_farLayer}) {
-      if (layer->m_kind != KIND_NONE) BindSheet(*layer, layer->m_textureName, &m_textureManager);
-    }
+    // The level's layers, objects, characters, master kinds and live items, by their names.
+    RebindTextures();
     LoadFonts(m_textureManager);
     // The radar is fetched again whenever a match is loaded, also under a menu, so a pause menu
     // or result screen over the match leaves it drawable.

@@ -134,7 +134,7 @@ TEST_F(MatchLoadingTest, LoadBindsEachSlotToItsCharacterAndUnloadReturnsToTheMen
   EXPECT_NE(game->m_radarTexture, nullptr);
 }
 
-TEST_F(MatchLoadingTest, ASwitchDuringAMatchFetchesTheLayersAndTheRadarAgain) {
+TEST_F(MatchLoadingTest, ASwitchDuringAMatchFetchesEveryTextureAgain) {
   game->m_players[0].m_fighterId = 100;
   game->LoadGame("Arena");
   ASSERT_NE(game->m_level.m_tileLayer.m_texture, nullptr);
@@ -147,6 +147,9 @@ TEST_F(MatchLoadingTest, ASwitchDuringAMatchFetchesTheLayersAndTheRadarAgain) {
     EXPECT_EQ(tiles->m_fileName, "images/level/bgtiles.bmp");
     ASSERT_NE(game->m_radarTexture, nullptr);
     EXPECT_EQ(game->m_radarTexture->m_fileName, "images/interface/radar.bmp");
+    const CTexture* sheet = game->m_players[0].m_character->m_texture;
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->m_fileName, "images/characters/Kadrel.bmp");
   }
   EXPECT_TRUE(game->m_matchLoaded);
   EXPECT_EQ(game->m_players[0].m_character->m_machine.CurrentState(), FighterState::Stand);

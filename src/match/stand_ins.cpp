@@ -7,5 +7,3 @@ void CGameObject::ScrollBackground() {}
 void CGameObject::UpdateParallax() {}
 void CGameObject::DrawBackground(SpriteBatch*) {}
 void CGameObject::DrawLevel(SpriteBatch*) {}
-void CGameObject::ReadLocalInput() {}
-void CGameObject::SwitchScreenModes() {}

@@ -50,8 +50,6 @@ class CGameObject : public CGFX {
   void UpdateCharacterSpecials(CCharacter* character);
   void UpdateSound();
   void UpdateHud();
-  void ReadLocalInput();
-  void SwitchScreenModes();
   // The level passes.
   void UpdateWorld();
   void ScrollBackground();
@@ -61,6 +59,15 @@ class CGameObject : public CGFX {
 
   // After a lost device: the device is made again in the same mode and the textures fetched again.
   void RestoreDevice();
+
+  // Match loading, screen modes, local input and computer players (game_object_match.cpp).
+  // Toggles between a window and full screen: every device made again, every texture fetched
+  // again by name. A failure is shown and the game goes on.
+  void SwitchScreenModes();
+  // This machine's keys into the local player's slot, once per match frame.
+  void ReadLocalInput();
+  // The player index of this machine's player, as the network game holds it.
+  int32_t LocalPlayerIndex() const;
 
   // One step of the frame clock: the time step is the unsigned difference, capped at 1000 ms.
   void UpdateFrameTimer();
@@ -91,6 +98,7 @@ class CGameObject : public CGFX {
   uint8_t m_reacquireInput = 1;
   // The identifier under which the user's key bindings are stored; set by Init.
   InputGuid m_inputGuid;
+  CTexture* m_radarTexture = nullptr;  // borrowed from the texture manager
   uint32_t m_lastTime = 0;
   uint32_t m_elapsedMs = 0;
   // Announcer and win sounds, borrowed from the sound manager's list.

@@ -249,12 +249,14 @@ TEST_F(MatchFrameTest, ADeadFighterWithoutLivesStaysOutAndItsPlayerWatches) {
   AddKadrel(2);
   game->m_camera.SetBounds(0, 0, 1000, 2000);
   game->m_camera.SetView(Vec3{1000, 500, 0}, 800, 600);
-  game->m_players[0].m_held = CommandWord(CommandWord::kValid | CommandWord::kLeft, 0);
-  const float before = game->m_camera.m_viewMin.x;
+  ch.SetPosition(100.0f, 100.0f, 0.0f);  // far from the view: following would move it
+  const Vec3 before = game->m_camera.m_viewMin;
   Frame(20);
   EXPECT_EQ(State(0), FighterState::Dead);
   EXPECT_EQ(game->m_camera.m_scrollStep, 2);
-  EXPECT_FLOAT_EQ(game->m_camera.m_viewMin.x, before - 2.0f);
+  // No arrow key held: the view stays where it is.
+  EXPECT_FLOAT_EQ(game->m_camera.m_viewMin.x, before.x);
+  EXPECT_FLOAT_EQ(game->m_camera.m_viewMin.y, before.y);
 }
 
 TEST_F(MatchFrameTest, StandingAndWalkingFightersRearmTheirSounds) {

@@ -37,7 +37,7 @@ class DataDir {
   fs::path m_path;
 };
 
-struct KindSpec {
+struct KindFiles {
   int32_t frames = 3;
   int32_t objectId = 700;
   const char* tag = "SDF";
@@ -46,33 +46,33 @@ struct KindSpec {
   int32_t mass = 12;
 };
 
-void WriteKind(const std::string& key, const KindSpec& spec) {
+void WriteKind(const std::string& key, const KindFiles& kind) {
   std::vector<FrameTiming> times;
-  for (int32_t i = 0; i < spec.frames; ++i) times.push_back({100 + i, 7});
+  for (int32_t i = 0; i < kind.frames; ++i) times.push_back({100 + i, 7});
   ObjectHeader header;
-  header.objectId = spec.objectId;
+  header.objectId = kind.objectId;
   header.frameWidth = 48;
   header.frameHeight = 32;
   SpriteData sprite;
   sprite.lifeTime = 1500;
-  sprite.mass = spec.mass;
+  sprite.mass = kind.mass;
   sprite.bounceCoeff = 0.25f;
   sprite.frictionCoeff = 0.5f;
   sprite.normal = 90;
   sprite.projectileDamage = 12;
   sprite.projectileKnockBack = 3.5f;
-  const std::string ext = std::string(spec.tag) == "ODF" ? ".odf" : ".sdf";
+  const std::string ext = std::string(kind.tag) == "ODF" ? ".odf" : ".sdf";
   CFileioODF odf;
-  odf.Save("datafiles/odf_sdf/" + key + ext, spec.tag, spec.frames, times, header, &sprite, nullptr, {});
+  odf.Save("datafiles/odf_sdf/" + key + ext, kind.tag, kind.frames, times, header, &sprite, nullptr, {});
 
-  const int32_t n = spec.collisionFrames < 0 ? spec.frames : spec.collisionFrames;
-  CollisionTable table = CFileioCDF::AllocateTable(n, spec.slots);
-  for (int32_t f = 0; f < n && spec.slots > 1; ++f) {
+  const int32_t n = kind.collisionFrames < 0 ? kind.frames : kind.collisionFrames;
+  CollisionTable table = CFileioCDF::AllocateTable(n, kind.slots);
+  for (int32_t f = 0; f < n && kind.slots > 1; ++f) {
     table[f][0] = {2, 3, 40 + f, 30, 1};  // an Attack box
     table[f][1] = {5, 6, 0, 28, 0};       // a free slot
   }
   CFileioCDF cdf;
-  cdf.Save("datafiles/cdf/" + key + ".cdf", n, spec.slots, table);
+  cdf.Save("datafiles/cdf/" + key + ".cdf", n, kind.slots, table);
 }
 
 std::string ThrownText(MasterLists& lists, const std::string& key) {
@@ -88,10 +88,10 @@ std::string ThrownText(MasterLists& lists, const std::string& key) {
 TEST(MasterLists, FoodKindsLoadTheirSpriteAndCollisionDataInKeyOrder) {
   DataDir dir;
   for (int32_t i = 0; i < NUM_FOOD_KINDS; ++i) {
-    KindSpec spec;
-    spec.objectId = FIRST_FOOD_KIND + i;
-    spec.mass = i == 3 ? -1 : 12;  // the mass is read as an unsigned number
-    WriteKind(kFoodNames[i], spec);
+    KindFiles kind;
+    kind.objectId = FIRST_FOOD_KIND + i;
+    kind.mass = i == 3 ? -1 : 12;  // the mass is read as an unsigned number
+    WriteKind(kFoodNames[i], kind);
   }
   MasterLists lists;
   EXPECT_FALSE(lists.LoadProjectileKinds(nullptr));
@@ -143,10 +143,10 @@ TEST(MasterLists, MissingOrMismatchedFilesThrowTheirMessages) {
   DataDir dir;
   WriteKind("airwave", {});
   fs::remove("datafiles/cdf/airwave.cdf");
-  KindSpec shortCollision;
+  KindFiles shortCollision;
   shortCollision.collisionFrames = 2;
   WriteKind("bullet", shortCollision);
-  KindSpec objectOnly;
+  KindFiles objectOnly;
   objectOnly.tag = "ODF";
   WriteKind("mine", objectOnly);
   fs::copy_file("datafiles/odf_sdf/mine.odf", "datafiles/odf_sdf/rocket.sdf");
@@ -163,7 +163,7 @@ TEST(MasterLists, MissingOrMismatchedFilesThrowTheirMessages) {
 
 TEST(MasterLists, ZeroFramesLoadNoBoxesAndNoError) {
   DataDir dir;
-  KindSpec empty;
+  KindFiles empty;
   empty.frames = 0;
   empty.slots = 0;
   WriteKind("dummy", empty);
@@ -176,12 +176,12 @@ TEST(MasterLists, ZeroFramesLoadNoBoxesAndNoError) {
 
 TEST(MasterLists, ObjectDataGivesADisplayOnlyCopyThatLoopsWhenItsKindIs71) {
   DataDir dir;
-  KindSpec looping;
+  KindFiles looping;
   looping.tag = "ODF";
   looping.frames = 4;
   looping.objectId = KIND_LOOP_ALL;
   WriteKind("torch", looping);
-  KindSpec still = looping;
+  KindFiles still = looping;
   still.objectId = 72;
   WriteKind("crate", still);
 

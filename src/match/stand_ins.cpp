@@ -1,5 +1,5 @@
-// Stand-ins for passes of the game object that are being written elsewhere (the level passes,
-// local input and the screen-mode switch); this file goes when they land.
+// Stand-ins for passes of the game object that are being written elsewhere (the level passes);
+// this file goes when they land.
 #include "world/game_object.h"
 
 void CGameObject::UpdateWorld() {}

@@ -64,13 +64,19 @@ class CGameObject : public CGFX {
   void RestoreDevice();
 
   // Match loading, screen modes, local input and computer players (game_object_match.cpp).
+  // Loads the map and a character for every occupied player slot, and starts the match.
+  void LoadGame(const char* map);
+  // Back to the menus without a match.
+  void UnloadGame();
+  // A computer player of the given fighter in the next player slot.
+  void AddAI(uint32_t fighterId);
+  // The first free character of the level; null when all 64 are in use.
+  CCharacter* GetUnusedCharacter();
   // Toggles between a window and full screen: every device made again, every texture fetched
   // again by name. A failure is shown and the game goes on.
   void SwitchScreenModes();
   // This machine's keys into the local player's slot, once per match frame.
   void ReadLocalInput();
-  // The player index of this machine's player, as the network game holds it.
-  int32_t LocalPlayerIndex() const;
 
   // One step of the frame clock: the time step is the unsigned difference, capped at 1000 ms.
   void UpdateFrameTimer();

@@ -7,9 +7,11 @@
 // The game's headers first: X11's macros (None, Window) would clash with their names.
 #include "platform/message_box.h"
 #include "platform/window.h"
+#include "shell/error_message.h"
 #include "world/game_object.h"
 // clang-format off
 #include "e2e/game_process.h"
+#include "fixtures/kind_files.h"
 #include "fixtures/media_files.h"
 // clang-format on
 
@@ -70,6 +72,7 @@ TEST(ScreenModes, SwitchToFullScreenAndBackInARealWindow) {
   if (!display.Open()) GTEST_SKIP() << "no X display (run through tools/test)";
   const std::string data = e2e::DataDir();
   fixtures::EnsureStartupFiles(data);
+  fixtures::EnsureKindFiles(data);
   fixtures::WriteFile(data + "/images/interface/radar.bmp",
                       fixtures::MakeBmp24(16, 16, [](int, int) { return fixtures::Rgba{0, 128, 0, 255}; }));
   ASSERT_EQ(chdir(data.c_str()), 0);
@@ -77,6 +80,7 @@ TEST(ScreenModes, SwitchToFullScreenAndBackInARealWindow) {
   std::filesystem::create_directories(config);
   setenv("XDG_CONFIG_HOME", config.c_str(), 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
 
   platform::Window window;
   ASSERT_TRUE(window.Create(kTitle, 800, 600));
@@ -84,7 +88,11 @@ TEST(ScreenModes, SwitchToFullScreenAndBackInARealWindow) {
   {
     CGameObject game;
     game.m_hWnd = &window;
-    ASSERT_TRUE(game.Init());
+    try {
+      ASSERT_TRUE(game.Init());
+    } catch (const ErrorMessage& message) {
+      FAIL() << message.Text();
+    }
     ASSERT_TRUE(game.IsWindowed());
     const Window xWindow = display.Find(kTitle, 10s);
     ASSERT_NE(xWindow, 0u);

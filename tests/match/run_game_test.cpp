@@ -1,12 +1,15 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
 
 #include "engine/font.h"
+#include "engine/input.h"
 #include "fighters/fighter_state_machine.h"
 #include "platform/clock.h"
 #include "platform/random.h"
+#include "platform/window.h"
 #include "world/game_object.h"
 
 namespace {
@@ -249,14 +252,33 @@ TEST_F(MatchFrameTest, ADeadFighterWithoutLivesStaysOutAndItsPlayerWatches) {
   AddKadrel(2);
   game->m_camera.SetBounds(0, 0, 1000, 2000);
   game->m_camera.SetView(Vec3{1000, 500, 0}, 800, 600);
-  ch.SetPosition(100.0f, 100.0f, 0.0f);  // far from the view: following would move it
-  const Vec3 before = game->m_camera.m_viewMin;
+  // The local player holds the left arrow: a real key through the input layer of a window.
+  platform::Window window;
+  ASSERT_TRUE(window.Create("watch test", 800, 600));
+  game->m_hWnd = &window;
+  game->m_reacquireInput = 1;
+  DI_Init();
+  game->ReadLocalInput();  // builds the action map
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.windowID = window.Id();
+  event.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  SDL_PushEvent(&event);
+  event = SDL_Event{};
+  event.type = SDL_KEYDOWN;
+  event.key.windowID = window.Id();
+  event.key.state = SDL_PRESSED;
+  event.key.keysym.scancode = SDL_SCANCODE_LEFT;
+  SDL_PushEvent(&event);
+  const float before = game->m_camera.m_viewMin.x;
   Frame(20);
+  ASSERT_TRUE(game->m_players[0].m_held.Has0(CommandWord::kLeft));
   EXPECT_EQ(State(0), FighterState::Dead);
   EXPECT_EQ(game->m_camera.m_scrollStep, 2);
-  // No arrow key held: the view stays where it is.
-  EXPECT_FLOAT_EQ(game->m_camera.m_viewMin.x, before.x);
-  EXPECT_FLOAT_EQ(game->m_camera.m_viewMin.y, before.y);
+  EXPECT_FLOAT_EQ(game->m_camera.m_viewMin.x, before - 2.0f);
+  DI_Shutdown();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  game->m_hWnd = nullptr;
 }
 
 TEST_F(MatchFrameTest, StandingAndWalkingFightersRearmTheirSounds) {

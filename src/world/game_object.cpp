@@ -89,16 +89,6 @@ bool CGameObject::Shutdown() {
 
 void CGameObject::RunMenus() {}
 
-void CGameObject::RenderScene(uint32_t r, uint32_t g, uint32_t b) {
-  Clear(r, g, b);
-  {
-    SpriteBatch sprite(m_device);
-    if (sprite.Begin()) sprite.End();
-  }
-  Flip();
-  if (m_deviceLost) RestoreDevice();
-}
-
 void CGameObject::RestoreDevice() {
   try {
     m_textureManager.ReleaseAll();

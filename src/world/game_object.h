@@ -50,6 +50,9 @@ class CGameObject : public CGFX {
   void UpdateCharacterSpecials(CCharacter* character);
   void UpdateSound();
   void UpdateHud();
+  void DrawHud(SpriteBatch* sprite, uint8_t localIndex);
+  // The menu's contents, highlights and (in full screen) its cursor.
+  void DrawMenuOverlay(SpriteBatch* sprite);
 
   // After a lost device: the device is made again in the same mode and the textures fetched again.
   void RestoreDevice();

@@ -10,8 +10,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     const WaveFile wave = ParseWave(data, size, "fuzz.wav");
     if (wave.sampleOffset + wave.sampleBytes > size) __builtin_trap();
-    volatile uint8_t sink = 0;
-    for (std::size_t i = 0; i < wave.sampleBytes; ++i) sink ^= data[wave.sampleOffset + i];
+    uint8_t sum = 0;
+    for (std::size_t i = 0; i < wave.sampleBytes; ++i) sum = static_cast<uint8_t>(sum ^ data[wave.sampleOffset + i]);
+    volatile uint8_t sink = sum;
     (void)sink;
   } catch (const ErrorMessage&) {
   }

@@ -27,8 +27,11 @@ CGameObject::CGameObject() = default;
 CGameObject::~CGameObject() { Shutdown(); }
 
 bool CGameObject::Init() {
+  m_inputGuid = InputGuid{0x666FCCA3, 0x150E, 0x4514, {0xA9, 0xE2, 0xE2, 0x84, 0x49, 0xA7, 0xC4, 0x01}};
   InitDevices(m_fullscreen != 0);
   m_textureManager.SetDevice(m_device);
+  m_masterLists.LoadProjectileKinds(&m_textureManager);
+  m_masterLists.LoadFoodKinds(&m_textureManager);
   LoadFonts(m_textureManager);
   m_lastTime = timeGetTime();
   for (int i = 0; i < kAnnouncerSoundCount; ++i) m_announcerSounds[i] = m_soundManager.AddSound(kAnnouncerFiles[i]);
@@ -37,6 +40,8 @@ bool CGameObject::Init() {
 
 bool CGameObject::InitDevices(bool fullscreen) {
   InitD3D(fullscreen);
+  DI_Init();
+  DI_BuildActionMap(m_hInstance, m_hWnd, m_inputGuid, m_windowed == 0);
   m_soundAvailable = InitDSound() ? 1 : 0;
   return true;
 }
@@ -78,6 +83,7 @@ bool CGameObject::Shutdown() {
     for (CSound*& sound : m_announcerSounds) sound = nullptr;
     ++m_deviceReleases;
   }
+  DI_Shutdown();
   return true;
 }
 
@@ -103,6 +109,7 @@ void CGameObject::RestoreDevice() {
     InitD3D(fullscreen);
     m_textureManager.SetDevice(m_device);
     LoadFonts(m_textureManager);
+    m_masterLists.RebindMasterListTextures(&m_textureManager);
   } catch (ErrorMessage& message) {
     AppendErrorLine("(CGameObject::RestoreDevice) Unable to restore the device", message);
     ShowFatalError(m_hWnd, message);

@@ -73,6 +73,18 @@ TEST(WaveReader, TruncatedAndLyingFilesGiveTheirMessagesOrOnlyWhatIsThere) {
   EXPECT_EQ(ThrownText([&] { Parse(hugeFormat); }), "data tag not found");
 }
 
+TEST(WaveReader, EveryFuzzSeedParses) {
+  const std::filesystem::path corpus = std::filesystem::path(QUORVALE_SOURCE_DIR) / "fuzz/corpus/wave_fuzz";
+  int seeds = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(platform::ReadWholeFile(entry.path().string(), bytes));
+    EXPECT_NO_THROW(Parse(bytes)) << entry.path();
+    ++seeds;
+  }
+  EXPECT_GE(seeds, 3);
+}
+
 class Sounds : public testing::Test {
  protected:
   void SetUp() override {

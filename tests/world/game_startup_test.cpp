@@ -2,6 +2,7 @@
 
 #include "engine/font.h"
 #include "fixtures/child_process.h"
+#include "fixtures/kind_files.h"
 #include "fixtures/media_files.h"
 #include "fixtures/temp_dir.h"
 #include "platform/message_box.h"
@@ -38,6 +39,7 @@ class GameStartup : public testing::Test {
 
 TEST_F(GameStartup, LoadsFontsAndAnnouncerSoundsAndShutsDownOnce) {
   fixtures::EnsureStartupFiles(m_dir.Path());
+  fixtures::EnsureKindFiles(m_dir.Path());
   ASSERT_EQ(InitError(m_game), "");
   EXPECT_EQ(m_game.m_soundAvailable, 1);
   EXPECT_EQ(m_game.m_textureManager.m_device, m_game.m_device);
@@ -61,6 +63,7 @@ TEST_F(GameStartup, LoadsFontsAndAnnouncerSoundsAndShutsDownOnce) {
 
 TEST_F(GameStartup, AMissingAnnouncerSoundEndsTheStartUpAndTheShutdownStillReleases) {
   fixtures::EnsureStartupFiles(m_dir.Path());
+  fixtures::EnsureKindFiles(m_dir.Path());
   std::filesystem::remove(m_dir / "sfx/announcer - fight.wav");
   EXPECT_EQ(InitError(m_game), "Sound File Not Found: sfx/announcer - fight.wav");
   ASSERT_NE(m_game.m_device, nullptr);
@@ -71,6 +74,7 @@ TEST_F(GameStartup, AMissingAnnouncerSoundEndsTheStartUpAndTheShutdownStillRelea
 
 TEST_F(GameStartup, ALostDeviceIsMadeAgainWithItsTexturesFetchedAgain) {
   fixtures::EnsureStartupFiles(m_dir.Path());
+  fixtures::EnsureKindFiles(m_dir.Path());
   ASSERT_EQ(InitError(m_game), "");
   m_game.m_device->LoseDeviceForTest();
   ASSERT_NO_THROW(m_game.RenderScene(0, 0, 0));
@@ -91,6 +95,7 @@ const bool kNoSoundChild = fixtures::RegisterChild("no-sound-device", [] {
   fixtures::TempDir dir;
   fixtures::ScopedChdir chdir(dir.Path());
   fixtures::EnsureStartupFiles(dir.Path());
+  fixtures::EnsureKindFiles(dir.Path());
   platform::Window window;
   if (!window.Create("no sound", 800, 600)) return 4;
   CGameObject game;

@@ -172,6 +172,7 @@ TEST(FileioSeeds, EveryFuzzSeedLoadsAndSavesBack) {
     SCOPED_TRACE(entry.path().string());
     const Bytes bytes = ReadAll(entry.path().string());
     const std::string kind = entry.path().parent_path().filename().string();
+    if (kind == "wave_fuzz" || kind == "image_fuzz") continue;  // sounds and pictures, not data files
     ++seeds;
     if (kind == "cdf_fuzz") {
       CFileioCDF cdf;

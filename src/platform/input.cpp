@@ -34,7 +34,8 @@ std::string ControlName(const Control& control) {
   switch (control.kind) {
     case ControlKind::Key: {
       const char* name = SDL_GetScancodeName(static_cast<SDL_Scancode>(control.code));
-      if (name && *name) return std::string("key ") + name;
+      // A key whose name does not lead back to it is written by number.
+      if (name && *name && SDL_GetScancodeFromName(name) == control.code) return std::string("key ") + name;
       return "key #" + std::to_string(control.code);
     }
     case ControlKind::Button: {

@@ -228,6 +228,10 @@ void DI_Shutdown() {
 
 void DI_Update() {
   platform::PumpInput();
+  // A controller plugged in or pulled out is taken up by binding the devices anew.
+  if (platform::InputDevicesChanged() && (!g_inputDevices.empty() || g_mouseDevice)) {
+    DI_BuildActionMap(g_inputInstance, g_inputWindow, g_actionFormat.guid, g_inputFullscreen);
+  }
   platform::MouseReading mouse;
   if (g_mouseDevice && platform::ReadMouse(mouse)) {
     for (int i = 0; i < 3; ++i) {

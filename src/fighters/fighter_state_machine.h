@@ -185,6 +185,19 @@ bool SlotGuard(void* context) {
   return F(static_cast<PlayerSlot*>(context));
 }
 
+// Fills a move set's six character-reading guards from the four character predicates they are
+// made of: the move has finished, on ground, health at most 100, health not exactly 1.
+template <TransitionGuard IsMoveFinished, TransitionGuard IsOnGround, TransitionGuard IsHealthAtMostHalf,
+          TransitionGuard IsHealthNotOne>
+void SetCharacterGuards(FighterMoveSet& set) {
+  set.isMoveFinished = IsMoveFinished;
+  set.isOnGround = IsOnGround;
+  set.parryGuard = IsHealthNotOne;
+  set.bestSpecialAttackGuard = [](void* slot) { return IsHealthAtMostHalf(slot) && IsSpecialPressed(slot); };
+  set.walkToAerialGuard = [](void* slot) { return IsUpPressed(slot) || !IsOnGround(slot); };
+  set.specialAttack2ToWalkGuard = [](void* slot) { return IsMoveFinished(slot) && IsDirectionPressed(slot); };
+}
+
 // A fighter event for the machine: valid plus one of the event bits of the second word.
 inline void RaiseFighterEvent(FighterStateMachine& machine, uint32_t eventBit, PlayerSlot* slot) {
   machine.HandleCommand(MakeFighterEvent(eventBit), slot);

@@ -28,10 +28,8 @@ World g;
 
 bool TestMoveFinished(void*) { return g.moveFinished; }
 bool TestOnGround(void*) { return g.onGround; }
-bool TestParryGuard(void*) { return g.health != 1; }
-bool TestBestSpecialGuard(void* slot) { return g.health <= 100 && IsSpecialPressed(slot); }
-bool TestWalkToAerial(void* slot) { return IsUpPressed(slot) || !g.onGround; }
-bool TestSpecial2ToWalk(void* slot) { return g.moveFinished && IsDirectionPressed(slot); }
+bool TestHealthAtMostHalf(void*) { return g.health <= 100; }
+bool TestHealthNotOne(void*) { return g.health != 1; }
 void TestJump(void*) { ++g.jumps; }
 
 template <int Id>
@@ -61,12 +59,7 @@ FighterMoveSet TestMoveSet() {
   set.title = "Test Fighter's State Machine";
   FillEnters(set, std::make_integer_sequence<int, kFighterStateCount>());
   for (auto& roles : set.handlers) roles[kExecuteHandler] = SlotHandler<RaiseQueued>;
-  set.isMoveFinished = TestMoveFinished;
-  set.isOnGround = TestOnGround;
-  set.parryGuard = TestParryGuard;
-  set.bestSpecialAttackGuard = TestBestSpecialGuard;
-  set.walkToAerialGuard = TestWalkToAerial;
-  set.specialAttack2ToWalkGuard = TestSpecial2ToWalk;
+  SetCharacterGuards<TestMoveFinished, TestOnGround, TestHealthAtMostHalf, TestHealthNotOne>(set);
   set.jumpAction = TestJump;
   return set;
 }
@@ -105,6 +98,7 @@ TEST_F(FighterMachine, HeldAndPressedWordsOverTheSharedTransitions) {
     Variant variant = kTemplate;
     int health = 200;
     bool onGround = true;
+    bool moveFinished = false;
   } cases[] = {
       {"down crouches", FS::Stand, D, 0, FS::Crouch},
       {"direction from crouch walks", FS::Crouch, L, 0, FS::Walk},
@@ -147,6 +141,13 @@ TEST_F(FighterMachine, HeldAndPressedWordsOverTheSharedTransitions) {
       {"aerial down attack", FS::Aerial, D | L | A, A, FS::AerialDownAttack},
       {"up attack interrupted by a direction", FS::NormalUpAttack, R, 0, FS::Walk},
       {"parry left by a direction", FS::Parry, L, 0, FS::Walk},
+      {"side special walks on a new direction once finished", FS::SpecialAttack2, R, R, FS::Walk, kTemplate, 200, true,
+       true},
+      {"side special not finished", FS::SpecialAttack2, R, R, FS::SpecialAttack2},
+      {"side special finished, direction only held", FS::SpecialAttack2, R, 0, FS::SpecialAttack2, kTemplate, 200,
+       true, true},
+      {"first special walks once finished", FS::SpecialAttack1, L, 0, FS::Walk, kTemplate, 200, true, true},
+      {"attack held keeps the crouch", FS::Crouch, D | A, 0, FS::Crouch},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -154,6 +155,7 @@ TEST_F(FighterMachine, HeldAndPressedWordsOverTheSharedTransitions) {
     Build(c.variant);
     g.health = c.health;
     g.onGround = c.onGround;
+    g.moveFinished = c.moveFinished;
     machine.m_current = StateId(c.from);
     slot.m_held = Word(c.held);
     slot.m_pressed = Word(c.pressed);
@@ -176,6 +178,18 @@ TEST_F(FighterMachine, WordsDifferingOnlyInUncomparedBitsStillMatch) {
   // A key combined with an event is a trigger of its own, and matches no row.
   machine.HandleCommand(CommandWord(CommandWord::kValid | A, CommandWord::kHit), &slot);
   EXPECT_EQ(machine.CurrentState(), FS::Walk);
+}
+
+TEST_F(FighterMachine, FirstEqualWordEndsTheSearchEvenWhenItsGuardRefuses) {
+  Build();
+  // Let the later Damaged row accept {attack} too: the refused Attack row still hides it.
+  machine.m_triggers[StateId(FS::Stand)][13][1] = Word(A);
+  slot.m_held = Word(A);
+  machine.Update(&slot);
+  EXPECT_EQ(machine.CurrentState(), FS::Stand);
+  slot.m_pressed = Word(A);
+  machine.Update(&slot);
+  EXPECT_EQ(machine.CurrentState(), FS::NormalStandAttack);
 }
 
 TEST_F(FighterMachine, EventsRaisedInsideARunningHandlerGoOnInTheNewState) {

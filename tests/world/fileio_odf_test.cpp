@@ -97,3 +97,173 @@ TEST(FileioODF, EveryKindSavesItsSizeAndLoadsBackToTheSameBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A PDF of two frames and the given projectiles, as bytes.
+Bytes PlayerFileBytes(const ScratchDir& dir, int numProjectiles) {
+  const SpriteData sprite = MakeSprite();
+  const PlayerData player = MakePlayer(numProjectiles);
+  const std::vector<std::int32_t> projectiles(static_cast<std::size_t>(numProjectiles), 4);
+  CFileioODF odf;
+  odf.Save(dir.File("seed.pdf"), "PDF", 2, kTwoFrames, kHeader, &sprite, &player, projectiles);
+  return ReadAll(dir.File("seed.pdf"));
+}
+
+TEST(FileioODF, BadFilesAreRefusedAndChangeNothing) {
+  ScratchDir dir;
+  const Bytes good = PlayerFileBytes(dir, 2);
+  const std::size_t projectileCountAt = 19000 + 16 + 16528;
+  struct Case {
+    const char* what;
+    Bytes bytes;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"empty file", {}});
+  cases.push_back({"three bytes", {'P', 'D', 'F'}});
+  cases.push_back({"tag without its zero byte", good});
+  cases.back().bytes[3] = '!';
+  cases.push_back({"negative frame count", good});
+  fileio_test::PutU32(cases.back().bytes, 4, 0xFFFFFFFFu);
+  cases.push_back({"frame count beyond the end", good});
+  fileio_test::PutU32(cases.back().bytes, 4, 0x7FFFFFFFu);
+  cases.push_back({"negative projectile count", good});
+  fileio_test::PutU32(cases.back().bytes, projectileCountAt, 0x80000000u);
+  cases.push_back({"projectile count beyond the end", good});
+  fileio_test::PutU32(cases.back().bytes, projectileCountAt, 3);
+  for (std::size_t cut : {std::size_t{10}, std::size_t{30}, std::size_t{19000}, good.size() - 1})
+    cases.push_back({"cut short", Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut))});
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteAll(dir.File("bad.pdf"), c.bytes);
+    CFileioODF odf;
+    odf.LoadFromBytes(good);
+    EXPECT_EQ(ThrownText([&] { odf.Load(dir.File("bad.pdf")); }), "(CFileioODF::Load) Invalid Object Data File");
+    EXPECT_EQ(odf.GetNumFrames(), 2);
+    EXPECT_EQ(odf.GetProjectileList().size(), 2u);
+    EXPECT_EQ(*odf.GetPlayerData(), MakePlayer(2));
+  }
+}
+
+TEST(FileioODF, ABadTagStaysInTheTag) {
+  CFileioODF odf;
+  const Bytes bytes{'O', 'D', 'F', 'X', 1, 0, 0, 0};
+  EXPECT_NE(ThrownText([&] { odf.LoadFromBytes(bytes); }), "");
+  EXPECT_STREQ(odf.GetTag(), "ODFX");
+  EXPECT_EQ(odf.GetNumFrames(), 0);
+}
+
+TEST(FileioODF, AMissingFileOrOneThatIsNoFileIsReported) {
+  ScratchDir dir;
+  EXPECT_EQ(ThrownText([&] { CFileioODF odf(dir.File("none.odf")); }), "(CFileioODF::Load) File Not Found");
+  // Only regular files are read: a device would never end.
+  EXPECT_EQ(ThrownText([&] { CFileioODF odf("/dev/zero"); }), "(CFileioODF::Load) File Not Found");
+  EXPECT_EQ(ThrownText([&] { CFileioODF odf(dir.File("")); }), "(CFileioODF::Load) File Not Found");
+}
+
+TEST(FileioODF, RefusedSavesLeaveTheExistingFileAsItWas) {
+  ScratchDir dir;
+  const std::string path = dir.File("keep.pdf");
+  const Bytes old = PlayerFileBytes(dir, 1);
+  const SpriteData sprite = MakeSprite();
+  const PlayerData player = MakePlayer(3);
+  const std::vector<std::int32_t> two{1, 2};
+  struct Case {
+    const char* tag;
+    int numFrames;
+    const SpriteData* sprite;
+    const PlayerData* player;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"SDF", 2, nullptr, &player, "(CFileioODF::SaveSDF) Sprite Data Pointer Invalid"},
+      {"PDF", 2, nullptr, &player, "(CFileioODF::SaveSDF) Sprite Data Pointer Invalid"},
+      {"PDF", 2, &sprite, nullptr, "(CFileioODF::SavePDF) Player Data Pointer Invalid"},
+      {"PDF", 2, &sprite, &player, "(CFileioODF::SavePDF) Projectile Table Invalid"},  // 3 counted, 2 given
+      {"ODF", 3, nullptr, nullptr, "(CFileioODF::SaveODF) Frame Table Invalid"},
+      {"ODF", -1, nullptr, nullptr, "(CFileioODF::SaveODF) Frame Table Invalid"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    WriteAll(path, old);
+    CFileioODF odf;
+    EXPECT_EQ(ThrownText([&] { odf.Save(path, c.tag, c.numFrames, kTwoFrames, kHeader, c.sprite, c.player, two); }),
+              c.message);
+    EXPECT_EQ(ReadAll(path), old);
+  }
+}
+
+TEST(FileioODF, AnUnknownTagLeavesAnEmptyFile) {
+  ScratchDir dir;
+  const std::string path = dir.File("x.txt");
+  WriteAll(path, {1, 2, 3});
+  CFileioODF odf;
+  EXPECT_EQ(ThrownText([&] { odf.Save(path, "TXT", 2, kTwoFrames, kHeader, nullptr, nullptr, {}); }),
+            "(CFileioODF::Save) Trying to Save Invalid Object File");
+  EXPECT_TRUE(std::filesystem::exists(path));
+  EXPECT_EQ(std::filesystem::file_size(path), 0u);
+  EXPECT_EQ(ThrownText([&] { odf.Save(dir.File("no/such/dir.odf"), "ODF", 2, kTwoFrames, kHeader, nullptr, nullptr, {}); }),
+            "(CFileioODF::Save) Error Saving File");
+}
+
+TEST(FileioODF, SectionsTheFileDoesNotHoldAreKept) {
+  ScratchDir dir;
+  const SpriteData sprite = MakeSprite();
+  const PlayerData player = MakePlayer(2);
+  const std::vector<std::int32_t> projectiles{3, 4};
+  CFileioODF odf;
+  odf.Save(dir.File("p.pdf"), "PDF", 2, kTwoFrames, kHeader, &sprite, &player, projectiles);
+
+  // An SDF save ignores the player record given; loading it keeps the PDF's player data.
+  SpriteData other = sprite;
+  other.mass = 99;
+  const PlayerData stranger = MakePlayer(0);
+  CFileioODF writer;
+  writer.Save(dir.File("s.sdf"), "SDF", 1, kTwoFrames, kHeader, &other, &stranger, {});
+  EXPECT_EQ(ReadAll(dir.File("s.sdf")).size(), 19000u + 8u);
+
+  odf.Load(dir.File("s.sdf"));
+  EXPECT_STREQ(odf.GetTag(), "SDF");
+  EXPECT_EQ(odf.GetNumFrames(), 1);
+  EXPECT_EQ(odf.GetSpriteData()->mass, 99);
+  EXPECT_EQ(*odf.GetPlayerData(), player);
+  EXPECT_EQ(odf.GetProjectileList(), projectiles);
+}
+
+TEST(FileioODF, APlayerFileWithoutProjectilesHasNoIndexBytes) {
+  ScratchDir dir;
+  const Bytes bytes = PlayerFileBytes(dir, 0);
+  EXPECT_EQ(bytes.size(), 35712u + 16u);
+  CFileioODF odf;
+  odf.LoadFromBytes(bytes);
+  EXPECT_EQ(odf.GetProjectiles(), nullptr);
+  EXPECT_EQ(odf.SaveToBytes(), bytes);
+}
+
+TEST(FileioODF, FullTextFieldsAreTerminatedInMemoryAndSavedAsRead) {
+  ScratchDir dir;
+  Bytes bytes = PlayerFileBytes(dir, 0);
+  const std::size_t nameAt = 19000 + 16;
+  std::fill(bytes.begin() + nameAt, bytes.begin() + nameAt + 64, 'N');
+  std::fill(bytes.begin() + 24 + 16 + 20, bytes.begin() + 24 + 16 + 20 + 256, 'w');  // first sound name
+  CFileioODF odf;
+  odf.LoadFromBytes(bytes);
+  EXPECT_EQ(odf.GetPlayerData()->name.view(), std::string(64, 'N'));
+  EXPECT_EQ(odf.GetSpriteData()->soundFiles[0].view(), std::string(256, 'w'));
+  EXPECT_EQ(odf.SaveToBytes(), bytes);
+}
+
+TEST(FileioODF, SoundSlotsAreNamedByGroupAndPart) {
+  EXPECT_EQ(SoundSlotName(0), "Stand Enter");
+  EXPECT_EQ(SoundSlotName(17), "Dodge Exit");
+  EXPECT_EQ(SoundSlotName(19), "Taunt During1");
+  EXPECT_EQ(SoundSlotName(22), "Taunt Exit");
+  EXPECT_EQ(SoundSlotName(23), "Damaged Enter");
+  EXPECT_EQ(SoundSlotName(58), "Crouching Forward Atk Exit");
+  EXPECT_EQ(SoundSlotName(73), "Best Sp Atk Exit");
+  EXPECT_EQ(SoundSlotName(74), "");
+  EXPECT_EQ(SoundSlotName(-1), "");
+}
+
+}  // namespace

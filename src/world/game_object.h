@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "engine/gfx.h"
+#include "world/player_slot.h"
 #include "world/screen_state.h"
 
 class Menu;
@@ -50,6 +51,9 @@ class CGameObject : public CGFX {
   uint8_t m_reacquireInput = 1;
   uint32_t m_lastTime = 0;
   uint32_t m_elapsedMs = 0;
+
+  // Every participant of a match, index = player index.
+  PlayerSlot m_players[64];
 
   // How often Shutdown released the device: a second shutdown finds none.
   int m_deviceReleases = 0;

@@ -64,7 +64,9 @@ class GameProcess {
 
 class Display {
  public:
-  Display() : m_display(XOpenDisplay(nullptr)) {}
+  // A window can go away between finding it and talking to it (the game re-creates its window
+  // on a screen-mode switch): X errors are ignored rather than ending the test program.
+  Display() : m_display(XOpenDisplay(nullptr)) { XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; }); }
   ~Display() {
     if (m_display) XCloseDisplay(m_display);
   }

@@ -13,8 +13,12 @@ TEST(GameWindow, OpensWithItsTitleAndClosingItEndsTheProgramCleanly) {
   const Window window = display.Find("Halvorn's: Quorvale V1.0", 20s);
   ASSERT_NE(window, 0u) << "the game's window never appeared";
   std::this_thread::sleep_for(500ms);  // let the frame loop run a while
-  display.Close(window);
-  const auto code = game.Wait(20s);
+  // Ask again now and then: a request sent while the window is still being set up can be lost.
+  std::optional<int> code;
+  for (int attempt = 0; attempt < 20 && !code; ++attempt) {
+    display.Close(display.Find("Halvorn's: Quorvale V1.0", 1s));
+    code = game.Wait(1s);
+  }
   ASSERT_TRUE(code.has_value()) << "the game did not end after its window was closed";
   EXPECT_EQ(*code, 0);
 }

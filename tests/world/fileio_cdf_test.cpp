@@ -81,12 +81,15 @@ TEST(FileioCDF, BadFilesAreRefusedAndChangeNothing) {
   };
   Bytes cut = good;
   cut.pop_back();
+  Bytes wrapping = Head(429509837, 2147418113);  // 20nm is 2^64 + 4
+  wrapping.resize(wrapping.size() + 4);
   const Case cases[] = {
       {"short head", Bytes(good.begin(), good.begin() + 8)},
       {"tag without its zero byte", Bytes{'C', 'D', 'F', '1', 0, 0, 0, 0, 0, 0, 0, 0}},
       {"negative frame count", Head(0xFFFFFFFFu, 1)},
       {"negative slot count", Head(1, 0x80000000u)},
       {"counts beyond the end", Head(0x7FFFFFFFu, 0x7FFFFFFFu)},
+      {"counts whose byte size wraps", wrapping},
       {"rows cut short", cut},
   };
   for (const Case& c : cases) {
@@ -106,8 +109,9 @@ TEST(FileioCDF, SavesNeverReadPastTheTable) {
   WriteAll(path, {1, 2, 3});
   CollisionTable table = CFileioCDF::AllocateTable(2, 3);
   CFileioCDF cdf;
-  for (auto [n, m] : {std::pair{3, 3}, std::pair{2, 4}, std::pair{-1, 3}, std::pair{2, -1}}) {
-    EXPECT_EQ(ThrownText([&] { cdf.Save(path, n, m, table); }), "(CFileioCDF::Save) Collision Table Too Small");
+  for (const auto& counts : {std::pair{3, 3}, std::pair{2, 4}, std::pair{-1, 3}, std::pair{2, -1}}) {
+    EXPECT_EQ(ThrownText([&] { cdf.Save(path, counts.first, counts.second, table); }),
+              "(CFileioCDF::Save) Collision Table Too Small");
   }
   EXPECT_EQ(ReadAll(path), (Bytes{1, 2, 3}));
   EXPECT_EQ(ThrownText([&] { cdf.Save(dir.File("no/dir.cdf"), 1, 1, table); }), "(CFileioCDF::Save) File Not Found");

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
+
+#include "world/fileio/fileio_cdf.h"
 #include "world/fileio/fileio_ldf.h"
+#include "world/fileio/fileio_odf.h"
 #include "world/fileio_test_util.h"
 
 namespace {
@@ -152,6 +157,41 @@ TEST(FileioLDF, BadFilesAreRefusedAndChangeNothing) {
               "(CFileioLDF::Load) Invalid LDF: datafiles/ldf/Map1.ldf");
     EXPECT_EQ(level.SaveToBytes(), good);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The fuzz targets start from these seeds; each must be a valid file that saves back unchanged.
+TEST(FileioSeeds, EveryFuzzSeedLoadsAndSavesBack) {
+  const std::filesystem::path corpus = std::filesystem::path(QUORVALE_SOURCE_DIR) / "fuzz" / "corpus";
+  int seeds = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus)) {
+    if (!entry.is_regular_file()) continue;
+    SCOPED_TRACE(entry.path().string());
+    const Bytes bytes = ReadAll(entry.path().string());
+    const std::string kind = entry.path().parent_path().filename().string();
+    ++seeds;
+    if (kind == "cdf_fuzz") {
+      CFileioCDF cdf;
+      cdf.LoadFromBytes(bytes, "seed");
+      EXPECT_EQ(cdf.SaveToBytes(), bytes);
+    } else if (kind == "ldf_fuzz") {
+      CFileioLDF ldf;
+      ldf.LoadFromBytes(bytes, "seed");
+      const Bytes saved = ldf.SaveToBytes();
+      EXPECT_EQ(Bytes(saved.begin(), saved.begin() + static_cast<std::ptrdiff_t>(bytes.size())), bytes);
+    } else {
+      CFileioODF odf;
+      odf.LoadFromBytes(bytes);
+      EXPECT_EQ(odf.SaveToBytes(), bytes);
+      std::string tag = odf.GetTag();
+      for (char& c : tag) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      EXPECT_EQ(kind, tag + "_fuzz");
+    }
+  }
+  EXPECT_GE(seeds, 5);
 }
 
 }  // namespace

@@ -154,9 +154,12 @@ TEST(FileioODF, ABadTagStaysInTheTag) {
   EXPECT_EQ(odf.GetNumFrames(), 0);
 }
 
-TEST(FileioODF, AMissingFileIsReported) {
+TEST(FileioODF, AMissingFileOrOneThatIsNoFileIsReported) {
   ScratchDir dir;
   EXPECT_EQ(ThrownText([&] { CFileioODF odf(dir.File("none.odf")); }), "(CFileioODF::Load) File Not Found");
+  // Only regular files are read: a device would never end.
+  EXPECT_EQ(ThrownText([&] { CFileioODF odf("/dev/zero"); }), "(CFileioODF::Load) File Not Found");
+  EXPECT_EQ(ThrownText([&] { CFileioODF odf(dir.File("")); }), "(CFileioODF::Load) File Not Found");
 }
 
 TEST(FileioODF, RefusedSavesLeaveTheExistingFileAsItWas) {

@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace fileio {
 
@@ -54,7 +56,11 @@ std::string NormalizePath(std::string_view path) {
 }
 
 bool ReadFileBytes(std::string_view path, std::vector<std::uint8_t>& bytes) {
-  std::FILE* file = std::fopen(NormalizePath(path).c_str(), "rb");
+  // Only regular files: a device or a pipe named by a data file could be read for ever.
+  const std::string name = NormalizePath(path);
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(name, error)) return false;
+  std::FILE* file = std::fopen(name.c_str(), "rb");
   if (!file) return false;
   bytes.clear();
   std::uint8_t chunk[65536];

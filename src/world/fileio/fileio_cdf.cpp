@@ -51,8 +51,9 @@ void CFileioCDF::LoadFromBytes(std::span<const std::uint8_t> bytes, std::string_
   const std::int32_t m = in.ReadI32();
   if (in.Failed() || std::memcmp(tag.data(), "CDF", 4) != 0) throw invalid();
   // Every count is checked against the rest of the file before anything is allocated.
+  // n x m fits in 64 bits; times the record size it may not, so divide instead.
   if (n < 0 || m < 0 ||
-      static_cast<std::uint64_t>(n) * static_cast<std::uint64_t>(m) * kCollisionRectFileSize > in.Remaining())
+      static_cast<std::uint64_t>(n) * static_cast<std::uint64_t>(m) > in.Remaining() / kCollisionRectFileSize)
     throw invalid();
 
   CollisionTable table(n, m);

@@ -1,0 +1,6 @@
+// The level data file loader, navigation graph included, on arbitrary bytes.
+#include "fileio_fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return fileio_fuzz::LevelFile(data, size);
+}

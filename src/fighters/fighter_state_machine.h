@@ -1,0 +1,204 @@
+#pragma once
+#include <cstdint>
+
+#include "fighters/fighter_type.h"
+#include "fighters/state_machine.h"
+#include "world/command_word.h"
+
+class PlayerSlot;
+
+// The fighter's states; the id is the registration index. Ids 0 to 12 are the attack states and
+// also index a character's attack table.
+enum class FighterState : int32_t {
+  NormalStandAttack = 0,
+  StrongStandAttack = 1,
+  NormalUpAttack = 2,
+  AerialUpAttack = 3,
+  AerialDownAttack = 4,
+  AerialForwardAttack = 5,
+  CrouchingForwardAttack = 6,
+  AerialSpecialAttack = 7,
+  SpecialAttack1 = 8,
+  SpecialAttack2 = 9,
+  SpecialAttack3 = 10,
+  SpecialAttack4 = 11,
+  BestSpecialAttack = 12,
+  Stand = 13,
+  Walk = 14,
+  Jump = 15,  // registered, but no row leads into or out of it
+  Parry = 16,
+  Crouch = 17,
+  Dodge = 18,
+  Taunt = 19,
+  Damaged = 20,
+  Dead = 21,
+  Frozen = 22,  // registered, but no row leads into or out of it
+  Aerial = 23,
+};
+
+constexpr int kFighterStateCount = 24;
+constexpr int kFighterMaxRows = 20;          // transition rows per state
+constexpr int kFighterMaxAlternatives = 10;  // accepted words per row
+
+constexpr int32_t StateId(FighterState state) { return static_cast<int32_t>(state); }
+
+// The shared state names ("Stand", "Special Attack #1", ...), by state id.
+extern const char* const kFighterStateNames[kFighterStateCount];
+
+// Handler roles of one state.
+enum HandlerRole { kEnterHandler = 0, kExecuteHandler = 1, kExitHandler = 2 };
+
+// The guard every fighter installs on a row of the common table. Guards that read only the slot's
+// key words are defined with the machine; those that read the character come with the move set;
+// the last three rows are each fighter's own choice.
+enum class RowGuard : uint8_t {
+  None,  // the row keeps a null guard: always allowed
+  AlwaysAllow,
+  NeverAllow,
+  IsUpPressed,
+  IsAttackPressed,
+  IsSpecialPressed,
+  IsDirectionPressed,
+  TauntGuard,
+  CrouchToStandGuard,
+  ParryToDodgeGuard,
+  // Read the character.
+  IsMoveFinished,
+  IsOnGround,
+  ParryGuard,
+  BestSpecialAttackGuard,
+  WalkToAerialGuard,
+  SpecialAttack2ToWalkGuard,
+  // The fighter's choice.
+  StandToSpecialAttack2,
+  StandToSpecialAttack4,
+  AerialToAerialSpecialAttack,
+};
+
+enum class RowAction : uint8_t {
+  None,      // the row keeps a null action
+  NoAction,  // an action that does nothing
+  Jump,      // the fighter's jump impulse
+};
+
+// One row of the transition table that all ten fighters share.
+struct FighterTransitionRow {
+  FighterState source;
+  CommandWord accepted[kFighterMaxAlternatives];  // unused alternatives all zero
+  FighterState target;
+  RowGuard guard;
+  RowAction action;
+};
+
+extern const FighterTransitionRow kCommonTransitions[];
+extern const int kCommonTransitionCount;
+
+// Everything one fighter's builder installs, as data. Each fighter's move set fills one of these;
+// the defaults are the choices most fighters make.
+struct FighterMoveSet {
+  const char* title = "";  // "Kadrel's State Machine" ...
+  StateHandler handlers[kFighterStateCount][3] = {};  // enter, execute, exit by state id
+
+  // Guards that read the character (animation, contact, health), the same for every fighter.
+  TransitionGuard isMoveFinished = nullptr;
+  TransitionGuard isOnGround = nullptr;
+  TransitionGuard parryGuard = nullptr;
+  TransitionGuard bestSpecialAttackGuard = nullptr;
+  TransitionGuard walkToAerialGuard = nullptr;
+  TransitionGuard specialAttack2ToWalkGuard = nullptr;
+  // Adds the fighter's jump impulse; on the rows from Stand and Walk into Aerial.
+  TransitionAction jumpAction = nullptr;
+
+  // The fighter's own choices; each may be AlwaysAllow, NeverAllow or a key guard.
+  RowGuard standToSpecialAttack2 = RowGuard::IsDirectionPressed;  // Vessik: IsSpecialPressed
+  RowGuard standToSpecialAttack4 = RowGuard::NeverAllow;          // Kadrel: AlwaysAllow
+  RowGuard aerialToAerialSpecialAttack = RowGuard::AlwaysAllow;   // Grisholt, Drubble, Valtrin differ
+  // False: the rows out of Special Attack #4 keep null guards and actions (a fighter that never
+  // enters it may leave them unset).
+  bool specialAttack4Rows = true;
+};
+
+class FighterStateMachine;
+using FighterBuilder = void (*)(FighterStateMachine& machine, PlayerSlot* slot);
+
+class FighterStateMachine : public StateMachine {
+ public:
+  FighterStateMachine() = default;
+  ~FighterStateMachine() = default;
+
+  // Types 100 to 109 run that fighter's builder, then register the states and add the common
+  // transitions. Any other type, or a fighter whose move set is not in the game, leaves the
+  // machine unbuilt.
+  void BuildForType(uint32_t fighterType, PlayerSlot* slot);
+  // The same with a given builder (which fills the tables and initialises the machine).
+  void BuildWith(FighterBuilder builder, PlayerSlot* slot);
+
+  // Builder body shared by every fighter: fills the handler, guard and action tables from the move
+  // set over the common table, then initialises the machine in Stand with the Stand enter handler.
+  // Throws an ErrorMessage when the move set lacks a guard or action its rows need.
+  void InstallMoveSet(const FighterMoveSet& moveSet, PlayerSlot* slot);
+
+  void RegisterStates();
+  void AddCommonTransitions();
+
+  // Matches the word exactly against the current state's rows; the first equal accepted word ends
+  // the search and tries its row, whether or not the row's guard lets it through. Handlers raise
+  // their events through here, also while they run.
+  void HandleCommand(const CommandWord& command, PlayerSlot* slot);
+  // One frame: the held word, then the current state's execute handler.
+  void Update(PlayerSlot* slot);
+  // Shut down and all four tables cleared.
+  void Reset();
+
+  FighterState CurrentState() const { return static_cast<FighterState>(m_current); }
+
+  CommandWord m_triggers[kFighterStateCount][kFighterMaxRows][kFighterMaxAlternatives] = {};
+  StateHandler m_handlers[kFighterStateCount][3] = {};
+  TransitionGuard m_guards[kFighterStateCount][kFighterMaxRows] = {};
+  TransitionAction m_actions[kFighterStateCount][kFighterMaxRows] = {};
+};
+
+// The builder of each fighter type, or null while that fighter's move set is not in the game.
+FighterBuilder FighterBuilderFor(uint32_t fighterType);
+
+// Row guards and the empty action that need no more than the slot's key words.
+bool AlwaysAllow(void* slot);
+bool NeverAllow(void* slot);
+bool IsAttackPressed(void* slot);
+bool IsSpecialPressed(void* slot);
+bool IsUpPressed(void* slot);
+bool IsParryPressed(void* slot);
+bool IsDirectionPressed(void* slot);  // up, down, left or right newly pressed
+bool IsAttackHeld(void* slot);
+bool TauntGuard(void* slot);          // a direction and parry newly pressed
+bool CrouchToStandGuard(void* slot);  // attack not held
+bool ParryToDodgeGuard(void* slot);   // always
+void NoAction(void* slot);
+
+// Move sets are written as functions of the slot; these wrap them as the machine's handler types.
+template <void (*F)(PlayerSlot*)>
+void SlotHandler(void* context) {
+  F(static_cast<PlayerSlot*>(context));
+}
+template <bool (*F)(PlayerSlot*)>
+bool SlotGuard(void* context) {
+  return F(static_cast<PlayerSlot*>(context));
+}
+
+// Fills a move set's six character-reading guards from the four character predicates they are
+// made of: the move has finished, on ground, health at most 100, health not exactly 1.
+template <TransitionGuard IsMoveFinished, TransitionGuard IsOnGround, TransitionGuard IsHealthAtMostHalf,
+          TransitionGuard IsHealthNotOne>
+void SetCharacterGuards(FighterMoveSet& set) {
+  set.isMoveFinished = IsMoveFinished;
+  set.isOnGround = IsOnGround;
+  set.parryGuard = IsHealthNotOne;
+  set.bestSpecialAttackGuard = [](void* slot) { return IsHealthAtMostHalf(slot) && IsSpecialPressed(slot); };
+  set.walkToAerialGuard = [](void* slot) { return IsUpPressed(slot) || !IsOnGround(slot); };
+  set.specialAttack2ToWalkGuard = [](void* slot) { return IsMoveFinished(slot) && IsDirectionPressed(slot); };
+}
+
+// A fighter event for the machine: valid plus one of the event bits of the second word.
+inline void RaiseFighterEvent(FighterStateMachine& machine, uint32_t eventBit, PlayerSlot* slot) {
+  machine.HandleCommand(MakeFighterEvent(eventBit), slot);
+}

@@ -1,0 +1,10 @@
+#pragma once
+#include <cstdint>
+
+// A player's lobby record: two little-endian 32-bit words (type, count, ready, start, fighter,
+// player, map, colour and lives in the first; the game mode in the second). The network lobby
+// gives the fields their accessors; the slots only hold and clear the record.
+struct PlayerState {
+  uint32_t word0 = 0;
+  uint32_t word1 = 0;
+};

@@ -156,6 +156,7 @@ TForm1::~TForm1() = default;
 QLineEdit* TForm1::NewBox(int maxLength) {
   auto* box = new QLineEdit;
   box->setValidator(new Latin1LengthValidator(maxLength, box));
+  if (maxLength == 0 || maxLength < 10) box->setMaximumWidth(60);  // a number box
   return box;
 }
 
@@ -235,17 +236,23 @@ void TForm1::BuildForm() {
   auto* playerGroup = new QGroupBox("Player Data");
   auto* playerGrid = new QGridLayout(playerGroup);
   AddRow(playerGrid, 0, 0, "Name", edName);
-  AddRow(playerGrid, 0, 2, "Style", edStyle);
-  AddRow(playerGrid, 1, 0, "Strength", edStr);
-  AddRow(playerGrid, 1, 2, "Speed", edSpeed);
-  AddRow(playerGrid, 2, 0, "Defense", edDefense);
-  AddRow(playerGrid, 2, 2, "Favorite Food", comboFood);
-  AddRow(playerGrid, 3, 0, "Bio", edBio);
-  AddRow(playerGrid, 3, 2, "End Story", edEndStory);
-  playerGrid->addWidget(new QLabel("Projectiles"), 4, 0);
-  playerGrid->addWidget(comboProjectiles, 4, 1);
-  playerGrid->addWidget(Button4, 4, 2);
-  playerGrid->addWidget(listProjectiles, 4, 3);
+  AddRow(playerGrid, 1, 0, "Style", edStyle);
+  auto* stats = new QHBoxLayout;
+  for (auto [label, box] : {std::pair{"Strength", edStr}, {"Speed", edSpeed}, {"Defense", edDefense}}) {
+    stats->addWidget(new QLabel(label));
+    stats->addWidget(box);
+  }
+  playerGrid->addLayout(stats, 2, 0, 1, 2);
+  AddRow(playerGrid, 3, 0, "Favorite Food", comboFood);
+  AddRow(playerGrid, 4, 0, "Bio", edBio);
+  AddRow(playerGrid, 5, 0, "End Story", edEndStory);
+  auto* projectileRow = new QHBoxLayout;
+  projectileRow->addWidget(comboProjectiles);
+  projectileRow->addWidget(Button4);
+  playerGrid->addWidget(new QLabel("Projectiles"), 6, 0);
+  playerGrid->addLayout(projectileRow, 6, 1);
+  playerGrid->addWidget(listProjectiles, 7, 1);
+  listProjectiles->setMaximumHeight(90);
 
   // Attacks.
   comboNormalAtks = NewCombo(ToStringList(kNormalAttacks), -1, "Stand Normal");
@@ -301,21 +308,25 @@ void TForm1::BuildForm() {
   auto* collisionGroup = new QGroupBox("Collision Panel");
   auto* collisionGrid = new QGridLayout(collisionGroup);
   collisionGrid->addWidget(RectangleMode, 0, 0, 1, 2);
-  AddRow(collisionGrid, 0, 2, "Max Collisions", lblCollisionMax);
-  AddRow(collisionGrid, 1, 0, "Collision Number", lblCollisionNum);
-  collisionGrid->addWidget(scrollColRects, 1, 2, 1, 2);
-  AddRow(collisionGrid, 2, 0, "Type", comboCollisionType);
-  AddRow(collisionGrid, 3, 0, "Start X", edStartX);
-  AddRow(collisionGrid, 3, 2, "Start Y", edStartY);
-  AddRow(collisionGrid, 4, 0, "End X", edEndX);
-  AddRow(collisionGrid, 4, 2, "End Y", edEndY);
-  collisionGrid->addWidget(btnDeleteRect, 5, 0, 1, 2);
-  collisionGrid->addWidget(btnSetRectData, 5, 2, 1, 2);
-  AddRow(collisionGrid, 6, 0, "Body", colorBoxBody);
-  AddRow(collisionGrid, 6, 2, "Attack", colorBoxAttack);
-  AddRow(collisionGrid, 7, 0, "Food", colorBoxFood);
-  AddRow(collisionGrid, 7, 2, "Solid", colorBoxSolid);
-  AddRow(collisionGrid, 8, 0, "Out", colorBoxOut);
+  AddRow(collisionGrid, 1, 0, "Max Collisions", lblCollisionMax);
+  AddRow(collisionGrid, 2, 0, "Collision Number", lblCollisionNum);
+  collisionGrid->addWidget(scrollColRects, 3, 0, 1, 2);
+  AddRow(collisionGrid, 4, 0, "Type", comboCollisionType);
+  AddRow(collisionGrid, 5, 0, "Start X", edStartX);
+  AddRow(collisionGrid, 6, 0, "Start Y", edStartY);
+  AddRow(collisionGrid, 7, 0, "End X", edEndX);
+  AddRow(collisionGrid, 8, 0, "End Y", edEndY);
+  collisionGrid->addWidget(btnDeleteRect, 9, 0);
+  collisionGrid->addWidget(btnSetRectData, 9, 1);
+  AddRow(collisionGrid, 10, 0, "Body", colorBoxBody);
+  AddRow(collisionGrid, 11, 0, "Attack", colorBoxAttack);
+  AddRow(collisionGrid, 12, 0, "Food", colorBoxFood);
+  AddRow(collisionGrid, 13, 0, "Solid", colorBoxSolid);
+  AddRow(collisionGrid, 14, 0, "Out", colorBoxOut);
+  collisionGrid->setRowStretch(15, 1);
+  for (QComboBox* combo : std::initializer_list<QComboBox*>{comboCollisionType, colorBoxBody, colorBoxAttack,
+                                                           colorBoxFood, colorBoxSolid, colorBoxOut})
+    combo->setMaximumWidth(120);
 
   // The sheet and the frame view.
   Button1 = new QPushButton("Load");
@@ -334,11 +345,12 @@ void TForm1::BuildForm() {
 
   auto* left = new QGridLayout;
   left->addWidget(objectGroup, 0, 0);
-  left->addWidget(spriteGroup, 1, 0);
-  left->addWidget(collisionGroup, 0, 1, 2, 1);
-  left->addWidget(playerGroup, 2, 0, 1, 2);
-  left->addWidget(normalGroup, 3, 0);
-  left->addWidget(specialGroup, 3, 1);
+  left->addWidget(spriteGroup, 1, 0, 2, 1);
+  left->addWidget(collisionGroup, 0, 1, 3, 1);
+  left->addWidget(normalGroup, 3, 1);
+  left->addWidget(specialGroup, 4, 1);
+  left->addWidget(playerGroup, 3, 0, 3, 1);
+  left->setRowStretch(6, 1);
   auto* leftHolder = new QWidget;
   leftHolder->setLayout(left);
   auto* leftArea = new QScrollArea;
@@ -349,8 +361,10 @@ void TForm1::BuildForm() {
   right->addWidget(viewArea, 1);
   auto* central = new QWidget;
   auto* columns = new QHBoxLayout(central);
-  columns->addWidget(leftArea, 3);
-  columns->addLayout(right, 2);
+  columns->addWidget(leftArea, 1);
+  columns->addLayout(right, 0);
+  viewArea->setMinimumWidth(160);
+  viewArea->setMaximumWidth(200);
   setCentralWidget(central);
 
   // Drawing and choosing work once a frame count has been set (Lock or an opened file).

@@ -304,3 +304,40 @@ TEST_F(EditorTest, ASaveThatCannotWriteIsReported) {
   form->CollisionSave->trigger();
   EXPECT_EQ(prompts.errors.back(), "(CFileioCDF::Save) File Not Found");
 }
+
+TEST_F(EditorTest, ObjectAndSpriteFilesRoundTripThroughTheForm) {
+  CommitFrames(2);
+  form->scrollFrames->setValue(1);
+  Type(form->edMTI, "16");
+  Leave(form->edMTI);
+  Type(form->edObjID, "71");
+  Type(form->edFrameX, "32");
+  Type(form->edFrameY, "64");
+  Type(form->edMass, "3");
+  Type(form->edBounceCoeff, ".5");
+  Type(form->edLifeTime, "900");
+  form->comboSoundList->setCurrentIndex(10);
+  Type(form->edSoundFileName, "parry.wav");
+  for (const auto& [filter, name] : {std::pair{1, "tile.odf"}, std::pair{2, "rock.sdf"}}) {
+    SCOPED_TRACE(name);
+    Choose(Path(name), filter);
+    form->ObjSaveClick();
+    const std::vector<uint8_t> first = ReadBytes(Path(name));
+    ASSERT_FALSE(first.empty());
+
+    ScriptedPrompts otherPrompts;
+    TForm1 other(&otherPrompts);
+    otherPrompts.choices.push_back(FileChoice{QString::fromStdString(Path(name)), filter});
+    other.ObjOpenClick();
+    EXPECT_EQ(other.edObjID->text().toStdString(), "71");
+    EXPECT_EQ(other.g_frameTimes[1].moveTimeInterval, 16);
+    const std::string again = std::string("again_") + name;
+    otherPrompts.choices.push_back(FileChoice{QString::fromStdString(Path(again.c_str())), filter});
+    other.ObjSaveClick();
+    EXPECT_EQ(ReadBytes(Path(again.c_str())), first);
+    if (filter == 2) {
+      EXPECT_EQ(other.edBounceCoeff->text().toStdString(), ".5");
+      EXPECT_EQ(other.g_spriteData.soundFiles[10].view(), "parry.wav");
+    }
+  }
+}

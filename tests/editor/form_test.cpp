@@ -3,6 +3,7 @@
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QTimer>
+#include <QtTest/QTest>
 
 #include "editor_fixture.h"
 
@@ -69,4 +70,20 @@ TEST_F(EditorTest, ExitEndsTheProgram) {
   form->exitProgram = [&] { ++exits; };
   form->Exit1->trigger();
   EXPECT_EQ(exits, 1);
+}
+
+TEST_F(EditorTest, TabbingOutOfABoxOnTheShownFormRunsItsCheck) {
+  form->show();
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  form->edNormal->setFocus(Qt::MouseFocusReason);
+  QApplication::processEvents();
+  ASSERT_TRUE(form->edNormal->hasFocus());
+  form->edNormal->selectAll();
+  QTest::keyClicks(form->edNormal, "720");
+  QTest::keyClick(form->edNormal, Qt::Key_Tab);
+  QApplication::processEvents();
+  EXPECT_FALSE(form->edNormal->hasFocus());
+  EXPECT_EQ(prompts.messages, std::vector<std::string>{"Invalid Normal Angle In Degrees"});
+  EXPECT_EQ(form->edNormal->text().toStdString(), "0");
 }

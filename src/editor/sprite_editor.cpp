@@ -675,7 +675,10 @@ void TForm1::LockNumberofFrames1Click() {
   CommitFrameCount(frames);
   SetBoxText(edNumFrames, Number(frames));
   EnableFrameTools();
+  // Disabling the box moves the focus away from it; that is not the user leaving it.
+  ++m_suppressFocusChecks;
   edNumFrames->setEnabled(false);
+  --m_suppressFocusChecks;
 }
 
 void TForm1::EnableFrameTools() {

@@ -86,4 +86,13 @@ TEST_F(EditorTest, TabbingOutOfABoxOnTheShownFormRunsItsCheck) {
   EXPECT_FALSE(form->edNormal->hasFocus());
   EXPECT_EQ(prompts.messages, std::vector<std::string>{"Invalid Normal Angle In Degrees"});
   EXPECT_EQ(form->edNormal->text().toStdString(), "0");
+
+  // Lock disables the frame-count box under the focus: no question is asked.
+  form->edNumFrames->setFocus(Qt::MouseFocusReason);
+  QApplication::processEvents();
+  ASSERT_TRUE(form->edNumFrames->hasFocus());
+  form->LockNumberofFrames1->trigger();
+  QApplication::processEvents();
+  EXPECT_FALSE(form->edNumFrames->isEnabled());
+  EXPECT_TRUE(prompts.questions.empty());
 }

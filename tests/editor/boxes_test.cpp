@@ -117,6 +117,14 @@ TEST_F(EditorTest, LengthLimitsApplyToTypingNotToTextTheProgramSets) {
   EXPECT_EQ(box->text().toStdString(), "1234");
   box->setText("123456");
   EXPECT_EQ(box->text().toStdString(), "123456");
+
+  // Text fields hold Latin-1 bytes: a character outside it cannot be typed.
+  form->edName->clear();
+  for (const QString& key : {QString::fromLatin1("\xE9"), QString(QChar(0x20AC))}) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, key);
+    QApplication::sendEvent(form->edName, &press);
+  }
+  EXPECT_EQ(form->edName->text(), QString::fromLatin1("\xE9"));
 }
 
 TEST_F(EditorTest, AttackBoxesStoreIntoTheSelectedAttackOnly) {

@@ -65,8 +65,8 @@ std::optional<std::string> CheckBoxText(const BoxRule& rule, std::string_view te
       if (!IsDecimalText(text)) return fail;
       break;
   }
-  const double value = rule.form == BoxForm::Decimal ? ReadDecimal(text)
-                                                      : static_cast<double>(ReadWhole(text));
+  const double value =
+      rule.form == BoxForm::Decimal ? ReadDecimal(text) : static_cast<double>(ReadWhole(text));
   if (value < rule.min || value > rule.max) return fail;
   return std::nullopt;
 }

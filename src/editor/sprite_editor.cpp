@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFile>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -14,7 +13,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -23,12 +21,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cstring>
 #include <exception>
-#include <iterator>
 #include <limits>
 
 #include "editor/color_box.h"
+#include "editor/form_text.h"
 #include "editor/frame_view.h"
 #include "editor/latin1_text.h"
 #include "shell/error_message.h"
@@ -50,44 +47,35 @@ const BoxRule kMassRule{true, BoxForm::Digits, 0, kMaxInt32, "Invalid Mass", "0"
 const BoxRule kBounceRule{true, BoxForm::Decimal, 0, 1, "Invalid Coefficient of Bounce", "0"};
 const BoxRule kFrictionRule{true, BoxForm::Decimal, 0, 1, "Invalid Coefficient of Friction", "0"};
 const BoxRule kAngleRule{true, BoxForm::Digits, 0, 359, "Invalid Angle In Degrees", "0"};
-const BoxRule kProjectileKnockBackRule{true, BoxForm::Decimal, 0, 100,
-                                       "Invalid Projectile KnockBack", "0"};
+const BoxRule kProjectileKnockBackRule{
+    true, BoxForm::Decimal, 0, 100, "Invalid Projectile KnockBack", "0"};
 const BoxRule kStrengthRule{false, BoxForm::Digits, 0, kMaxInt32, "Invalid Strength", "0"};
 const BoxRule kSpeedRule{false, BoxForm::Digits, 0, kMaxInt32, "Invalid Speed", "0"};
 const BoxRule kDefenseRule{false, BoxForm::Digits, 0, kMaxInt32, "Invalid Defense", "0"};
-const BoxRule kStrikeKnockBackRule{true, BoxForm::Decimal, 0, 100, "Invalid Strike Knock Back", "0"};
-const BoxRule kKnockBackRule{true, BoxForm::Digits, 0, kMaxInt32, "Invalid Knock Back Constant", "0"};
+const BoxRule kStrikeKnockBackRule{true, BoxForm::Decimal, 0, 100, "Invalid Strike Knock Back",
+                                   "0"};
+const BoxRule kKnockBackRule{true, BoxForm::Digits, 0, kMaxInt32, "Invalid Knock Back Constant",
+                             "0"};
 const BoxRule kRawDamageRule{true, BoxForm::Digits, 0, kMaxInt32, "Invalid Raw Damage", "0"};
 const BoxRule kEnergyCostRule{true, BoxForm::Digits, 0, kMaxInt32, "Invalid Energy Cost", "0"};
 
 const char* const kFrameCountQuestion =
     "Changing number of frames invalidates all frame and collision data. Proceed?";
-const char* const kXOrderMessage = "Start X must be less than End X";
-const char* const kYOrderMessage = "Start Y must be less than End Y";
 
-const char* const kSheetFilter = "Bitmap Files (*.bmp)";
-const char* const kCollisionFilter = "Collision Data Files (*.cdf)";
-const char* const kObjectOpenFilter =
-    "Object Data File (*.odf);;Sprite Data File (*.sdf);;Player Data File (*.pdf)";
-const char* const kObjectSaveFilter =
-    "Object Data Files (*.odf);;Sprite Data Files (*.sdf);;Player Data File (*.pdf)";
 const char* const kSoundFilter = "Sounds (*.wav)";
-const char* const kObjectExtensions[] = {".odf", ".sdf", ".pdf"};
 
-const char* const kFoods[] = {"Sushi",        "Hamburger",   "Rice",          "Chocolate",
-                              "Goat Cheese",  "Frog Potion", "Fish",          "Fried Chicken",
-                              "Duck",         "Coffee",      "Banana Split",  "Grits",
-                              "Tacos",        "Grapes",      "Cookie",        "Beef Stew",
-                              "Pudding",      "None"};
-constexpr int kNoFood = 17;
+const char* const kFoods[] = {
+    "Sushi", "Hamburger",     "Rice",   "Chocolate", "Goat Cheese",  "Frog Potion",
+    "Fish",  "Fried Chicken", "Duck",   "Coffee",    "Banana Split", "Grits",
+    "Tacos", "Grapes",        "Cookie", "Beef Stew", "Pudding",      "None"};
 
 const char* const kProjectiles[] = {
-    "Air Wave",      "Energy Wave",   "Bullet",        "Grenade",        "Mine",
-    "Rocket",        "Shrapnel",      "Taco Down",     "[Smoke Bomb]",   "[Caltrop]",
-    "Goat",          "Taco Back",     "Fire Ball",     "Ice Blast",      "Flaming Cross",
-    "Holy Beam",     "Spear",         "Scalpel",       "Snow Boulder Down", "Strong Grenade",
-    "[Beach Ball]",  "Taco Fwd",      "Acid Water",    "Teddy Bear Bomb", "Explosive Balloons",
-    "Dummy",         "Explosive Ball", "Snow Boulder Fwd", "Blizzard"};
+    "Air Wave",     "Energy Wave",    "Bullet",           "Grenade",           "Mine",
+    "Rocket",       "Shrapnel",       "Taco Down",        "[Smoke Bomb]",      "[Caltrop]",
+    "Goat",         "Taco Back",      "Fire Ball",        "Ice Blast",         "Flaming Cross",
+    "Holy Beam",    "Spear",          "Scalpel",          "Snow Boulder Down", "Strong Grenade",
+    "[Beach Ball]", "Taco Fwd",       "Acid Water",       "Teddy Bear Bomb",   "Explosive Balloons",
+    "Dummy",        "Explosive Ball", "Snow Boulder Fwd", "Blizzard"};
 
 const char* const kNormalAttacks[] = {"Stand Normal", "Stand Strong", "Stand Up", "Jump Up",
                                       "Jump Down",    "Jump Forward", "Crouch"};
@@ -108,18 +96,6 @@ QStringList ToStringList(const List& list) {
   for (const char* item : list) out << item;
   return out;
 }
-
-std::string BoxBytes(const QLineEdit* box) { return ToLatin1Bytes(box->text()); }
-int32_t BoxWhole(const QLineEdit* box) { return ToInt32(ReadWhole(BoxBytes(box))); }
-
-// Long texts keep their line breaks as a line feed alone.
-std::string LongText(const QPlainTextEdit* box, std::size_t maxBytes) {
-  QString text = box->toPlainText();
-  text.replace("\r\n", "\n").replace('\r', '\n');
-  return ToLatin1Bytes(text).substr(0, maxBytes);
-}
-
-QString Number(int64_t value) { return QString::number(value); }
 
 bool IsTypedFocusChange(const QFocusEvent* event) {
   // A menu or a message box taking the focus does not mean the user left the box.
@@ -238,7 +214,8 @@ void TForm1::BuildForm() {
   AddRow(playerGrid, 0, 0, "Name", edName);
   AddRow(playerGrid, 1, 0, "Style", edStyle);
   auto* stats = new QHBoxLayout;
-  for (auto [label, box] : {std::pair{"Strength", edStr}, {"Speed", edSpeed}, {"Defense", edDefense}}) {
+  for (auto [label, box] :
+       {std::pair{"Strength", edStr}, {"Speed", edSpeed}, {"Defense", edDefense}}) {
     stats->addWidget(new QLabel(label));
     stats->addWidget(box);
   }
@@ -324,8 +301,9 @@ void TForm1::BuildForm() {
   AddRow(collisionGrid, 13, 0, "Solid", colorBoxSolid);
   AddRow(collisionGrid, 14, 0, "Out", colorBoxOut);
   collisionGrid->setRowStretch(15, 1);
-  for (QComboBox* combo : std::initializer_list<QComboBox*>{comboCollisionType, colorBoxBody, colorBoxAttack,
-                                                           colorBoxFood, colorBoxSolid, colorBoxOut})
+  for (QComboBox* combo :
+       std::initializer_list<QComboBox*>{comboCollisionType, colorBoxBody, colorBoxAttack,
+                                         colorBoxFood, colorBoxSolid, colorBoxOut})
     combo->setMaximumWidth(120);
 
   // The sheet and the frame view.
@@ -390,7 +368,8 @@ void TForm1::BuildMenus() {
 
 void TForm1::Connect() {
   auto on = [this](auto* sender, auto signal, void (TForm1::*handler)()) {
-    connect(sender, signal, this, [this, handler] { Guard([this, handler] { (this->*handler)(); }); });
+    connect(sender, signal, this,
+            [this, handler] { Guard([this, handler] { (this->*handler)(); }); });
   };
   on(ObjOpen, &QAction::triggered, &TForm1::ObjOpenClick);
   on(ObjSave, &QAction::triggered, &TForm1::ObjSaveClick);
@@ -425,8 +404,9 @@ void TForm1::Connect() {
                                                           {edEndX, "Invalid End X"},
                                                           {edEndY, "Invalid End Y"}};
   for (const auto& [box, message] : rectEdits)
-    connect(box, &QLineEdit::textChanged, this,
-            [this, box = box, message = message] { Guard([&] { edRectEditChange(box, message); }); });
+    connect(box, &QLineEdit::textChanged, this, [this, box = box, message = message] {
+      Guard([&] { edRectEditChange(box, message); });
+    });
   connect(imgDisplayFrames, &FrameView::mousePressed, this,
           [this](int x, int y) { Guard([&] { imgDisplayFramesMouseDown(x, y); }); });
   connect(imgDisplayFrames, &FrameView::mouseMoved, this,
@@ -473,11 +453,31 @@ void TForm1::FormCreate() {
   SetBoxText(edNumFrames, "1");
   SetBoxText(edFrameX, "100");
   SetBoxText(edFrameY, "100");
-  for (QLineEdit* box :
-       {edMTI, edFTI, edStartFrameNum, edObjID, edNormal, edMass, edBounceCoeff, edFrictionCoeff,
-        edLifeTime, edStr, edSpeed, edDefense, edAtkAngle, edKnockBackAngle, edKnockBackStrike,
-        edKnockBack, edRawDamage, edEnergyCost, edStartX, edStartY, edEndX, edEndY,
-        edProjectileDamage, edProjectileKnockBack, edProjectileAngle})
+  for (QLineEdit* box : {edMTI,
+                         edFTI,
+                         edStartFrameNum,
+                         edObjID,
+                         edNormal,
+                         edMass,
+                         edBounceCoeff,
+                         edFrictionCoeff,
+                         edLifeTime,
+                         edStr,
+                         edSpeed,
+                         edDefense,
+                         edAtkAngle,
+                         edKnockBackAngle,
+                         edKnockBackStrike,
+                         edKnockBack,
+                         edRawDamage,
+                         edEnergyCost,
+                         edStartX,
+                         edStartY,
+                         edEndX,
+                         edEndY,
+                         edProjectileDamage,
+                         edProjectileKnockBack,
+                         edProjectileAngle})
     SetBoxText(box, "0");
   g_rectTable = CFileioCDF::AllocateTable(1, 1);
   g_usedRectCounts.assign(1, 0);
@@ -526,9 +526,13 @@ void TForm1::SetBoxText(QWidget* box, const QString& text) {
 
 // ---- Counts kept in controls ----
 
-int TForm1::CurrentFrame() const { return ToInt32(ReadWhole(ToLatin1Bytes(lblFrameNumber->text()))); }
+int TForm1::CurrentFrame() const {
+  return ToInt32(ReadWhole(ToLatin1Bytes(lblFrameNumber->text())));
+}
 int TForm1::SlotCount() const { return ToInt32(ReadWhole(ToLatin1Bytes(lblCollisionMax->text()))); }
-int TForm1::SelectedSlot() const { return ToInt32(ReadWhole(ToLatin1Bytes(lblCollisionNum->text()))); }
+int TForm1::SelectedSlot() const {
+  return ToInt32(ReadWhole(ToLatin1Bytes(lblCollisionNum->text())));
+}
 
 FrameTiming* TForm1::CurrentFrameTiming() {
   const int frame = CurrentFrame();
@@ -540,6 +544,12 @@ NormalAttack* TForm1::SelectedNormalAttack() {
   const int index = comboNormalAtks->currentIndex();
   if (index < 0 || index >= kNumNormalAttacks) return nullptr;
   return &g_playerData.normalAttacks[static_cast<std::size_t>(index)];
+}
+
+TForm1::SoundFileName* TForm1::SelectedSoundSlot() {
+  const int slot = comboSoundList->currentIndex();
+  if (slot < 0 || slot >= kNumSoundSlots) return nullptr;
+  return &g_spriteData.soundFiles[static_cast<std::size_t>(slot)];
 }
 
 SpecialAttack* TForm1::SelectedSpecialAttack() {
@@ -570,8 +580,12 @@ void TForm1::edFTIExit() {
 }
 
 void TForm1::edStartFrameNumExit() {
-  const BoxRule rule{true, BoxForm::Digits, 0, static_cast<double>(scrollFrames->maximum()),
-                     "Invalid Frame Start Number", "0"};
+  const BoxRule rule{true,
+                     BoxForm::Digits,
+                     0,
+                     static_cast<double>(scrollFrames->maximum()),
+                     "Invalid Frame Start Number",
+                     "0"};
   CheckBox(edStartFrameNum, rule);
 }
 
@@ -582,7 +596,9 @@ void TForm1::edMassExit() { CheckBox(edMass, kMassRule); }
 void TForm1::edBounceCoeffExit() { CheckBox(edBounceCoeff, kBounceRule); }
 void TForm1::edFrictionCoeffExit() { CheckBox(edFrictionCoeff, kFrictionRule); }
 void TForm1::edProjectileAngleExit() { CheckBox(edProjectileAngle, kAngleRule); }
-void TForm1::edProjectileKnockBackExit() { CheckBox(edProjectileKnockBack, kProjectileKnockBackRule); }
+void TForm1::edProjectileKnockBackExit() {
+  CheckBox(edProjectileKnockBack, kProjectileKnockBackRule);
+}
 void TForm1::edStrExit() { CheckBox(edStr, kStrengthRule); }
 void TForm1::edSpeedExit() { CheckBox(edSpeed, kSpeedRule); }
 void TForm1::edDefenseExit() { CheckBox(edDefense, kDefenseRule); }
@@ -636,9 +652,7 @@ void TForm1::edFrameYChange() {
 }
 
 void TForm1::edSoundFileNameChange() {
-  const int slot = comboSoundList->currentIndex();
-  if (slot < 0 || slot >= static_cast<int>(std::size(g_spriteData.soundFiles))) return;
-  g_spriteData.soundFiles[static_cast<std::size_t>(slot)].Set(BoxBytes(edSoundFileName).substr(0, 255));
+  if (auto* sound = SelectedSoundSlot()) sound->Set(BoxBytes(edSoundFileName).substr(0, 255));
 }
 
 void TForm1::edRectEditChange(QLineEdit* box, const char* message) {
@@ -730,21 +744,20 @@ void TForm1::comboSpAtksChange() {
 }
 
 void TForm1::comboSoundListChange() {
-  const int slot = comboSoundList->currentIndex();
-  if (slot < 0 || slot >= static_cast<int>(std::size(g_spriteData.soundFiles))) return;
-  SetBoxText(edSoundFileName, FromLatin1Bytes(std::string(g_spriteData.soundFiles[static_cast<std::size_t>(slot)].view())));
+  if (const auto* sound = SelectedSoundSlot())
+    SetBoxText(edSoundFileName, FromLatin1Bytes(std::string(sound->view())));
 }
 
 void TForm1::Button3Click() {
-  const int slot = comboSoundList->currentIndex();
-  if (slot < 0) {
+  auto* sound = SelectedSoundSlot();
+  if (!sound) {
     m_prompts->Message("Please Choose from Sound List Where to Store File Name");
     return;
   }
   const auto choice = m_prompts->ChooseOpenFile(kSoundFilter);
   if (!choice) return;
   const std::string name = StripDirectory(ToLatin1Bytes(choice->path));
-  g_spriteData.soundFiles[static_cast<std::size_t>(slot)].Set(name);
+  sound->Set(name);
   SetBoxText(edSoundFileName, FromLatin1Bytes(name));
 }
 
@@ -770,410 +783,3 @@ void TForm1::listProjectilesKeyDown(int key) {
 }
 
 void TForm1::Exit1Click() { exitProgram(); }
-
-// ---- Collision rectangles ----
-
-void TForm1::SetSlotCount(int slotCount) {
-  lblCollisionMax->setText(Number(slotCount));
-  if (slotCount > 0) scrollColRects->setMaximum(slotCount - 1);
-}
-
-void TForm1::ShowRectEdits(const CollisionRect& rect) {
-  SetBoxText(edStartX, Number(rect.startX));
-  SetBoxText(edStartY, Number(rect.startY));
-  SetBoxText(edEndX, Number(rect.endX));
-  SetBoxText(edEndY, Number(rect.endY));
-  comboCollisionType->setCurrentIndex(rect.type >= 0 && rect.type <= 4 ? rect.type : -1);
-}
-
-// Shows a slot of the current frame as the selected one.
-void TForm1::ShowSlot(int slot) {
-  lblCollisionNum->setText(Number(slot));
-  const int frame = CurrentFrame();
-  if (frame >= 0 && frame < g_rectTable.NumFrames() && slot >= 0 && slot < g_rectTable.NumRects())
-    ShowRectEdits(g_rectTable[frame][slot]);
-}
-
-void TForm1::scrollColRectsChange() { ShowSlot(scrollColRects->value()); }
-
-void TForm1::RecountUsedRects() {
-  g_usedRectCounts.resize(static_cast<std::size_t>(g_rectTable.NumFrames()));
-  for (int frame = 0; frame < g_rectTable.NumFrames(); ++frame)
-    g_usedRectCounts[static_cast<std::size_t>(frame)] = UsedSlots(g_rectTable, frame, SlotCount());
-}
-
-bool TForm1::CheckRectOrder(const CollisionRect& rect) {
-  if (rect.startX >= rect.endX) {
-    m_prompts->Message(kXOrderMessage);
-    return false;
-  }
-  if (rect.startY >= rect.endY) {
-    m_prompts->Message(kYOrderMessage);
-    return false;
-  }
-  return true;
-}
-
-void TForm1::imgDisplayFramesMouseDown(int x, int y) {
-  const int frame = CurrentFrame();
-  if (radioEdit->isChecked() && radioEdit->isEnabled()) {
-    if (frame < 0 || frame >= g_rectTable.NumFrames()) return;
-    const int slotCount = std::min(SlotCount(), g_rectTable.NumRects());
-    for (int slot = 0; slot < slotCount; ++slot) {
-      const CollisionRect& rect = g_rectTable[frame][slot];
-      if (rect.startX == x || rect.endX == x || rect.startY == y || rect.endY == y) {
-        ShowSlot(slot);
-        scrollColRects->setValue(slot);
-        return;
-      }
-    }
-  } else if (radioDraw->isChecked() && radioDraw->isEnabled() && g_notDrawing) {
-    g_drawingRect = CollisionRect{};
-    g_drawingRect.startX = g_drawingRect.endX = x;
-    g_drawingRect.startY = g_drawingRect.endY = y;
-    g_drawingRect.type = std::max(comboCollisionType->currentIndex(), 0);
-    g_notDrawing = false;
-  }
-}
-
-void TForm1::imgDisplayFramesMouseMove(int x, int y) {
-  if (g_notDrawing || !radioDraw->isChecked() || !radioDraw->isEnabled()) return;
-  // Held inside the cell, so a drag past its edge never reports a negative edge mid-drag.
-  g_drawingRect.endX = std::clamp(x, 0, std::max(imgDisplayFrames->width() - 1, 0));
-  g_drawingRect.endY = std::clamp(y, 0, std::max(imgDisplayFrames->height() - 1, 0));
-  SetBoxText(edStartX, Number(g_drawingRect.startX));
-  SetBoxText(edStartY, Number(g_drawingRect.startY));
-  SetBoxText(edEndX, Number(g_drawingRect.endX));
-  SetBoxText(edEndY, Number(g_drawingRect.endY));
-}
-
-void TForm1::imgDisplayFramesMouseUp(int, int) {
-  if (g_notDrawing) return;
-  g_notDrawing = true;
-  if (g_drawingRect.startX < g_drawingRect.endX && g_drawingRect.startY < g_drawingRect.endY) {
-    StoreDrawnRect();
-  } else {
-    CheckRectOrder(g_drawingRect);
-    ShowSlot(SelectedSlot());
-  }
-  g_drawingRect = CollisionRect{};
-}
-
-// A drawn rectangle goes into the first free slot of the current frame; a frame without
-// one gives every frame one slot more.
-void TForm1::StoreDrawnRect() {
-  const int frame = CurrentFrame();
-  if (frame < 0 || frame >= g_rectTable.NumFrames()) return;
-  int slotCount = SlotCount();
-  int slot = FirstFreeSlot(g_rectTable, frame, slotCount);
-  if (slot < 0) {
-    g_rectTable = ResizedTable(g_rectTable, g_rectTable.NumFrames(), slotCount);  // slots past the count are not kept
-    g_rectTable = ResizedTable(g_rectTable, g_rectTable.NumFrames(), slotCount + 1);
-    slot = slotCount++;
-    SetSlotCount(slotCount);
-  }
-  g_rectTable[frame][slot] = g_drawingRect;
-  RecountUsedRects();
-  scrollColRects->setValue(slot);
-  ShowSlot(slot);
-}
-
-bool TForm1::ReadRectEdits(CollisionRect& rect) {
-  int32_t* fields[] = {&rect.startX, &rect.startY, &rect.endX, &rect.endY};
-  QLineEdit* boxes[] = {edStartX, edStartY, edEndX, edEndY};
-  for (int i = 0; i < 4; ++i) {
-    const std::string text = BoxBytes(boxes[i]);
-    const std::string digits = !text.empty() && text[0] == '-' ? text.substr(1) : text;
-    const int64_t value = ReadWhole(text);
-    if (digits.empty() || !IsAllDigits(digits) || value != ToInt32(value)) {
-      m_prompts->ReportError(QString("'%1' is not a valid integer value").arg(boxes[i]->text()));
-      return false;
-    }
-    *fields[i] = static_cast<int32_t>(value);
-  }
-  return true;
-}
-
-void TForm1::btnSetRectDataClick() {
-  CollisionRect rect{};
-  if (!ReadRectEdits(rect)) return;
-  const int slot = SelectedSlot();
-  if (!CheckRectOrder(rect)) {
-    ShowSlot(slot);
-    return;
-  }
-  const int frame = CurrentFrame();
-  if (frame < 0 || frame >= g_rectTable.NumFrames() || slot < 0) return;
-  rect.type = std::max(comboCollisionType->currentIndex(), 0);
-  if (slot >= SlotCount()) {
-    // The selected slot lies past the count: the count grows so the rectangle is kept.
-    g_rectTable = ResizedTable(g_rectTable, g_rectTable.NumFrames(), std::max(g_rectTable.NumRects(), slot + 1));
-    SetSlotCount(slot + 1);
-  }
-  g_rectTable[frame][slot] = rect;
-  RecountUsedRects();
-}
-
-void TForm1::btnDeleteRectClick() {
-  const int slotCount = std::min(SlotCount(), g_rectTable.NumRects());
-  const int frame = CurrentFrame();
-  const int slot = SelectedSlot();
-  if (slotCount == 0 || frame < 0 || frame >= g_rectTable.NumFrames() || slot < 0 || slot >= slotCount) return;
-  for (int s = slot; s + 1 < slotCount; ++s) g_rectTable[frame][s] = g_rectTable[frame][s + 1];
-  g_rectTable[frame][slotCount - 1] = CollisionRect{};
-  bool lastSlotUsed = false;
-  for (int f = 0; f < g_rectTable.NumFrames(); ++f)
-    lastSlotUsed = lastSlotUsed || SlotInUse(g_rectTable[f][slotCount - 1]);
-  int selected = slot;
-  if (!lastSlotUsed) {
-    g_rectTable = ResizedTable(g_rectTable, g_rectTable.NumFrames(), slotCount - 1);
-    SetSlotCount(slotCount - 1);
-    selected = std::min(selected, std::max(slotCount - 2, 0));
-  }
-  RecountUsedRects();
-  scrollColRects->setValue(selected);
-  ShowSlot(selected);
-}
-
-void TForm1::SetallEndYforBodyRectstoCurrent1Click() {
-  const int64_t endY = ReadWhole(BoxBytes(edEndY));
-  if (endY < 0) {
-    m_prompts->Message("Invalid End Y");
-    SetBoxText(edEndY, "1");
-    return;
-  }
-  const int slotCount = std::min(SlotCount(), g_rectTable.NumRects());
-  for (int frame = 0; frame < g_rectTable.NumFrames(); ++frame)
-    for (int slot = 0; slot < slotCount; ++slot) {
-      CollisionRect& rect = g_rectTable[frame][slot];
-      if (rect.type == 0 && SlotInUse(rect)) rect.endY = ToInt32(endY);
-    }
-}
-
-// ---- The frame view ----
-
-void TForm1::Button1Click() {
-  const auto choice = m_prompts->ChooseOpenFile(kSheetFilter);
-  if (!choice) return;
-  QImage sheet(choice->path);
-  if (sheet.isNull()) {
-    m_prompts->ReportError(QString("Unable to load the bitmap %1").arg(choice->path));
-    return;
-  }
-  imgObjectImage = sheet.convertToFormat(QImage::Format_RGB32);
-  imgDisplayFrames->setEnabled(true);
-  imgDisplayFrames->show();
-  SetBoxText(edFrameX, Number(imgObjectImage.width()));
-  SetBoxText(edFrameY, Number(imgObjectImage.height()));
-}
-
-void TForm1::timerRectDrawerTimer() {
-  DrawCurrentFrame();
-  DrawFrameRects();
-  DrawCollisionRect(g_drawingRect.startX, g_drawingRect.startY, g_drawingRect.type,
-                    g_drawingRect.endY, g_drawingRect.endX);
-  imgDisplayFrames->update();
-}
-
-void TForm1::DrawCurrentFrame() {
-  if (imgObjectImage.isNull()) return;
-  const int64_t cellWidth = ReadWhole(BoxBytes(edFrameX));
-  const int64_t cellHeight = ReadWhole(BoxBytes(edFrameY));
-  constexpr int64_t kLargestCell = 16384;
-  if (cellWidth <= 0 || cellHeight <= 0 || cellWidth > kLargestCell || cellHeight > kLargestCell)
-    return;
-  // A cell higher than the sheet leaves no whole cell in a column: nothing to draw.
-  const int64_t cellsPerColumn = imgObjectImage.height() / cellHeight;
-  if (cellsPerColumn == 0) return;
-  const int64_t frame = scrollFrames->value();
-  const int64_t x = frame / cellsPerColumn * cellWidth;
-  const int64_t y = frame % cellsPerColumn * cellHeight;
-  if (!imgDisplayFrames->ResizeCanvas(static_cast<int>(cellWidth), static_cast<int>(cellHeight)))
-    return;
-  QImage& canvas = imgDisplayFrames->Canvas();
-  canvas.fill(Qt::black);
-  if (x >= imgObjectImage.width()) return;
-  QPainter painter(&canvas);
-  painter.drawImage(QPoint(0, 0), imgObjectImage,
-                    QRect(static_cast<int>(x), static_cast<int>(y), static_cast<int>(cellWidth),
-                          static_cast<int>(cellHeight)));
-}
-
-void TForm1::DrawFrameRects() {
-  const int frame = CurrentFrame();
-  if (frame < 0 || frame >= g_rectTable.NumFrames()) return;
-  const int slotCount = std::min(SlotCount(), g_rectTable.NumRects());
-  for (int slot = 0; slot < slotCount; ++slot) {
-    const CollisionRect& rect = g_rectTable[frame][slot];
-    DrawCollisionRect(rect.startX, rect.startY, rect.type, rect.endY, rect.endX);
-  }
-}
-
-QColor TForm1::PenColor(int kind) const {
-  switch (kind) {
-    case 0: return colorBoxBody->Selected();
-    case 1: return colorBoxAttack->Selected();
-    case 2: return colorBoxFood->Selected();
-    case 3: return colorBoxSolid->Selected();
-    case 4: return colorBoxOut->Selected();
-    default: return m_penColor;  // an unknown kind keeps the pen as it was
-  }
-}
-
-void TForm1::DrawCollisionRect(int startX, int startY, int kind, int endY, int endX) {
-  QImage& canvas = imgDisplayFrames->Canvas();
-  m_penColor = PenColor(kind);
-  m_penDashed = kind == 4;
-  // An outline that never leaves its first corner leaves no mark (free slots are all zero).
-  if (canvas.isNull() || (startX == endX && startY == endY)) return;
-  QPainter painter(&canvas);
-  QPen pen(m_penColor);
-  pen.setWidth(0);
-  pen.setStyle(m_penDashed ? Qt::DashLine : Qt::SolidLine);
-  painter.setPen(pen);
-  const QPoint corners[] = {{startX, startY}, {endX, startY}, {endX, endY}, {startX, endY},
-                            {startX, startY}};
-  painter.drawPolyline(corners, 5);
-}
-
-// ---- Opening and saving ----
-
-void TForm1::ObjOpenClick() {
-  const auto choice = m_prompts->ChooseOpenFile(kObjectOpenFilter);
-  if (!choice) return;
-  g_odfFile.Load(QFile::encodeName(choice->path).toStdString());
-  FillFormFromObjectFile();
-}
-
-void TForm1::FillFormFromObjectFile() {
-  const int32_t fileFrames = g_odfFile.GetNumFrames();
-  SetBoxText(edNumFrames, Number(fileFrames));
-  edNumFramesExit();
-  // The form keeps its own frame count when the question was answered No: only the frames
-  // that fit are taken.
-  const FrameTiming* frameTimes = g_odfFile.GetFrameTimes();
-  const std::size_t frames =
-      std::min(static_cast<std::size_t>(std::max(fileFrames, 0)), g_frameTimes.size());
-  for (std::size_t i = 0; frameTimes && i < frames; ++i) g_frameTimes[i] = frameTimes[i];
-  EnableFrameTools();
-
-  g_objectHeader = *g_odfFile.GetObjectHeader();
-  const int startFrame = std::clamp(g_objectHeader.startFrame, 0, scrollFrames->maximum());
-  scrollFrames->setValue(startFrame);
-  scrollFramesChange();
-  SetBoxText(edStartFrameNum, Number(startFrame));
-  SetBoxText(edObjID, Number(g_objectHeader.objectId));
-  SetBoxText(edFrameX, Number(g_objectHeader.frameWidth));
-  SetBoxText(edFrameY, Number(g_objectHeader.frameHeight));
-
-  g_spriteData = *g_odfFile.GetSpriteData();
-  SetBoxText(edLifeTime, Number(g_spriteData.lifeTime));
-  SetBoxText(edMass, Number(g_spriteData.mass));
-  SetBoxText(edNormal, Number(g_spriteData.normal));
-  SetBoxText(edBounceCoeff, QString::fromStdString(CoefficientText(g_spriteData.bounceCoeff)));
-  SetBoxText(edFrictionCoeff, QString::fromStdString(CoefficientText(g_spriteData.frictionCoeff)));
-  comboSoundList->setCurrentIndex(0);
-  comboSoundListChange();
-  SetBoxText(edProjectileDamage, Number(g_spriteData.projectileDamage));
-  SetBoxText(edProjectileAngle, Number(g_spriteData.projectileAngle));
-  SetBoxText(edProjectileKnockBack,
-             QString::fromStdString(CoefficientText(g_spriteData.projectileKnockBack)));
-
-  g_playerData = *g_odfFile.GetPlayerData();
-  SetBoxText(edName, FromLatin1Bytes(std::string(g_playerData.name.view())));
-  SetBoxText(edStyle, FromLatin1Bytes(std::string(g_playerData.style.view())));
-  SetBoxText(edBio, FromLatin1Bytes(std::string(g_playerData.bio.view())));
-  SetBoxText(edEndStory, FromLatin1Bytes(std::string(g_playerData.endStory.view())));
-  SetBoxText(edStr, Number(g_playerData.strength));
-  SetBoxText(edSpeed, Number(g_playerData.speed));
-  SetBoxText(edDefense, Number(g_playerData.defense));
-  const int food = g_playerData.favoriteFood;
-  comboFood->setCurrentIndex(food >= 0 && food <= kNoFood ? food : kNoFood);
-
-  listProjectiles->clear();
-  g_projectileList.clear();
-  const int32_t* projectiles = g_odfFile.GetProjectiles();
-  for (int32_t i = 0; projectiles && i < g_playerData.numProjectiles; ++i) {
-    const int32_t kind = projectiles[i];
-    comboProjectiles->setCurrentIndex(kind >= 0 && kind < comboProjectiles->count() ? kind : -1);
-    Button4Click();
-  }
-  comboNormalAtksChange();
-  comboSpAtksChange();
-  comboProjectiles->setCurrentIndex(0);
-}
-
-void TForm1::ObjSaveClick() {
-  // The box being left and the two interval boxes run their checks, so the current
-  // frame's intervals are stored.
-  if (QWidget* focused = focusWidget(); focused && focused != edMTI && focused != edFTI)
-    LeaveBox(focused);
-  edMTIExit();
-  edFTIExit();
-  ++m_suppressFocusChecks;
-  edFTI->setFocus(Qt::OtherFocusReason);
-  --m_suppressFocusChecks;
-
-  const auto choice = m_prompts->ChooseSaveFile(kObjectSaveFilter);
-  if (!choice) return;
-  const int filter = choice->filterIndex >= 1 && choice->filterIndex <= 3 ? choice->filterIndex : 1;
-  QString name = choice->path;
-  const QString extension = kObjectExtensions[filter - 1];
-  if (name.right(4).toLower() != extension) name += extension;
-  const std::string tag = name.right(3).toUpper().toStdString();
-
-  g_objectHeader.startFrame = BoxWhole(edStartFrameNum);
-  g_objectHeader.objectId = BoxWhole(edObjID);
-  g_objectHeader.frameWidth = BoxWhole(edFrameX);
-  g_objectHeader.frameHeight = BoxWhole(edFrameY);
-
-  g_spriteData.lifeTime = BoxWhole(edLifeTime);
-  g_spriteData.mass = BoxWhole(edMass);
-  g_spriteData.normal = BoxWhole(edNormal);
-  g_spriteData.projectileDamage = BoxWhole(edProjectileDamage);
-  g_spriteData.projectileAngle = BoxWhole(edProjectileAngle);
-  g_spriteData.bounceCoeff = static_cast<float>(ReadDecimal(BoxBytes(edBounceCoeff)));
-  g_spriteData.frictionCoeff = static_cast<float>(ReadDecimal(BoxBytes(edFrictionCoeff)));
-  g_spriteData.projectileKnockBack = static_cast<float>(ReadDecimal(BoxBytes(edProjectileKnockBack)));
-
-  g_playerData.name.Set(BoxBytes(edName).substr(0, 63));
-  g_playerData.style.Set(BoxBytes(edStyle).substr(0, 63));
-  g_playerData.bio.Set(LongText(edBio, 8191));
-  g_playerData.endStory.Set(LongText(edEndStory, 8191));
-  g_playerData.strength = BoxWhole(edStr);
-  g_playerData.speed = BoxWhole(edSpeed);
-  g_playerData.defense = BoxWhole(edDefense);
-  g_playerData.favoriteFood = std::max(comboFood->currentIndex(), 0);
-  g_playerData.numProjectiles = static_cast<int32_t>(g_projectileList.size());
-
-  g_odfFile.Save(QFile::encodeName(name).toStdString(), tag,
-                 static_cast<int32_t>(g_frameTimes.size()), g_frameTimes, g_objectHeader,
-                 &g_spriteData, &g_playerData, g_projectileList);
-}
-
-void TForm1::OpenCollisionClick() {
-  const auto choice = m_prompts->ChooseOpenFile(kCollisionFilter);
-  if (!choice) return;
-  g_cdfFile.Load(QFile::encodeName(choice->path).toStdString());
-  // The table keeps the form's frame count: rows the file lacks are free, rows past it dropped.
-  const int32_t slotCount = g_cdfFile.GetNumRects();
-  CollisionTable table = CFileioCDF::AllocateTable(g_rectTable.NumFrames(), slotCount);
-  CFileioCDF::CopyTable(g_cdfFile.GetRects(), table,
-                        std::min(g_cdfFile.GetNumFrames(), table.NumFrames()), slotCount);
-  g_rectTable = std::move(table);
-  SetSlotCount(slotCount);
-  if (slotCount == 0) scrollColRects->setMaximum(0);
-  RecountUsedRects();
-  ShowSlot(std::min(scrollColRects->value(), std::max(slotCount - 1, 0)));
-  EnableFrameTools();
-}
-
-void TForm1::CollisionSaveClick() {
-  const auto choice = m_prompts->ChooseSaveFile(kCollisionFilter);
-  if (!choice) return;
-  QString name = choice->path;
-  if (name.right(4).toLower() != ".cdf") name += ".cdf";
-  // The table's own frame count and at most its slots: nothing past the table is written.
-  g_cdfFile.Save(QFile::encodeName(name).toStdString(), g_rectTable.NumFrames(),
-                 std::clamp(SlotCount(), 0, g_rectTable.NumRects()), g_rectTable);
-}

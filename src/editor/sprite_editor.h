@@ -200,6 +200,8 @@ class TForm1 : public QMainWindow {
   FrameTiming* CurrentFrameTiming();
   NormalAttack* SelectedNormalAttack();
   SpecialAttack* SelectedSpecialAttack();
+  using SoundFileName = decltype(SpriteData::soundFiles)::value_type;
+  SoundFileName* SelectedSoundSlot();
   QColor PenColor(int kind) const;
 
   DialogPrompts m_dialogPrompts{this};

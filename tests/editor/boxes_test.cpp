@@ -131,7 +131,8 @@ TEST_F(EditorTest, AttackBoxesStoreIntoTheSelectedAttackOnly) {
   // No normal attack is selected at start: nothing is stored.
   Type(form->edKnockBackStrike, ".5");
   Leave(form->edKnockBackStrike);
-  for (const NormalAttack& attack : form->g_playerData.normalAttacks) EXPECT_EQ(attack.knockBack, 0.0f);
+  for (const NormalAttack& attack : form->g_playerData.normalAttacks)
+    EXPECT_EQ(attack.knockBack, 0.0f);
 
   form->comboNormalAtks->setCurrentIndex(2);
   form->comboNormalAtksChange();
@@ -232,7 +233,8 @@ TEST_F(EditorTest, LockCommitsOneFrameCountAndEnablesDrawingAndTheFrameBar) {
 
 TEST_F(EditorTest, SoundFileNamesAreStoredWithoutTheirDirectory) {
   form->Button3Click();
-  EXPECT_EQ(prompts.messages, std::vector<std::string>{"Please Choose from Sound List Where to Store File Name"});
+  EXPECT_EQ(prompts.messages,
+            std::vector<std::string>{"Please Choose from Sound List Where to Store File Name"});
 
   form->comboSoundList->setCurrentIndex(21);
   Choose("/home/someone/sounds/taunt_laugh.wav");

@@ -26,9 +26,9 @@ class ScriptedPrompts : public Prompts {
   std::vector<std::string> messages;
   std::vector<std::string> questions;
   std::vector<std::string> errors;
-  std::deque<bool> answers;                        // Yes/No, Yes when the script runs dry
-  std::deque<std::optional<FileChoice>> choices;   // nothing = the dialog is cancelled
-  std::vector<QString> filters;                    // filters of the dialogs shown
+  std::deque<bool> answers;                       // Yes/No, Yes when the script runs dry
+  std::deque<std::optional<FileChoice>> choices;  // nothing = the dialog is cancelled
+  std::vector<QString> filters;                   // filters of the dialogs shown
 
   void Message(const QString& text) override { messages.push_back(text.toStdString()); }
   bool AskYesNo(const QString& text) override {
@@ -104,9 +104,11 @@ class EditorTest : public testing::Test {
   // Mouse events on the frame view, as the user's pointer sends them.
   void Mouse(QEvent::Type type, int x, int y) {
     const QPointF at(x, y);
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, at, form->imgDisplayFrames->mapToGlobal(at), button, held, Qt::NoModifier);
+    QMouseEvent event(type, at, form->imgDisplayFrames->mapToGlobal(at), button, held,
+                      Qt::NoModifier);
     QApplication::sendEvent(form->imgDisplayFrames, &event);
   }
   void Drag(int x0, int y0, int x1, int y1) {
@@ -124,7 +126,8 @@ class EditorTest : public testing::Test {
   static std::vector<uint8_t> Words(std::initializer_list<int32_t> words) {
     std::vector<uint8_t> bytes;
     for (int32_t word : words)
-      for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(word) >> (8 * i)));
+      for (int i = 0; i < 4; ++i)
+        bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(word) >> (8 * i)));
     return bytes;
   }
 

@@ -22,10 +22,8 @@ TEST_F(EditorTest, SaveAsFromAFreshFormWritesEachKindsExactSize) {
     const char* tag;
   };
   const Case cases[] = {
-      {1, "plain", "plain.odf", 32, "ODF"},
-      {2, "moving", "moving.sdf", 19008, "SDF"},
-      {3, "fighter", "fighter.pdf", 35720, "PDF"},
-      {1, "x.pdf", "x.pdf.odf", 32, "ODF"},
+      {1, "plain", "plain.odf", 32, "ODF"},        {2, "moving", "moving.sdf", 19008, "SDF"},
+      {3, "fighter", "fighter.pdf", 35720, "PDF"}, {1, "x.pdf", "x.pdf.odf", 32, "ODF"},
       {2, "LOUD.SDF", "LOUD.SDF", 19008, "SDF"},
   };
   for (const Case& c : cases) {

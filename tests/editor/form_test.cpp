@@ -24,8 +24,10 @@ TEST_F(EditorTest, TheFormStartsWithItsCaptionMenusAndValues) {
   EXPECT_EQ(Texts(form->menuBar()->actions()), (std::vector<std::string>{"&File", "&Edit"}));
   QMenu* file = form->menuBar()->actions()[0]->menu();
   EXPECT_EQ(Texts(file->actions()), (std::vector<std::string>{"&Object", "&Collision", "E&xit"}));
-  EXPECT_EQ(Texts(file->actions()[0]->menu()->actions()), (std::vector<std::string>{"&Open", "Save &As"}));
-  EXPECT_EQ(Texts(file->actions()[1]->menu()->actions()), (std::vector<std::string>{"&Open", "Save &As"}));
+  EXPECT_EQ(Texts(file->actions()[0]->menu()->actions()),
+            (std::vector<std::string>{"&Open", "Save &As"}));
+  EXPECT_EQ(Texts(file->actions()[1]->menu()->actions()),
+            (std::vector<std::string>{"&Open", "Save &As"}));
   EXPECT_EQ(Texts(form->menuBar()->actions()[1]->menu()->actions()),
             (std::vector<std::string>{"Set all &Time Intervals to the First",
                                       "Set all End &Y for Body Rects to Current",

@@ -1,19 +1,23 @@
 #include "editor/prompts.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 
+// The editor's own boxes have no owner window and no icon.
 void DialogPrompts::Message(const QString& text) {
-  QMessageBox::information(nullptr, kEditorCaption, text, QMessageBox::Ok);
+  QMessageBox box(QMessageBox::NoIcon, kEditorCaption, text, QMessageBox::Ok);
+  box.exec();
 }
 
 bool DialogPrompts::AskYesNo(const QString& text) {
-  return QMessageBox::question(nullptr, kEditorCaption, text, QMessageBox::Yes | QMessageBox::No,
-                               QMessageBox::Yes) == QMessageBox::Yes;
+  QMessageBox box(QMessageBox::NoIcon, kEditorCaption, text, QMessageBox::Yes | QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
 }
 
 void DialogPrompts::ReportError(const QString& text) {
-  QMessageBox::critical(m_dialogParent, QString(), text, QMessageBox::Ok);
+  QMessageBox::critical(m_dialogParent, QCoreApplication::applicationName(), text,
+                        QMessageBox::Ok);
 }
 
 namespace {

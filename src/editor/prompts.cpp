@@ -16,8 +16,7 @@ bool DialogPrompts::AskYesNo(const QString& text) {
 }
 
 void DialogPrompts::ReportError(const QString& text) {
-  QMessageBox::critical(m_dialogParent, QCoreApplication::applicationName(), text,
-                        QMessageBox::Ok);
+  QMessageBox::critical(m_dialogParent, QCoreApplication::applicationName(), text, QMessageBox::Ok);
 }
 
 namespace {

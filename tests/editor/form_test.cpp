@@ -1,6 +1,8 @@
 // The form, its menus and its start-up values.
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -97,4 +99,28 @@ TEST_F(EditorTest, TabbingOutOfABoxOnTheShownFormRunsItsCheck) {
   QApplication::processEvents();
   EXPECT_FALSE(form->edNumFrames->isEnabled());
   EXPECT_TRUE(prompts.questions.empty());
+}
+
+TEST(DialogPrompts, TheEditorsBoxesAreCaptionedSpriteEditor) {
+  DialogPrompts prompts(nullptr);
+  QString caption;
+  QString text;
+  auto answer = [&](QMessageBox::StandardButton button) {
+    QTimer::singleShot(0, [&caption, &text, button] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      caption = box->windowTitle();
+      text = box->text();
+      box->button(button)->click();
+    });
+  };
+  answer(QMessageBox::No);
+  EXPECT_FALSE(prompts.AskYesNo("Proceed?"));
+  EXPECT_EQ(caption.toStdString(), "Sprite Editor");
+  answer(QMessageBox::Yes);
+  EXPECT_TRUE(prompts.AskYesNo("Proceed?"));
+  answer(QMessageBox::Ok);
+  prompts.Message("Invalid Mass");
+  EXPECT_EQ(caption.toStdString(), "Sprite Editor");
+  EXPECT_EQ(text.toStdString(), "Invalid Mass");
 }

@@ -682,6 +682,8 @@ void TForm1::CommitFrameCount(int frames) {
   scrollFrames->setMaximum(frames - 1);
   SetBoxText(edMTI, "0");
   SetBoxText(edFTI, "0");
+  // A later No restores the count the tables have, also when the box was never entered.
+  g_savedNumFrames = frames;
 }
 
 void TForm1::LockNumberofFrames1Click() {

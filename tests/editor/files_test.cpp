@@ -180,6 +180,7 @@ TEST_F(EditorTest, ObjectOpenAnsweredNoKeepsTheFormsFramesAndClampsTheStartFrame
   prompts.answers.push_back(false);
   form->ObjOpenClick();
   ASSERT_EQ(prompts.questions.size(), 1u);
+  EXPECT_EQ(form->edNumFrames->text().toStdString(), "2");
   EXPECT_EQ(form->g_frameTimes.size(), 2u);
   EXPECT_EQ(form->g_frameTimes[1].frameTimeInterval, 20);
   EXPECT_EQ(form->scrollFrames->maximum(), 1);

@@ -1,12 +1,46 @@
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <unordered_set>
+#include <vector>
 
 struct SDL_Renderer;
 struct SDL_Texture;
+union SDL_Event;
 
 namespace platform {
 
 class Window;
+class Renderer;
+struct Image;
+
+// A picture on the renderer. It dies with the renderer that made it: after the renderer is
+// released the object stays but holds nothing, and drawing it draws nothing.
+class Texture {
+ public:
+  ~Texture();
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
+
+  bool IsAlive() const { return m_texture != nullptr; }
+  int Width() const { return m_width; }
+  int Height() const { return m_height; }
+
+ private:
+  friend class Renderer;
+  Texture() = default;
+  Renderer* m_owner = nullptr;
+  SDL_Texture* m_texture = nullptr;
+  int m_width = 0;
+  int m_height = 0;
+};
+
+// One corner of a textured triangle: screen position, colour, texture position in 0..1.
+struct Vertex {
+  float x, y;
+  uint8_t r, g, b, a;
+  float u, v;
+};
 
 // The renderer behind the game's device: an 800 x 600 back buffer (a render target texture)
 // stretched to the window's client area when presented, never waiting for the retrace.
@@ -19,21 +53,41 @@ class Renderer {
 
   // Accelerated first, then the software renderer. False when neither can be made.
   bool Create(Window& window, int width, int height, bool windowed);
+  // Every texture made on the renderer dies here.
   void Release();
   bool IsCreated() const { return m_renderer != nullptr; }
   bool Clear(uint8_t r, uint8_t g, uint8_t b);
+  // False when the picture could not be shown or the device was lost since the last call:
+  // the textures are then gone and the renderer must be made again.
   bool Present();
+
+  // Uploads a decoded picture; null when the renderer refuses it (too large, no memory).
+  std::unique_ptr<Texture> CreateTexture(const Image& image);
+  // Draws textured triangles, alpha-blended, three indices each. A dead texture draws nothing.
+  bool DrawTriangles(const Texture& texture, const std::vector<Vertex>& vertices, const std::vector<int>& indices);
+
+  // The back buffer's pixels in the rectangle, as 0xAARRGGBB, row by row.
+  std::vector<uint32_t> ReadPixels(int x, int y, int width, int height);
+  // The next Present reports a lost device, as leaving full screen can make it.
+  void LoseDeviceForTest() { m_lost = true; }
+  const char* DriverName() const;
+
   SDL_Renderer* Handle() const { return m_renderer; }
   SDL_Texture* BackBuffer() const { return m_backBuffer; }
   int Width() const { return m_width; }
   int Height() const { return m_height; }
 
  private:
+  friend class Texture;
+  static int WatchEvents(void* self, SDL_Event* event);
+
   Window* m_window = nullptr;
   SDL_Renderer* m_renderer = nullptr;
   SDL_Texture* m_backBuffer = nullptr;
   int m_width = 0;
   int m_height = 0;
+  bool m_lost = false;
+  std::unordered_set<Texture*> m_textures;
 };
 
 }  // namespace platform

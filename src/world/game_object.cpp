@@ -1,23 +1,47 @@
 #include "world/game_object.h"
 
+#include "engine/font.h"
 #include "match/menu.h"
 #include "platform/clock.h"
+#include "platform/message_box.h"
 #include "shell/error_message.h"
+#include "shell/fatal_error.h"
 
 CGameObject* g_game = nullptr;
+
+namespace {
+
+// Slots 3 to 12 are the fighters' win sounds; Morrek's is the same file as Vessik's.
+const char* const kAnnouncerFiles[CGameObject::kAnnouncerSoundCount] = {
+    "sfx/announcer - fight.wav",   "sfx/announcer - you lose.wav", "sfx/announcer - you win.wav",
+    "sfx/valtrin 27 wins.wav",     "sfx/belg wins.wav",            "sfx/vessik wins.wav",
+    "sfx/vessik wins.wav",         "sfx/torvik wins.wav",          "sfx/elder tavin wins.wav",
+    "sfx/drubble wins.wav",        "sfx/gris holt wins.wav",       "sfx/kadrel wins.wav",
+    "sfx/dastrel wins.wav",
+};
+
+}  // namespace
 
 CGameObject::CGameObject() = default;
 
 CGameObject::~CGameObject() { Shutdown(); }
 
 bool CGameObject::Init() {
+  m_inputGuid = InputGuid{0x666FCCA3, 0x150E, 0x4514, {0xA9, 0xE2, 0xE2, 0x84, 0x49, 0xA7, 0xC4, 0x01}};
   InitDevices(m_fullscreen != 0);
+  m_textureManager.SetDevice(m_device);
+  m_masterLists.LoadProjectileKinds(&m_textureManager);
+  m_masterLists.LoadFoodKinds(&m_textureManager);
+  LoadFonts(m_textureManager);
   m_lastTime = timeGetTime();
+  for (int i = 0; i < kAnnouncerSoundCount; ++i) m_announcerSounds[i] = m_soundManager.AddSound(kAnnouncerFiles[i]);
   return true;
 }
 
 bool CGameObject::InitDevices(bool fullscreen) {
   InitD3D(fullscreen);
+  DI_Init();
+  DI_BuildActionMap(m_hInstance, m_hWnd, m_inputGuid, m_windowed == 0);
   m_soundAvailable = InitDSound() ? 1 : 0;
   return true;
 }
@@ -33,17 +57,33 @@ bool CGameObject::InitD3D(bool fullscreen) {
   return true;
 }
 
-bool CGameObject::InitDSound() { return true; }
+bool CGameObject::InitDSound() {
+  try {
+    m_soundManager.Init();
+    return true;
+  } catch (const ErrorMessage&) {
+  } catch (const ResultCode&) {
+  }
+  platform::ShowMessageBox(nullptr,
+                           "(CGameObject::InitDSound) Error: Unable to Initialize Sound. Make Sure Sound "
+                           "Card/Drivers Have Been Installed",
+                           "Error");
+  return false;
+}
 
 bool CGameObject::Shutdown() {
+  m_textureManager.ReleaseAll();
   if (m_menu) {
     delete m_menu;
     m_menu = nullptr;
   }
   if (m_device) {
     CGFX::Release();
+    m_soundManager.ReleaseSounds();
+    for (CSound*& sound : m_announcerSounds) sound = nullptr;
     ++m_deviceReleases;
   }
+  DI_Shutdown();
   return true;
 }
 
@@ -53,7 +93,27 @@ void CGameObject::RunGame() {}
 
 void CGameObject::RenderScene(uint32_t r, uint32_t g, uint32_t b) {
   Clear(r, g, b);
+  {
+    SpriteBatch sprite(m_device);
+    if (sprite.Begin()) sprite.End();
+  }
   Flip();
+  if (m_deviceLost) RestoreDevice();
+}
+
+void CGameObject::RestoreDevice() {
+  try {
+    m_textureManager.ReleaseAll();
+    const bool fullscreen = !IsWindowed();
+    CGFX::Release();
+    InitD3D(fullscreen);
+    m_textureManager.SetDevice(m_device);
+    LoadFonts(m_textureManager);
+    m_masterLists.RebindMasterListTextures(&m_textureManager);
+  } catch (ErrorMessage& message) {
+    AppendErrorLine("(CGameObject::RestoreDevice) Unable to restore the device", message);
+    ShowFatalError(m_hWnd, message);
+  }
 }
 
 void CGameObject::UpdateFrameTimer() {

@@ -2,6 +2,12 @@
 #include <cstdint>
 
 #include "engine/gfx.h"
+#include "engine/input.h"
+#include "engine/sound.h"
+#include "engine/texture.h"
+#include "world/camera.h"
+#include "world/level.h"
+#include "world/master_lists.h"
 #include "world/player_slot.h"
 #include "world/screen_state.h"
 
@@ -24,6 +30,21 @@ class CGameObject : public CGFX {
   void RunMenus();
   void RunGame();
   void RenderScene(uint32_t r, uint32_t g, uint32_t b);
+  // After a lost device: the device is made again in the same mode and the textures fetched again.
+  void RestoreDevice();
+
+  // The passes over the level: the world step, the background layers, drawing, and fetching
+  // every texture again after the device was made anew.
+  void UpdateWorld();
+  void UpdateProjectiles();
+  void UpdateFoodItems();
+  void ScrollBackground();
+  void UpdateParallax();
+  void DrawBackground(SpriteBatch* sprite);
+  void DrawLevel(SpriteBatch* sprite);
+  void DrawProjectiles(SpriteBatch* sprite);
+  void DrawFoodItems(SpriteBatch* sprite);
+  void RebindTextures();
 
   // One step of the frame clock: the time step is the unsigned difference, capped at 1000 ms.
   void UpdateFrameTimer();
@@ -45,12 +66,22 @@ class CGameObject : public CGFX {
   platform::Window* m_hWnd = nullptr;
   void* m_hInstance = nullptr;
   uint8_t m_matchLoaded = 0;
+  MasterLists m_masterLists;  // the projectile and food kinds
+  CSoundManager m_soundManager;
+  CTextureManager m_textureManager;
+  CLevel m_level;  // the level of a match with its 64 characters
+  CCamera m_camera;
   int32_t m_screenState = SCREEN_MENUS;
   uint8_t m_soundAvailable = 0;
   Menu* m_menu = nullptr;
   uint8_t m_reacquireInput = 1;
+  // The identifier under which the user's key bindings are stored; set by Init.
+  InputGuid m_inputGuid;
   uint32_t m_lastTime = 0;
   uint32_t m_elapsedMs = 0;
+  // Announcer and win sounds, borrowed from the sound manager's list.
+  static constexpr int kAnnouncerSoundCount = 13;
+  CSound* m_announcerSounds[kAnnouncerSoundCount] = {};
 
   // Every participant of a match, index = player index.
   PlayerSlot m_players[64];

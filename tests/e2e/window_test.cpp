@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "e2e/game_process.h"
+#include "fixtures/kind_files.h"
+#include "fixtures/media_files.h"
 
 namespace {
 
@@ -9,6 +11,8 @@ using namespace std::chrono_literals;
 TEST(GameWindow, OpensWithItsTitleAndClosingItEndsTheProgramCleanly) {
   e2e::Display display;
   if (!display.Open()) GTEST_SKIP() << "no X display (run through tools/test)";
+  fixtures::EnsureStartupFiles(e2e::DataDir());
+  fixtures::EnsureKindFiles(e2e::DataDir());
   e2e::GameProcess game;
   const Window window = display.Find("Halvorn's: Quorvale V1.0", 20s);
   ASSERT_NE(window, 0u) << "the game's window never appeared";

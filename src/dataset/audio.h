@@ -1,0 +1,27 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "dataset/wave.h"
+
+namespace dataset {
+
+struct Voice {
+  std::string variant = "en+m3";  // espeak-ng voice and variant
+  int pitch = 50;                  // 0..99
+  int speed = 160;                 // words per minute
+};
+
+// Speaks the text with espeak-ng into a file under `tempDir` and returns its samples
+// (22050 Hz mono). The program is started directly, without a shell.
+Samples Speak(const std::string& text, const Voice& voice, const std::string& tempDir);
+
+// Synthesised effects, 22050 Hz mono. `seed` varies the noise, `tone` the pitch (1 = normal).
+enum class Effect { Hit, HeavyHit, Slash, Whoosh, Jump, Thud, Munch, Ice, Zap, Boom, Gunshot, Chime, Roar, Splash };
+Samples Synthesize(Effect effect, float tone, unsigned seed);
+
+// The music: a drum, bass and chord groove of about a minute, encoded as MP3 with libmp3lame.
+std::vector<uint8_t> MakeMusicMp3();
+Samples MakeMusicSamples(int sampleRate);
+
+}  // namespace dataset

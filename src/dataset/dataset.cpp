@@ -1,0 +1,117 @@
+#include "dataset/dataset.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+#include "dataset/fighters.h"
+#include "dataset/font.h"
+#include "dataset/image.h"
+#include "dataset/interface.h"
+#include "dataset/levels.h"
+#include "dataset/objects.h"
+#include "dataset/sounds.h"
+#include "dataset/tasks.h"
+
+namespace dataset {
+
+namespace {
+
+// Writes the three files of a sprite kind (sprite data, collision data, sheet), and with
+// `withObjectFile` the object data file that repeated copies load.
+void WriteObjectKind(const std::string& outDir, const ObjectArt& art, bool withObjectFile) {
+  ObjectHeader header{0, art.objectId, art.cellHeight, art.cellWidth};
+  CFileioODF odf;
+  odf.Save(outDir + "/datafiles/odf_sdf/" + art.key + ".sdf", "SDF", art.numFrames, art.timing, header, &art.sprite,
+           nullptr, {});
+  if (withObjectFile)
+    odf.Save(outDir + "/datafiles/odf_sdf/" + art.key + ".odf", "ODF", art.numFrames, art.timing, header, nullptr,
+             nullptr, {});
+  CFileioCDF cdf;
+  cdf.Save(outDir + "/datafiles/cdf/" + art.key + ".cdf", art.numFrames, art.boxes.NumRects(), art.boxes);
+  WriteFile(outDir + "/images/objects_sprites/" + art.key + ".bmp", EncodeBmp24(art.sheet));
+}
+
+void WriteFighter(const std::string& outDir, const FighterDef& def) {
+  FighterArt art = DrawFighter(def);
+  SpriteData sprite;
+  sprite.lifeTime = -1;
+  sprite.mass = def.mass;
+  sprite.bounceCoeff = 0.3f;
+  sprite.frictionCoeff = 0.5f;
+  auto sounds = FighterSoundFiles(def);
+  for (size_t i = 0; i < sounds.size(); ++i) sprite.soundFiles[i].Set(sounds[i]);
+  PlayerData player;
+  player.name.Set(def.displayName);
+  player.strength = def.strength;
+  player.speed = def.speed;
+  player.defense = def.defense;
+  player.favoriteFood = def.favoriteFood;
+  player.bio.Set(def.bio);
+  player.endStory.Set(def.endStory);
+  player.style.Set(def.style);
+  player.numProjectiles = static_cast<int32_t>(def.projectiles.size());
+  player.normalAttacks = def.normals;
+  player.specialAttacks = def.specials;
+  ObjectHeader header{0, def.id, kFighterCellHeight, kFighterCellWidth};
+  CFileioODF pdf;
+  pdf.Save(outDir + "/datafiles/pdf/" + def.name + ".pdf", "PDF", def.numFrames, art.timing, header, &sprite, &player,
+           def.projectiles);
+  CFileioCDF cdf;
+  cdf.Save(outDir + "/datafiles/cdf/" + def.name + ".cdf", def.numFrames, art.boxes.NumRects(), art.boxes);
+  WriteFile(outDir + "/images/characters/" + def.name + ".bmp", EncodeBmp24(art.sheet));
+  WriteFile(outDir + "/images/characters/i" + def.name + ".bmp", EncodeBmp24(art.icon));
+}
+
+void WritePicture(const std::string& outDir, const Picture& p) {
+  switch (p.format) {
+    case Picture::Format::Bmp: WriteFile(outDir + "/" + p.path, EncodeBmp24(p.image)); break;
+    case Picture::Format::Png: WriteFile(outDir + "/" + p.path, EncodePng(p.image, false)); break;
+    case Picture::Format::PngAlpha: WriteFile(outDir + "/" + p.path, EncodePng(p.image, true)); break;
+  }
+}
+
+}  // namespace
+
+void MakeDataSet(const std::string& outDir) {
+  namespace fs = std::filesystem;
+  for (const char* dir : {"datafiles/odf_sdf", "datafiles/cdf", "datafiles/pdf", "datafiles/ldf", "images/characters",
+                          "images/objects_sprites", "images/interface", "images/level", "images/particles", "sfx", "music"})
+    fs::create_directories(fs::path(outDir) / dir);
+  // espeak-ng writes its files here; they are read back and removed.
+  std::string tempTemplate = (fs::temp_directory_path() / "makedata-XXXXXX").string();
+  if (!mkdtemp(tempTemplate.data())) throw std::runtime_error("cannot make a temporary folder");
+  const std::string tempDir = tempTemplate;
+
+  std::vector<std::function<void()>> jobs = SoundJobs(outDir, tempDir);
+  jobs.push_back([&] { WriteFile(outDir + "/images/interface/quorfont32.bmp", EncodeBmp24(MakeFontBitmap(kFontNormalFile, 26))); });
+  jobs.push_back([&] { WriteFile(outDir + "/images/interface/quorfont32alt.bmp", EncodeBmp24(MakeFontBitmap(kFontAlternativeFile, 24))); });
+  for (const FighterDef& def : Fighters()) jobs.push_back([&outDir, &def] { WriteFighter(outDir, def); });
+  for (int i = 0; i < static_cast<int>(kProjectileKeys.size()); ++i)
+    jobs.push_back([&outDir, i] { WriteObjectKind(outDir, MakeProjectile(i), false); });
+  for (int i = 0; i < static_cast<int>(kFoodKeys.size()); ++i)
+    jobs.push_back([&outDir, i] { WriteObjectKind(outDir, MakeFood(i), false); });
+  jobs.push_back([&] {
+    for (const ObjectArt& kind : MakeLevelObjectKinds()) WriteObjectKind(outDir, kind, true);
+    WriteFile(outDir + "/images/level/bgtiles.bmp", EncodeBmp24(MakeBackgroundTiles()));
+    for (LevelDesign& level : MakeLevels()) level.ldf.Save(outDir + "/datafiles/ldf/" + level.file + ".ldf");
+  });
+  jobs.push_back([&] {
+    for (const Picture& p : MakeInterfacePictures()) WritePicture(outDir, p);
+    for (const Picture& p : MakeParticlePictures()) WritePicture(outDir, p);
+    WriteTextFile(outDir + "/story.txt", StoryText());
+    WriteTextFile(outDir + "/credits.txt", CreditsText());
+  });
+  try {
+    RunParallel(std::move(jobs));
+  } catch (...) {
+    fs::remove_all(tempDir);
+    throw;
+  }
+  fs::remove_all(tempDir);
+}
+
+}  // namespace dataset

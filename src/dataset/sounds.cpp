@@ -1,0 +1,131 @@
+// Every sound of the data set: the announcer, the fighters' voices, synthesised effects, music.
+#include "dataset/sounds.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+
+#include "dataset/audio.h"
+#include "dataset/image.h"
+
+namespace dataset {
+
+const std::array<const char*, 13> kAnnouncerFiles = {
+    "announcer - fight.wav", "announcer - you lose.wav", "announcer - you win.wav", "valtrin 27 wins.wav",
+    "belg wins.wav",         "vessik wins.wav",          "vessik wins.wav",         "torvik wins.wav",
+    "elder tavin wins.wav",  "drubble wins.wav",         "gris holt wins.wav",      "kadrel wins.wav",
+    "dastrel wins.wav"};
+
+const std::vector<int> kPlayedSoundSlots = {2,  14, 15, 18, 19, 20, 21, 22, 23, 25, 26, 29, 32,
+                                            35, 38, 41, 44, 47, 50, 53, 56, 59, 62, 65, 68, 71};
+
+namespace {
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+// Shared effects by slot.
+const std::map<int, std::pair<std::string, Effect>>& SharedEffects() {
+  static const std::map<int, std::pair<std::string, Effect>> effects = {
+      {2, {"hit slash.wav", Effect::Slash}},      {15, {"dodge.wav", Effect::Whoosh}},
+      {22, {"munch.wav", Effect::Munch}},         {25, {"bounce.wav", Effect::Thud}},
+      {29, {"freeze.wav", Effect::Ice}},          {32, {"jump.wav", Effect::Jump}},
+      {35, {"swing.wav", Effect::Hit}},           {38, {"strong swing.wav", Effect::HeavyHit}},
+      {41, {"uppercut.wav", Effect::Hit}},        {44, {"air swing.wav", Effect::Whoosh}},
+      {47, {"stomp.wav", Effect::Thud}},          {50, {"flying kick.wav", Effect::Hit}},
+      {56, {"sweep.wav", Effect::Whoosh}},
+  };
+  return effects;
+}
+
+Effect EffectOfStyle(SpecialStyle s) {
+  switch (s) {
+    case SpecialStyle::Cast: return Effect::Zap;
+    case SpecialStyle::Shoot: return Effect::Gunshot;
+    case SpecialStyle::Slam: return Effect::Boom;
+    case SpecialStyle::Rush: return Effect::Roar;
+    case SpecialStyle::Heal:
+    case SpecialStyle::Raise:
+    case SpecialStyle::Play: return Effect::Chime;
+    case SpecialStyle::Barf: return Effect::Splash;
+    default: return Effect::Whoosh;
+  }
+}
+
+// The special slots and the special whose look they sound: Special1-3, Aerial, Special4, Best.
+const std::array<std::pair<int, int>, 6> kSpecialSlots = {{{59, 0}, {62, 1}, {65, 2}, {53, 3}, {68, 0}, {71, 4}}};
+
+struct VoiceSlot {
+  int slot;
+  const char* file;  // after "<name> "
+};
+const VoiceSlot kVoiceSlots[] = {{14, "yuck.wav"}, {18, "yum.wav"}, {19, "taunt 1.wav"}, {20, "taunt 2.wav"},
+                                 {21, "taunt 3.wav"}, {23, "ouch.wav"}, {26, "defeated.wav"}};
+
+std::string VoiceText(const FighterDef& def, int slot) {
+  switch (slot) {
+    case 14: return "Yuck!";
+    case 18: return "Delicious!";
+    case 19: return def.taunts[0];
+    case 20: return def.taunts[1];
+    case 21: return def.taunts[2];
+    case 23: return "Ugh!";
+    default: return "Noooo!";
+  }
+}
+
+}  // namespace
+
+std::array<std::string, 74> FighterSoundFiles(const FighterDef& def) {
+  std::array<std::string, 74> files;
+  for (const auto& [slot, effect] : SharedEffects()) files[static_cast<size_t>(slot)] = effect.first;
+  const std::string who = Lower(def.name);
+  for (const VoiceSlot& v : kVoiceSlots) files[static_cast<size_t>(v.slot)] = who + " " + v.file;
+  for (const auto& [slot, special] : kSpecialSlots)
+    files[static_cast<size_t>(slot)] = who + " special " + std::to_string(special + 1) + ".wav";
+  return files;
+}
+
+std::vector<std::function<void()>> SoundJobs(const std::string& outDir, const std::string& tempDir) {
+  std::vector<std::function<void()>> jobs;
+  const std::string sfx = outDir + "/sfx/";
+  Voice announcer{"en+m1", 35, 140};
+  const std::pair<const char*, const char*> lines[] = {
+      {"announcer - fight.wav", "Fight!"},       {"announcer - you lose.wav", "You lose."},
+      {"announcer - you win.wav", "You win!"},   {"valtrin 27 wins.wav", "Valtrin wins!"},
+      {"belg wins.wav", "Belgrin wins!"},        {"vessik wins.wav", "Vessik wins!"},
+      {"torvik wins.wav", "Torvik wins!"},       {"elder tavin wins.wav", "Elder Tavin wins!"},
+      {"drubble wins.wav", "Drubble wins!"},     {"gris holt wins.wav", "Gris Holt wins!"},
+      {"kadrel wins.wav", "Kadrel wins!"},       {"dastrel wins.wav", "Commando wins!"}};
+  for (const auto& [file, text] : lines)
+    jobs.push_back([=] { WriteFile(sfx + file, EncodeWave(Speak(text, announcer, tempDir))); });
+  unsigned seed = 1;
+  for (const auto& [slot, effect] : SharedEffects()) {
+    std::string file = effect.first;
+    Effect e = effect.second;
+    float tone = slot == 41 ? 1.3f : (slot == 56 ? 0.8f : 1.0f);
+    jobs.push_back([=] { WriteFile(sfx + file, EncodeWave(Synthesize(e, tone, seed))); });
+    ++seed;
+  }
+  for (const FighterDef& def : Fighters()) {
+    const std::string who = Lower(def.name);
+    Voice voice{def.voice.variant, def.voice.pitch, def.voice.speed};
+    for (const VoiceSlot& v : kVoiceSlots) {
+      std::string text = VoiceText(def, v.slot), file = who + " " + v.file;
+      jobs.push_back([=] { WriteFile(sfx + file, EncodeWave(Speak(text, voice, tempDir))); });
+    }
+    float tone = 0.7f + static_cast<float>(def.id - 100) * 0.07f;
+    for (int special = 0; special < 5; ++special) {
+      Effect e = EffectOfStyle(def.specialStyles[static_cast<size_t>(special)]);
+      std::string file = who + " special " + std::to_string(special + 1) + ".wav";
+      unsigned s = static_cast<unsigned>(def.id * 10 + special);
+      jobs.push_back([=] { WriteFile(sfx + file, EncodeWave(Synthesize(e, tone, s))); });
+    }
+  }
+  jobs.push_back([=] { WriteFile(outDir + "/music/grooves.mp3", MakeMusicMp3()); });
+  return jobs;
+}
+
+}  // namespace dataset

@@ -1,0 +1,72 @@
+#include "engine/texture.h"
+
+#include "platform/image.h"
+#include "shell/error_message.h"
+
+namespace {
+
+constexpr std::size_t kMaxFileName = 63;
+
+[[noreturn]] void ThrowLoadError(const char* text, const std::string& fileName) {
+  ErrorMessage message = MakeErrorMessage(text);
+  AppendErrorLine(fileName, message);
+  throw message;
+}
+
+}  // namespace
+
+void CTexture::Create(platform::Renderer* device, const std::string& fileName) {
+  if (!device) throw MakeErrorMessage("(CTexture::Create) Unable to create Texture: The device needs to be initialized");
+  Release();
+  if (fileName.size() > kMaxFileName) {
+    throw MakeErrorMessage("(CTexture::Create) Texture filename is too long: " + fileName);
+  }
+  m_fileName = fileName;
+  platform::Image image;
+  switch (platform::LoadImageFile(fileName, image)) {
+    case platform::ImageResult::Ok:
+      break;
+    case platform::ImageResult::NotFound:
+      ThrowLoadError("(CTexture::Create) CreateTextureFromFileEx FAILED__The method call is invalid. For example, a "
+                     "method's parameter may have an invalid value.",
+                     fileName);
+    case platform::ImageResult::InvalidData:
+      ThrowLoadError("(CTexture::Create) CreateTextureFromFileEx FAILED__The data is invalid.", fileName);
+    case platform::ImageResult::TooLarge:
+      ThrowLoadError("(CTexture::Create) CreateTextureFromFileEx FAILED__Direct3D could not allocate sufficient "
+                     "memory to complete the call.",
+                     fileName);
+  }
+  platform::ApplyColorKey(image, 255, 0, 255);
+  auto texture = device->CreateTexture(image);
+  if (!texture) {
+    ThrowLoadError("(CTexture::Create) CreateTextureFromFileEx FAILED__Microsoft® Direct3D® does not have enough "
+                   "display memory to perform the operation.",
+                   fileName);
+  }
+  m_texture = texture.release();
+  m_width = static_cast<uint32_t>(image.width);
+  m_height = static_cast<uint32_t>(image.height);
+}
+
+void CTexture::Release() {
+  delete m_texture;
+  m_texture = nullptr;
+}
+
+CTexture* CTextureManager::AddTexture(const std::string& fileName) {
+  if (!m_hasDevice) {
+    throw MakeErrorMessage("(CTextureManager::AddTexture) In order to create a texture we must have a device");
+  }
+  for (CTexture& texture : m_textures) {
+    if (texture.m_fileName == fileName) return &texture;
+  }
+  CTexture& texture = m_textures.emplace_back();
+  texture.Create(m_device, fileName);
+  return &texture;
+}
+
+void CTextureManager::ReleaseAll() {
+  for (CTexture& texture : m_textures) texture.Release();
+  m_textures.clear();
+}

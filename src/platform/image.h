@@ -1,0 +1,40 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// A decoded picture: 8-bit red, green, blue, alpha per pixel, rows top to bottom.
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;
+};
+
+enum class ImageResult {
+  Ok,
+  NotFound,     // the file cannot be opened or read
+  InvalidData,  // not a picture we can decode, or a broken one
+  TooLarge,     // sizes beyond what the game ever loads
+};
+
+// Largest side and largest pixel count a picture may have; a header asking for more is
+// refused before anything is allocated.
+constexpr int kMaxImageSide = 16384;
+constexpr int64_t kMaxImagePixels = int64_t{1} << 24;
+
+// Decodes BMP, PNG or JPEG, told apart by their first bytes (never by the file name).
+ImageResult DecodeImage(const uint8_t* data, std::size_t size, Image& out);
+// Reads and decodes a file; '\' in the path is read as '/'.
+ImageResult LoadImageFile(const std::string& path, Image& out);
+// Every opaque pixel of exactly the key colour becomes transparent black.
+void ApplyColorKey(Image& image, uint8_t r, uint8_t g, uint8_t b);
+
+// Reads a whole file into memory; false when it cannot be opened or read.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out);
+// The path with every '\' turned into '/'.
+std::string PortablePath(const std::string& path);
+
+}  // namespace platform

@@ -1,0 +1,42 @@
+#include "world/names.h"
+
+const char* const kFighterNames[NUM_FIGHTERS] = {
+    "Kadrel", "Commando", "ElderTavin", "Valtrin", "Morrek",
+    "Grisholt", "Drubble", "Vessik", "Belgrin", "Torvik",
+};
+
+const char* const kProjectileNames[NUM_PROJECTILE_KINDS] = {
+    "airwave",         "energywave",    "bullet",         "grenade",         "mine",
+    "rocket",          "Shrapnel",      "TacoDown",       "smokebomb",       "caltrop",
+    "goat",            "TacoBack",      "fireball",       "iceblast",        "cross",
+    "holybeam",        "spear",         "scalpel",        "SnowBoulderDown", "stronggrenade",
+    "beachball",       "TacoFwd",       "acidwater",      "teddybearbomb",   "explosiveballoons",
+    "dummy",           "explosiveball", "SnowBoulderFwd", "blizzard",
+};
+
+const char* const kFoodNames[NUM_FOOD_KINDS + 1] = {
+    "sushi",  "hamburger",   "rice",   "chocolate", "goatcheese", "frogpotion",
+    "fish",   "friedchicken", "duck",  "coffee",    "bananasplit", "grits",
+    "taco",   "grapes",      "cookie", "beefstew",  "pudding",    "none",
+};
+
+const char* const kStatusNames[NUM_STATUS_NAMES] = {
+    "none",      "poisoned",         "invincible",   "invisible",
+    "paralyzed", "reversedcontrols", "assassinmode", "adrenaline",
+};
+
+const char* const kParticleNames[NUM_PARTICLE_KINDS] = {
+    "flame", "smoke", "snow", "rain", "spark", "beam", "musicNote", "barf",
+};
+
+namespace {
+template <int32_t N>
+const char* Lookup(const char* const (&table)[N], int32_t index) {
+  return index >= 0 && index < N ? table[index] : nullptr;
+}
+}  // namespace
+
+const char* FighterName(int32_t fighterId) { return Lookup(kFighterNames, fighterId - FIRST_FIGHTER_ID); }
+const char* ProjectileName(int32_t projectileIndex) { return Lookup(kProjectileNames, projectileIndex); }
+const char* FoodName(int32_t foodIndex) { return Lookup(kFoodNames, foodIndex); }
+const char* ParticleName(int32_t kind) { return Lookup(kParticleNames, kind); }

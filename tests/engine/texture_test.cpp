@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "engine/texture.h"
+#include "fixtures/media_files.h"
+#include "fixtures/temp_dir.h"
+#include "platform/window.h"
+#include "shell/error_message.h"
+
+namespace {
+
+using fixtures::Rgba;
+
+std::string ThrownText(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const ErrorMessage& message) {
+    return message.Text();
+  }
+  return "(nothing thrown)";
+}
+
+class Textures : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_window.Create("texture test", 800, 600));
+    ASSERT_TRUE(m_device.Create(m_window, 800, 600, true));
+    m_textures.SetDevice(&m_device);
+  }
+  std::string Bmp(const std::string& name, int w = 4, int h = 4) {
+    fixtures::WriteFile(m_dir / name, fixtures::MakeBmp24(w, h, [](int, int) { return Rgba{1, 2, 3, 255}; }));
+    return m_dir / name;
+  }
+
+  fixtures::TempDir m_dir;
+  platform::Window m_window;
+  platform::Renderer m_device;
+  CTextureManager m_textures;
+};
+
+TEST_F(Textures, ANameIsLoadedOnceAndNamesDifferingInCaseAreTwo) {
+  const std::string lower = Bmp("pic.bmp"), upper = Bmp("PIC.bmp");
+  CTexture* first = m_textures.AddTexture(lower);
+  EXPECT_EQ(m_textures.AddTexture(lower), first);
+  CTexture* other = m_textures.AddTexture(upper);
+  EXPECT_NE(other, first);
+  EXPECT_EQ(m_textures.m_textures.size(), 2u);
+  EXPECT_EQ(first->m_fileName, lower);
+  EXPECT_TRUE(first->m_texture && first->m_texture->IsAlive());
+}
+
+TEST_F(Textures, NamesOf63CharactersLoadAnd64AreRefused) {
+  const std::string prefix = m_dir.Path() + "/";
+  const std::string name63 = prefix + std::string(63 - prefix.size() - 4, 'a') + ".bmp";
+  const std::string name64 = prefix + std::string(64 - prefix.size() - 4, 'b') + ".bmp";
+  ASSERT_EQ(name63.size(), 63u);
+  Bmp(name63.substr(prefix.size()));
+  Bmp(name64.substr(prefix.size()));
+  EXPECT_NE(m_textures.AddTexture(name63)->m_texture, nullptr);
+  EXPECT_EQ(ThrownText([&] { m_textures.AddTexture(name64); }),
+            "(CTexture::Create) Texture filename is too long: " + name64);
+}
+
+TEST_F(Textures, AfterReleaseAllANameLoadsAgainAndOldTexturesAreDead) {
+  const std::string name = Bmp("pic.bmp", 20, 12);
+  m_textures.AddTexture(name);
+  m_textures.ReleaseAll();
+  EXPECT_TRUE(m_textures.m_textures.empty());
+  CTexture* again = m_textures.AddTexture(name);
+  EXPECT_EQ(m_textures.m_textures.size(), 1u);
+  EXPECT_EQ(again->m_width, 20u);
+  EXPECT_EQ(again->m_height, 12u);
+  // Textures die with their device; the elements stay, holding nothing alive.
+  m_device.Release();
+  EXPECT_FALSE(again->m_texture->IsAlive());
+}
+
+TEST_F(Textures, RequestsWithoutADeviceAndBrokenFilesThrowTheirMessages) {
+  CTextureManager noDevice;
+  EXPECT_EQ(ThrownText([&] { noDevice.AddTexture(Bmp("pic.bmp")); }),
+            "(CTextureManager::AddTexture) In order to create a texture we must have a device");
+  CTexture loose;
+  EXPECT_EQ(ThrownText([&] { loose.Create(nullptr, "x.bmp"); }),
+            "(CTexture::Create) Unable to create Texture: The device needs to be initialized");
+
+  fixtures::WriteFile(m_dir / "broken.bmp", {'B', 'M', 1, 2, 3});
+  EXPECT_EQ(ThrownText([&] { m_textures.AddTexture(m_dir / "broken.bmp"); }),
+            "(CTexture::Create) CreateTextureFromFileEx FAILED__The data is invalid.\n" + (m_dir / "broken.bmp"));
+  const std::string missing = m_dir / "missing.bmp";
+  EXPECT_EQ(ThrownText([&] { m_textures.AddTexture(missing); }),
+            "(CTexture::Create) CreateTextureFromFileEx FAILED__The method call is invalid. For example, a "
+            "method's parameter may have an invalid value.\n" +
+                missing);
+  // The failed element stays, without texture and with sizes 0, and is not tried again.
+  CTexture* failed = m_textures.AddTexture(missing);
+  EXPECT_EQ(failed->m_texture, nullptr);
+  EXPECT_EQ(failed->m_width, 0u);
+  EXPECT_EQ(failed->m_height, 0u);
+}
+
+TEST_F(Textures, BackslashesInNamesAreReadAsSlashes) {
+  Bmp("pic.bmp");
+  std::string name = m_dir / "pic.bmp";
+  name[m_dir.Path().size()] = '\\';
+  EXPECT_NE(m_textures.AddTexture(name)->m_texture, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "fixtures/media_files.h"
+#include "fixtures/temp_dir.h"
+#include "platform/image.h"
+
+namespace {
+
+using fixtures::Rgba;
+using platform::ImageResult;
+
+Rgba At(const platform::Image& image, int x, int y) {
+  const uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4];
+  return {p[0], p[1], p[2], p[3]};
+}
+
+ImageResult Decode(const std::vector<uint8_t>& bytes, platform::Image& image) {
+  return platform::DecodeImage(bytes.data(), bytes.size(), image);
+}
+
+bool operator==(const Rgba& a, const Rgba& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+// Corners in four colours tell orientation and channel order apart.
+Rgba Quadrants(int x, int y) {
+  if (y < 4) return x < 5 ? Rgba{255, 0, 0, 255} : Rgba{0, 255, 0, 255};
+  return x < 5 ? Rgba{0, 0, 255, 255} : Rgba{255, 0, 255, 255};
+}
+
+TEST(Images, BmpPngAndJpegDecodeByContentWithTheirOwnSizes) {
+  platform::Image image;
+  ASSERT_EQ(Decode(fixtures::MakeBmp24(10, 7, Quadrants), image), ImageResult::Ok);
+  EXPECT_EQ(image.width, 10);
+  EXPECT_EQ(image.height, 7);
+  EXPECT_TRUE(At(image, 0, 0) == (Rgba{255, 0, 0, 255}));
+  EXPECT_TRUE(At(image, 9, 6) == (Rgba{255, 0, 255, 255}));
+
+  const std::vector<Rgba> palette{{10, 20, 30, 255}, {200, 100, 50, 255}};
+  ASSERT_EQ(Decode(fixtures::MakeBmp8TopDown(5, 3, palette, [](int x, int y) { return (x + y) % 2; }), image),
+            ImageResult::Ok);
+  EXPECT_TRUE(At(image, 0, 0) == (Rgba{10, 20, 30, 255}));
+  EXPECT_TRUE(At(image, 1, 0) == (Rgba{200, 100, 50, 255}));
+  EXPECT_TRUE(At(image, 0, 1) == (Rgba{200, 100, 50, 255}));
+
+  const auto halfOpaqueMagenta = [](int x, int) { return Rgba{255, 0, 255, uint8_t(x < 5 ? 255 : 100)}; };
+  ASSERT_EQ(Decode(fixtures::MakePng(10, 7, halfOpaqueMagenta), image), ImageResult::Ok);
+  EXPECT_EQ(image.width, 10);
+  EXPECT_EQ(At(image, 7, 3).a, 100);
+  // Only opaque magenta is the key colour; PNG alpha is kept.
+  platform::ApplyColorKey(image, 255, 0, 255);
+  EXPECT_TRUE(At(image, 0, 0) == (Rgba{0, 0, 0, 0}));
+  EXPECT_TRUE(At(image, 7, 3) == (Rgba{255, 0, 255, 100}));
+
+  ASSERT_EQ(Decode(fixtures::MakeJpeg(16, 8, [](int, int) { return Rgba{200, 40, 90, 255}; }), image),
+            ImageResult::Ok);
+  EXPECT_EQ(image.width, 16);
+  EXPECT_EQ(image.height, 8);
+  const Rgba c = At(image, 8, 4);
+  EXPECT_NEAR(c.r, 200, 6);
+  EXPECT_NEAR(c.g, 40, 6);
+  EXPECT_NEAR(c.b, 90, 6);
+  EXPECT_EQ(c.a, 255);
+}
+
+TEST(Images, BrokenHugeAndMissingFilesAreRefusedCleanly) {
+  platform::Image image;
+  std::vector<uint8_t> bmp = fixtures::MakeBmp24(10, 7, Quadrants);
+  const std::vector<uint8_t> truncated(bmp.begin(), bmp.end() - 10);
+  EXPECT_EQ(Decode(truncated, image), ImageResult::InvalidData);
+  EXPECT_TRUE(image.rgba.empty());
+  // A header asking for 60000 x 60000 pixels is refused before anything is allocated.
+  bmp[18] = 0x60, bmp[19] = 0xEA, bmp[22] = 0x60, bmp[23] = 0xEA;
+  EXPECT_EQ(Decode(bmp, image), ImageResult::TooLarge);
+  std::vector<uint8_t> png = fixtures::MakePng(4, 4, Quadrants);
+  EXPECT_EQ(Decode(std::vector<uint8_t>(png.begin(), png.begin() + 40), image), ImageResult::InvalidData);
+  std::vector<uint8_t> jpeg = fixtures::MakeJpeg(16, 16, Quadrants);
+  EXPECT_EQ(Decode(std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + 30), image), ImageResult::InvalidData);
+  EXPECT_EQ(Decode({'G', 'I', 'F', '8', '9', 'a'}, image), ImageResult::InvalidData);
+  EXPECT_EQ(Decode({}, image), ImageResult::InvalidData);
+  EXPECT_EQ(platform::LoadImageFile("/nonexistent/picture.bmp", image), ImageResult::NotFound);
+
+  // The content decides, not the name.
+  fixtures::TempDir dir;
+  fixtures::WriteFile(dir / "really_a_png.bmp", png);
+  EXPECT_EQ(platform::LoadImageFile(dir / "really_a_png.bmp", image), ImageResult::Ok);
+  EXPECT_EQ(image.width, 4);
+}
+
+}  // namespace

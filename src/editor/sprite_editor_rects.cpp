@@ -113,8 +113,8 @@ void TForm1::StoreDrawnRect() {
   int slotCount = SlotCount();
   int slot = FirstFreeSlot(g_rectTable, frame, slotCount);
   if (slot < 0) {
-    g_rectTable = ResizedTable(g_rectTable, g_rectTable.NumFrames(),
-                               slotCount);  // slots past the count are not kept
+    // Slots past the count are not kept.
+    g_rectTable = ResizedTable(g_rectTable, g_rectTable.NumFrames(), slotCount);
     g_rectTable = ResizedTable(g_rectTable, g_rectTable.NumFrames(), slotCount + 1);
     slot = slotCount++;
     SetSlotCount(slotCount);

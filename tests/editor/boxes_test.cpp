@@ -125,6 +125,14 @@ TEST_F(EditorTest, LengthLimitsApplyToTypingNotToTextTheProgramSets) {
     QApplication::sendEvent(form->edName, &press);
   }
   EXPECT_EQ(form->edName->text(), QString::fromLatin1("\xE9"));
+
+  // The long texts hold 8191 bytes of typing; a longer text set by the program stays whole.
+  form->edBio->setPlainText(QString(8191, 'a'));
+  QKeyEvent typed(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, "b");
+  QApplication::sendEvent(form->edBio, &typed);
+  EXPECT_EQ(form->edBio->toPlainText().size(), 8191);
+  form->edEndStory->setPlainText(QString(9000, 'a'));
+  EXPECT_EQ(form->edEndStory->toPlainText().size(), 9000);
 }
 
 TEST_F(EditorTest, AttackBoxesStoreIntoTheSelectedAttackOnly) {

@@ -285,7 +285,7 @@ TEST_F(MoveSetTemplateTest, FoodDroppedIsNeverPudding) {
   for (uint32_t seed = 0; seed < 200; ++seed) {
     SetUp();
     platform::SeedRand(seed);
-    DieAndDropFood(&slot, ::Frame(13));
+    DieAndDropFood(&slot, SingleFrame(13));
     EXPECT_LT(ch.m_droppedFood, 16);
     EXPECT_GE(ch.m_droppedFood, 0);
   }

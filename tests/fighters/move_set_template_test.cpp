@@ -177,6 +177,17 @@ TEST_F(MoveSetTemplateTest, JumpRisesWithTheImpulseAndReleasingUpCutsTheRiseOnce
   EXPECT_FLOAT_EQ(ch.m_velocity[1], -110.0f);
 }
 
+TEST_F(MoveSetTemplateTest, JumpingDropsTheContactsOfTheLastCollisionPass) {
+  ch.m_contact.hit = 1;
+  ch.m_contact.touchedFood = 1;
+  ch.m_contact.foodKind = 200;
+  ch.m_health = 100;
+  PressFrame(kUp);
+  EXPECT_EQ(State(), FighterState::Aerial);
+  EXPECT_EQ(ch.m_health, 100);
+  EXPECT_EQ(ch.m_contact.attacker, 8);
+}
+
 TEST_F(MoveSetTemplateTest, DodgeEndsOnlyAfterItsTimeAndItsAnimation) {
   Press(kParry, kLeft);
   Frame();

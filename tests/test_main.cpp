@@ -5,8 +5,8 @@
 #include "platform/message_box.h"
 
 int main(int argc, char** argv) {
-  // Headless devices also when ctest's environment does not reach the program (the discovered
-  // tests get only the first entry of a list-valued ENVIRONMENT property); set ones are kept.
+  // ctest hands only the first of the test environment's variables on: these are the defaults
+  // for whatever the caller left unset, so that tests never open a real window or sound card.
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   setenv("QUORVALE_HEADLESS", "1", 0);

@@ -1,5 +1,312 @@
 #include "engine/input.h"
 
-void DI_SetMousePosition(int, int) {}
+#include "engine/key_bindings.h"
 
-void DI_InputConfig() {}
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "platform/input.h"
+#include "shell/error_message.h"
+
+namespace {
+
+bool g_inputStarted = false;
+std::vector<int> g_inputDevices;
+bool g_mouseDevice = false;
+InputActionFormat g_actionFormat;
+platform::InputEvent g_inputEvents[16];
+platform::Window* g_inputWindow = nullptr;
+void* g_inputInstance = nullptr;
+bool g_inputFullscreen = false;
+CommandWord g_commandHeld = kIdleCommand;
+CommandWord g_commandPressed;
+int32_t g_mouseX = 0;
+int32_t g_mouseY = 0;
+uint32_t g_mouseButtons[3] = {0, 0, 0};
+constexpr uint8_t g_axisDeadZone = 50;
+int32_t g_walkAxis = 0;
+int32_t g_dodgeAxis = 0;
+
+KeyBindings g_bindings;
+bool g_bindingsLoaded = false;
+
+// The user's bindings, or the defaults with a note on stderr saying why.
+KeyBindings LoadBindings(const InputActionFormat& format) {
+  const std::string path = DI_BindingsPath(format.guid);
+  if (path.empty()) {
+    std::fprintf(stderr, "Quorvale: no configuration folder (neither XDG_CONFIG_HOME nor HOME is set); "
+                         "the default keys are used.\n");
+    return DefaultKeyBindings();
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "Quorvale: no saved key bindings at %s; the default keys are used.\n", path.c_str());
+    return DefaultKeyBindings();
+  }
+  KeyBindings bindings;
+  std::string reason;
+  if (!ParseKeyBindings(in, format, bindings, reason)) {
+    std::fprintf(stderr, "Quorvale: the key bindings in %s cannot be read (%s); the default keys are used.\n",
+                 path.c_str(), reason.c_str());
+    return DefaultKeyBindings();
+  }
+  return bindings;
+}
+
+// Writes the file beside its final name first, so a failed write never leaves half a file.
+bool SaveBindings(const InputActionFormat& format, const KeyBindings& bindings) {
+  const std::string path = DI_BindingsPath(format.guid);
+  if (path.empty()) return false;
+  std::error_code error;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+  const std::string temporary = path + ".new";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    WriteKeyBindings(out, format, bindings);
+    out.flush();
+    if (!out) return false;
+  }
+  std::filesystem::rename(temporary, path, error);
+  if (error) {
+    std::filesystem::remove(temporary, error);
+    return false;
+  }
+  return true;
+}
+
+void SetKey(uint32_t bit, bool secondWord, int32_t value) {
+  CommandWord& held = g_commandHeld;
+  CommandWord& pressed = g_commandPressed;
+  if (value > 0) {
+    const bool wasHeld = secondWord ? held.Has1(bit) : held.Has0(bit);
+    if (!wasHeld) secondWord ? pressed.Set1(bit, true) : pressed.Set0(bit, true);
+    secondWord ? held.Set1(bit, true) : held.Set0(bit, true);
+  } else {
+    secondWord ? held.Set1(bit, false) : held.Set0(bit, false);
+  }
+}
+
+// An axis clears both of its directions and sets the one beyond the dead zone in both words.
+void SetAxis(uint32_t positiveBit, uint32_t negativeBit, int32_t value) {
+  g_commandHeld.Set0(positiveBit | negativeBit, false);
+  if (value >= g_axisDeadZone) {
+    g_commandHeld.Set0(positiveBit, true);
+    g_commandPressed.Set0(positiveBit, true);
+  } else if (value <= -static_cast<int32_t>(g_axisDeadZone)) {
+    g_commandHeld.Set0(negativeBit, true);
+    g_commandPressed.Set0(negativeBit, true);
+  }
+}
+
+void Dispatch(const platform::InputEvent& event) {
+  const int32_t v = event.value;
+  switch (event.appData) {
+    case INPUT_MOVE_LEFT:
+      return SetKey(CommandWord::kLeft, false, v);
+    case INPUT_MOVE_RIGHT:
+      return SetKey(CommandWord::kRight, false, v);
+    case INPUT_JUMP:
+      return SetKey(CommandWord::kUp, false, v);
+    case INPUT_DUCK:
+      return SetKey(CommandWord::kDown, false, v);
+    case INPUT_ATTACK:
+      return SetKey(CommandWord::kAttack, false, v);
+    case INPUT_SPECIAL:
+      return SetKey(CommandWord::kSpecial, false, v);
+    case INPUT_PARRY:
+      return SetKey(CommandWord::kParry, false, v);
+    case INPUT_MENU:
+      return SetKey(CommandWord::kMenu, false, v);
+    case INPUT_SWITCH_SCREEN_MODE:
+      return SetKey(CommandWord::kSwitchScreenMode, true, v);
+    case INPUT_ACCEPT:
+      return SetKey(CommandWord::kAccept, true, v);
+    case INPUT_WALK:
+      SetAxis(CommandWord::kRight, CommandWord::kLeft, v);
+      g_walkAxis = v;
+      return;
+    case INPUT_DODGE:
+      SetAxis(CommandWord::kUp, CommandWord::kDown, v);
+      g_dodgeAxis = v;
+      return;
+    default:
+      return;  // 11 and above 12
+  }
+}
+
+// Valid means one of the seven keys is in the word; changed marks the poll at which it fell idle.
+void UpdateValidity(CommandWord& word) {
+  word.Set0(CommandWord::kChanged, false);
+  if (word.word0 & CommandWord::kSevenKeys) {
+    word.Set0(CommandWord::kValid, true);
+  } else if (word.Has0(CommandWord::kValid)) {
+    word.Set0(CommandWord::kChanged, true);
+    word.Set0(CommandWord::kValid, false);
+  }
+}
+
+void BindDevices() {
+  for (const platform::InputDeviceInfo& device : platform::EnumerateInputDevices()) {
+    const bool keyboard = device.deviceClass == platform::DeviceClass::Keyboard;
+    std::vector<platform::DeviceBinding> map;
+    for (int i = 0; i < kInputActionCount; ++i) {
+      // Keys go to the keyboard, axes and buttons to each controller.
+      const bool fits = (InputActionTable[i].semantic == InputSemantic::Key) == keyboard;
+      if (fits && g_bindings[i].kind != platform::ControlKind::None) map.push_back({g_bindings[i], InputActionTable[i].code});
+    }
+    // A device that none of the map's actions reach is not kept.
+    if (map.empty()) continue;
+    if (platform::BindInputDevice(device.id, g_inputWindow, map)) g_inputDevices.push_back(device.id);
+  }
+}
+
+}  // namespace
+
+std::string InputGuid::ToString() const {
+  char text[40];
+  std::snprintf(text, sizeof text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", data1, data2, data3,
+                data4[0], data4[1], data4[2], data4[3], data4[4], data4[5], data4[6], data4[7]);
+  return text;
+}
+
+std::string DI_BindingsPath(const InputGuid& guid) {
+  const std::string folder = platform::UserConfigDir();
+  if (folder.empty()) return {};
+  return folder + "/quorvale/" + g_actionFormat.name + "_" + guid.ToString() + ".txt";
+}
+
+void DI_Init() {
+  // A second start-up begins again from the stored bindings.
+  g_bindingsLoaded = false;
+  g_inputStarted = platform::StartInput();
+  std::fill(std::begin(g_inputEvents), std::end(g_inputEvents), platform::InputEvent{});
+}
+
+bool DI_BuildActionMap(void* instance, platform::Window* window, const InputGuid& guid, bool fullscreen) {
+  try {
+    if (!g_inputDevices.empty() || g_mouseDevice) DI_ReleaseDevices();
+    g_inputInstance = instance;
+    g_inputWindow = window;
+    g_inputFullscreen = fullscreen;
+    const bool sameMap = g_bindingsLoaded && g_actionFormat.guid.ToString() == guid.ToString();
+    g_actionFormat = InputActionFormat{};
+    g_actionFormat.guid = guid;
+    if (!sameMap) {
+      g_bindings = LoadBindings(g_actionFormat);
+      g_bindingsLoaded = true;
+    }
+    if (!g_inputStarted) return false;
+    BindDevices();
+  } catch (...) {
+    return false;
+  }
+  g_commandHeld = kIdleCommand;
+  g_commandPressed = kIdleCommand;
+  g_mouseDevice = platform::BindMouse(window);
+  return g_mouseDevice;
+}
+
+void DI_ReleaseDevices() {
+  platform::ReleaseInputDevices();
+  g_mouseDevice = false;
+  g_inputDevices.clear();
+  g_commandHeld = kIdleCommand;
+  g_commandPressed = CommandWord();
+}
+
+void DI_Shutdown() {
+  DI_ReleaseDevices();
+  platform::StopInput();
+  g_inputStarted = false;
+  g_inputWindow = nullptr;
+  g_bindingsLoaded = false;
+}
+
+void DI_Update() {
+  platform::PumpInput();
+  // A controller plugged in or pulled out is taken up by binding the devices anew.
+  if (platform::InputDevicesChanged() && (!g_inputDevices.empty() || g_mouseDevice)) {
+    DI_BuildActionMap(g_inputInstance, g_inputWindow, g_actionFormat.guid, g_inputFullscreen);
+  }
+  platform::MouseReading mouse;
+  if (g_mouseDevice && platform::ReadMouse(mouse)) {
+    for (int i = 0; i < 3; ++i) {
+      if (!mouse.buttons[i]) {
+        g_mouseButtons[i] = 0;
+      } else if (g_mouseButtons[i] == 0) {
+        g_mouseButtons[i] = 1;
+      }
+    }
+    g_mouseX = std::clamp(g_mouseX + mouse.dx, 0, 800);
+    g_mouseY = std::clamp(g_mouseY + mouse.dy, 0, 600);
+  }
+  for (const int device : g_inputDevices) {
+    const int count = platform::ReadInputEvents(device, g_inputEvents, g_actionFormat.bufferSize);
+    for (int i = 0; i < count; ++i) Dispatch(g_inputEvents[i]);
+  }
+  UpdateValidity(g_commandHeld);
+  UpdateValidity(g_commandPressed);
+}
+
+void DI_ClearCommandPressed() { g_commandPressed = CommandWord(); }
+
+void DI_GetCommand(CommandWord& out) {
+  g_commandHeld.SetKind(0);
+  out = g_commandHeld;
+}
+
+void DI_GetCommandPressed(CommandWord& out) {
+  g_commandPressed.SetKind(0);
+  out = g_commandPressed;
+}
+
+int16_t DI_GetMouseX() { return static_cast<int16_t>(g_mouseX); }
+
+int16_t DI_GetMouseY() { return static_cast<int16_t>(g_mouseY); }
+
+bool DI_MouseClicked(uint32_t button) {
+  if (button >= 3 || g_mouseButtons[button] != 1) return false;
+  g_mouseButtons[button] = 2;
+  return true;
+}
+
+void DI_SetMousePosition(int x, int y) {
+  // The window already reports positions in the 800 x 600 screen space, in a window and in
+  // full screen alike, so the cursor is put exactly where the pointer is.
+  g_mouseX = std::clamp(x, 0, 800);
+  g_mouseY = std::clamp(y, 0, 600);
+}
+
+void DI_InputConfig() {
+  if (!g_inputStarted || !g_inputWindow) throw MakeErrorMessage("(DI_InputConfig) Error Configuring Keys");
+  if (!g_bindingsLoaded) {
+    g_bindings = LoadBindings(g_actionFormat);
+    g_bindingsLoaded = true;
+  }
+  std::vector<platform::KeyConfigEntry> entries;
+  for (int i = 0; i < kInputActionCount; ++i) {
+    entries.push_back({InputActionTable[i].name, g_bindings[i], ControlKindOf(InputActionTable[i].semantic)});
+  }
+  const platform::KeyConfigResult result = platform::RunKeyConfigScreen(g_inputWindow, entries);
+  if (result == platform::KeyConfigResult::Failed) throw MakeErrorMessage("(DI_InputConfig) Error Configuring Keys");
+  if (result != platform::KeyConfigResult::Kept) return;
+  for (int i = 0; i < kInputActionCount; ++i) g_bindings[i] = entries[i].control;
+  if (!SaveBindings(g_actionFormat, g_bindings)) {
+    std::fprintf(stderr, "Quorvale: the key bindings could not be stored at %s; they hold until the game ends.\n",
+                 DI_BindingsPath(g_actionFormat.guid).c_str());
+  }
+  // The devices take the new bindings at once.
+  if (!g_inputDevices.empty() || g_mouseDevice) {
+    DI_BuildActionMap(g_inputInstance, g_inputWindow, g_actionFormat.guid, g_inputFullscreen);
+  }
+}
+
+std::array<std::string, kInputActionCount> DI_GetBindingNames() {
+  std::array<std::string, kInputActionCount> names;
+  for (int i = 0; i < kInputActionCount; ++i) names[i] = platform::ControlName(g_bindings[i]);
+  return names;
+}

@@ -1,10 +1,11 @@
 #include "fighters/fighter_state_machine.h"
+#include "fighters/kadrel.h"
 
 // Each fighter's builder, by type - 100. A fighter whose move set is not in the game yet has none,
 // and BuildForType leaves its machine unbuilt.
 FighterBuilder FighterBuilderFor(uint32_t fighterType) {
   static constexpr FighterBuilder kBuilders[kFighterTypeCount] = {
-      nullptr,  // 100 Kadrel
+      BuildKadrelStateMachine,  // 100 Kadrel
       nullptr,  // 101 Commando
       nullptr,  // 102 ElderTavin
       nullptr,  // 103 Valtrin

@@ -22,11 +22,12 @@ const char* const kAnnouncerFiles[CGameObject::kAnnouncerSoundCount] = {
 
 }  // namespace
 
-CGameObject::CGameObject() = default;
+CGameObject::CGameObject() { m_physics.SetGravity(0.0f, m_gravity * 0.55f); }
 
 CGameObject::~CGameObject() { Shutdown(); }
 
 bool CGameObject::Init() {
+  m_inputGuid = InputGuid{0x666FCCA3, 0x150E, 0x4514, {0xA9, 0xE2, 0xE2, 0x84, 0x49, 0xA7, 0xC4, 0x01}};
   InitDevices(m_fullscreen != 0);
   m_textureManager.SetDevice(m_device);
   m_masterLists.LoadProjectileKinds(&m_textureManager);
@@ -39,6 +40,8 @@ bool CGameObject::Init() {
 
 bool CGameObject::InitDevices(bool fullscreen) {
   InitD3D(fullscreen);
+  DI_Init();
+  DI_BuildActionMap(m_hInstance, m_hWnd, m_inputGuid, m_windowed == 0);
   m_soundAvailable = InitDSound() ? 1 : 0;
   return true;
 }
@@ -80,22 +83,11 @@ bool CGameObject::Shutdown() {
     for (CSound*& sound : m_announcerSounds) sound = nullptr;
     ++m_deviceReleases;
   }
+  DI_Shutdown();
   return true;
 }
 
 void CGameObject::RunMenus() {}
-
-void CGameObject::RunGame() {}
-
-void CGameObject::RenderScene(uint32_t r, uint32_t g, uint32_t b) {
-  Clear(r, g, b);
-  {
-    SpriteBatch sprite(m_device);
-    if (sprite.Begin()) sprite.End();
-  }
-  Flip();
-  if (m_deviceLost) RestoreDevice();
-}
 
 void CGameObject::RestoreDevice() {
   try {

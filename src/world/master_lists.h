@@ -6,7 +6,12 @@
 #include "world/display_info.h"
 #include "world/sprite.h"
 
+class CCharacter;
+class CLevel;
+class CSoundManager;
 class CTextureManager;
+struct LevelObject;
+using LaunchProjectileFn = void (*)(int32_t kind, CSprite* owner, float x, float y, float vx, float vy);
 
 // The asset manager: one master sprite of each projectile and food kind, which launched
 // projectiles and dropped food items copy, and the loaders that turn data files and sheets
@@ -32,6 +37,16 @@ class MasterLists {
   bool LoadCollisionFile(CSprite& sprite, const std::string& path);
   // Every element fetches its texture again by its stored sheet name.
   void RebindMasterListTextures(CTextureManager* textures);
+
+  // Fills a character from its fighter's player, collision and sheet files, with its sounds.
+  // False for a fighter id outside 100 to 109 (nothing is loaded) or without a texture manager.
+  bool LoadCharacter(CCharacter& character, int32_t fighterId, CTextureManager* textures, CSoundManager* sounds,
+                     LaunchProjectileFn launch);
+  // Builds the level of a map from "datafiles/ldf/<map>.ldf".
+  bool LoadLevel(CLevel& level, const std::string& mapName, CTextureManager* textures, CSoundManager* sounds);
+  // Repeats a placed object as display-only copies and widens its boxes 0 and 1 over them.
+  bool ExpandPlacedObject(CLevel& level, CSprite& sprite, uint32_t right, uint32_t left, uint32_t up,
+                          uint32_t down, const LevelObject& record, CTextureManager* textures);
 
   // The master of an object kind (700 + projectile index, 200 + food index); null when none.
   const CSprite* FindMaster(int32_t kind) const;

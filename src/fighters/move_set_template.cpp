@@ -1,0 +1,164 @@
+#include "fighters/move_set_template.h"
+
+#include <algorithm>
+
+namespace {
+
+SpawnFoodFn g_spawnFood = nullptr;
+
+}  // namespace
+
+uint32_t MoveSetFrameCount(uint32_t fighterType) {
+  if (!IsFighterType(fighterType)) return 0;
+  uint32_t count = 0;
+  for (const AnimRange& range : ParamsOf(fighterType).animRanges) {
+    if (range.set) count = std::max(count, std::max(range.first, range.last) + 1);
+  }
+  return count;
+}
+
+void RaiseEvent(PlayerSlot* slot, uint32_t eventBit) {
+  RaiseFighterEvent(CharacterOf(slot).m_machine, eventBit, slot);
+}
+
+void SetRange(PlayerSlot* slot, const AnimRange& range) {
+  if (range.set) CharacterOf(slot).SetAnimationRange(range.first, range.last);
+}
+
+void CheckAirborne(PlayerSlot* slot) {
+  CCharacter& ch = CharacterOf(slot);
+  if (ch.m_contact.onGround) {
+    ch.m_velocity[1] = 0.0f;
+  } else {
+    RaiseEvent(slot, CommandWord::kAirborne);
+  }
+}
+
+void CheckHit(PlayerSlot* slot) {
+  if (CharacterOf(slot).m_contact.hit) RaiseEvent(slot, CommandWord::kHit);
+}
+
+void CheckKilled(PlayerSlot* slot) {
+  if (!CharacterOf(slot).m_contact.killed) return;
+  // Counted whenever the flag is seen, also in a state that ignores the event.
+  slot->m_suicides += 1;
+  RaiseEvent(slot, CommandWord::kKilled);
+}
+
+void FinishMove(PlayerSlot* slot) {
+  const CCharacter& ch = CharacterOf(slot);
+  if (!MoveFinished(ch)) return;
+  RaiseEvent(slot, ch.m_contact.onGround ? CommandWord::kMoveFinished : CommandWord::kAirborne);
+}
+
+void ApplyKnockback(PlayerSlot* slot) {
+  CCharacter& ch = CharacterOf(slot);
+  const CollisionState& contact = ch.m_contact;
+  if (!contact.hit && !contact.specialHit) return;
+  ch.SetVelocity(ch.m_velocity[0] / 6.0f, ch.m_velocity[1] / 6.0f);
+  ch.AddVelocity(contact.impulseX / 4.0f, contact.impulseY / 4.0f);
+}
+
+void CheckPickup(PlayerSlot* slot) {
+  CCharacter& ch = CharacterOf(slot);
+  if (!ch.m_contact.touchedFood) return;
+  const int32_t kind = ch.m_contact.foodKind;
+  if (kind == static_cast<int32_t>(kTacoFood)) {
+    // The taco is tested first: a fighter whose favourite it is still gets hurt.
+    ch.m_ateBadFood = 1;
+    ch.m_health -= 35;
+    if (ch.m_health <= 0) RaiseEvent(slot, CommandWord::kHit);
+  } else if (kind == ch.m_favoriteFood) {
+    ch.m_ateFavoriteFood = 1;
+    ch.m_health = FULL_HEALTH;
+    ch.m_energy = FULL_ENERGY;
+  } else {
+    ch.m_ateFood = 1;
+    ch.m_health = std::min(ch.m_health + 30, FULL_HEALTH);
+    ch.m_energy = std::min(ch.m_energy + 30, FULL_ENERGY);
+  }
+}
+
+void PaySpecialCost(PlayerSlot* slot, uint32_t entry) {
+  CCharacter& ch = CharacterOf(slot);
+  const int32_t cost = ch.m_attacks[entry].energyCost;
+  // The charge is the cost plus one; what energy cannot pay comes out of health.
+  if (static_cast<uint32_t>(ch.m_energy) >= static_cast<uint32_t>(cost + 1)) {
+    ch.m_energy -= cost + 1;
+  } else {
+    ch.m_health += ch.m_energy - cost + 1;
+    ch.m_energy = 0;
+  }
+}
+
+void PayBestSpecialCost(PlayerSlot* slot) {
+  CCharacter& ch = CharacterOf(slot);
+  const int32_t cost = ch.m_attacks[StateId(FighterState::BestSpecialAttack)].energyCost;
+  if (ch.m_energy >= FULL_ENERGY) {
+    ch.m_energy -= cost;
+  } else {
+    // Below full energy what is left, less the cost, turns into health, uncapped.
+    ch.m_health += ch.m_energy - cost;
+    ch.m_energy = 0;
+  }
+}
+
+void EndSpecialOnGround(PlayerSlot* slot) {
+  if (CharacterOf(slot).m_health <= 0) {
+    slot->m_suicides += 1;
+    RaiseEvent(slot, CommandWord::kKilled);
+  } else {
+    RaiseEvent(slot, CommandWord::kMoveFinished);
+  }
+}
+
+void SetFoodSpawner(SpawnFoodFn spawner) { g_spawnFood = spawner; }
+
+void DieAndDropFood(PlayerSlot* slot, const AnimRange& deadRange) {
+  CCharacter& ch = CharacterOf(slot);
+  const int32_t food = platform::Rand() % 16;
+  SetRange(slot, deadRange);
+  ch.m_expired = 1;
+  ch.m_health = 0;
+  ch.m_droppedFood = food;
+
+  float x = ch.m_pos.x + 32.0f;
+  if (ch.m_contact.blocked) x = ch.m_contact.impulseX > 0.0f ? ch.m_pos.x + 20.0f : ch.m_pos.x + 48.0f;
+  // Without the food kinds no item is dropped; the death goes on.
+  if (g_spawnFood) g_spawnFood(static_cast<int32_t>(kFirstFoodKind) + food, x, ch.m_pos.y - 32.0f, &ch);
+
+  ch.m_deathTime = timeGetTime();
+  slot->m_deaths += 1;
+  ch.m_lives -= 1;
+  slot->m_lastAttacker = ch.m_contact.attacker;
+}
+
+bool RespawnIfDue(PlayerSlot* slot) {
+  CCharacter& ch = CharacterOf(slot);
+  if (ch.m_health != 0 || !Over(ch.m_deathTime, kRespawnDelayMs) || ch.m_lives <= 0) return false;
+  ch.m_expired = 0;
+  ch.m_health = FULL_HEALTH;
+  ch.m_energy = FULL_ENERGY;
+  RaiseEvent(slot, CommandWord::kRespawn);
+  return true;
+}
+
+namespace {
+
+PlayerSlot* AsSlot(void* context) { return static_cast<PlayerSlot*>(context); }
+
+}  // namespace
+
+bool IsMoveFinished(void* slot) { return MoveFinished(CharacterOf(AsSlot(slot))); }
+
+bool IsOnGround(void* slot) { return CharacterOf(AsSlot(slot)).m_contact.onGround != 0; }
+
+bool ParryGuard(void* slot) { return CharacterOf(AsSlot(slot)).m_health != 1; }
+
+bool BestSpecialAttackGuard(void* slot) {
+  return CharacterOf(AsSlot(slot)).m_health <= 100 && IsSpecialPressed(slot);
+}
+
+bool WalkToAerialGuard(void* slot) { return IsUpPressed(slot) || !IsOnGround(slot); }
+
+bool SpecialAttack2ToWalkGuard(void* slot) { return IsMoveFinished(slot) && IsDirectionPressed(slot); }

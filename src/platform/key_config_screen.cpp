@@ -1,0 +1,335 @@
+// The key configuration screen: a modal loop over the main window that lists the action entries
+// with their controls and lets the player rebind them.
+#include <SDL.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/input.h"
+#include "platform/window.h"
+
+namespace platform {
+namespace {
+
+constexpr const char* kFontFiles[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
+};
+constexpr int kFontPixels = 17;
+constexpr int kFirstRowY = 64;
+constexpr int kRowHeight = 24;
+constexpr int kAxisPickThreshold = 16000;  // half a stick's travel
+
+struct Glyph {
+  SDL_Texture* texture = nullptr;
+  int width = 0, height = 0, left = 0, top = 0, advance = 0;
+};
+
+// Printable ASCII rendered once into small white textures that the colour modulates.
+class GlyphSet {
+ public:
+  ~GlyphSet() {
+    for (Glyph& glyph : m_glyphs) {
+      if (glyph.texture) SDL_DestroyTexture(glyph.texture);
+    }
+  }
+  bool Load(SDL_Renderer* renderer) {
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0) return false;
+    FT_Face face = nullptr;
+    for (const char* file : kFontFiles) {
+      if (FT_New_Face(library, file, 0, &face) == 0) break;
+      face = nullptr;
+    }
+    bool ok = face != nullptr && FT_Set_Pixel_Sizes(face, 0, kFontPixels) == 0;
+    for (int c = 32; ok && c < 127; ++c) {
+      if (FT_Load_Char(face, c, FT_LOAD_RENDER) != 0) continue;
+      const FT_GlyphSlot slot = face->glyph;
+      Glyph& glyph = m_glyphs[c - 32];
+      glyph.advance = static_cast<int>(slot->advance.x >> 6);
+      glyph.left = slot->bitmap_left;
+      glyph.top = slot->bitmap_top;
+      glyph.width = static_cast<int>(slot->bitmap.width);
+      glyph.height = static_cast<int>(slot->bitmap.rows);
+      if (glyph.width == 0 || glyph.height == 0) continue;
+      std::vector<uint32_t> pixels(static_cast<size_t>(glyph.width) * glyph.height);
+      for (int y = 0; y < glyph.height; ++y) {
+        for (int x = 0; x < glyph.width; ++x) {
+          const uint32_t alpha = slot->bitmap.buffer[y * slot->bitmap.pitch + x];
+          pixels[static_cast<size_t>(y) * glyph.width + x] = (alpha << 24) | 0x00FFFFFFu;
+        }
+      }
+      glyph.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, glyph.width,
+                                        glyph.height);
+      if (!glyph.texture) {
+        ok = false;
+        break;
+      }
+      SDL_UpdateTexture(glyph.texture, nullptr, pixels.data(), glyph.width * 4);
+      SDL_SetTextureBlendMode(glyph.texture, SDL_BLENDMODE_BLEND);
+    }
+    if (face) FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    return ok;
+  }
+  void Draw(SDL_Renderer* renderer, const std::string& text, int x, int baseline, SDL_Color color) {
+    for (const char ch : text) {
+      const auto c = static_cast<unsigned char>(ch);
+      if (c < 32 || c > 126) continue;
+      Glyph& glyph = m_glyphs[c - 32];
+      if (glyph.texture) {
+        SDL_SetTextureColorMod(glyph.texture, color.r, color.g, color.b);
+        const SDL_Rect to{x + glyph.left, baseline - glyph.top, glyph.width, glyph.height};
+        SDL_RenderCopy(renderer, glyph.texture, nullptr, &to);
+      }
+      x += glyph.advance;
+    }
+  }
+
+ private:
+  std::array<Glyph, 95> m_glyphs{};
+};
+
+const char* DeviceLabel(ControlKind accepts) {
+  return accepts == ControlKind::Key ? "Keyboard" : "Controller";
+}
+
+const char* WaitingText(ControlKind accepts) {
+  switch (accepts) {
+    case ControlKind::Key:
+      return "press a key...";
+    case ControlKind::Button:
+      return "press a button...  (Esc: leave as is)";
+    default:
+      return "move a stick...  (Esc: leave as is)";
+  }
+}
+
+class Screen {
+ public:
+  Screen(std::vector<KeyConfigEntry>& entries) : m_entries(entries) {}
+
+  void Draw(SDL_Renderer* renderer, GlyphSet& font) {
+    const SDL_Color white{255, 255, 255, 255}, grey{160, 160, 170, 255}, gold{255, 210, 90, 255};
+    SDL_SetRenderDrawColor(renderer, 16, 18, 32, 255);
+    SDL_RenderClear(renderer);
+    font.Draw(renderer, "Configure Keys", 60, 36, gold);
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+      const int top = kFirstRowY + static_cast<int>(i) * kRowHeight;
+      const bool chosen = static_cast<int>(i) == m_selected;
+      if (chosen) {
+        SDL_SetRenderDrawColor(renderer, 60, 70, 130, 255);
+        const SDL_Rect bar{40, top, 720, kRowHeight - 2};
+        SDL_RenderFillRect(renderer, &bar);
+      }
+      const int baseline = top + 17;
+      const KeyConfigEntry& entry = m_entries[i];
+      font.Draw(renderer, entry.action, 60, baseline, white);
+      font.Draw(renderer, DeviceLabel(entry.accepts), 280, baseline, grey);
+      const std::string control = chosen && m_waiting ? WaitingText(entry.accepts) : ControlName(entry.control);
+      font.Draw(renderer, control, 420, baseline, chosen && m_waiting ? gold : white);
+    }
+    font.Draw(renderer, "Up/Down: choose    Space or click: change    Enter: keep    Esc: cancel", 40, 570, grey);
+  }
+
+  // Returns true when the screen ends; m_result then says how.
+  bool Handle(const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_QUIT:
+        m_quitSeen = true;
+        return Finish(KeyConfigResult::Cancelled);
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+          m_quitSeen = true;
+          return Finish(KeyConfigResult::Cancelled);
+        }
+        return false;
+      case SDL_KEYDOWN:
+        if (event.key.repeat) return false;
+        return HandleKey(event.key.keysym.scancode);
+      case SDL_CONTROLLERBUTTONDOWN:
+        return HandleButton(event.cbutton.button);
+      case SDL_CONTROLLERAXISMOTION:
+        if (m_waiting && Current().accepts == ControlKind::Axis && std::abs(event.caxis.value) >= kAxisPickThreshold) {
+          Bind({ControlKind::Axis, event.caxis.axis});
+        }
+        return false;
+      case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button == SDL_BUTTON_LEFT && !m_waiting) {
+          int w = 800, h = 600;
+          if (SDL_Window* window = SDL_GetWindowFromID(event.button.windowID)) SDL_GetWindowSize(window, &w, &h);
+          const int y = event.button.y * 600 / std::max(1, h);
+          const int row = (y - kFirstRowY) / kRowHeight;
+          if (y >= kFirstRowY && row < static_cast<int>(m_entries.size())) {
+            m_selected = row;
+            m_waiting = true;
+          }
+        }
+        return false;
+      default:
+        return false;
+    }
+  }
+
+  KeyConfigResult Result() const { return m_result; }
+  bool QuitSeen() const { return m_quitSeen; }
+
+ private:
+  KeyConfigEntry& Current() { return m_entries[static_cast<size_t>(m_selected)]; }
+
+  bool Finish(KeyConfigResult result) {
+    m_result = result;
+    return true;
+  }
+
+  void Move(int step) {
+    const int count = static_cast<int>(m_entries.size());
+    m_selected = (m_selected + step + count) % count;
+  }
+
+  bool HandleKey(SDL_Scancode key) {
+    if (m_waiting) {
+      if (Current().accepts == ControlKind::Key) {
+        Bind({ControlKind::Key, static_cast<int32_t>(key)});
+      } else if (key == SDL_SCANCODE_ESCAPE) {
+        m_waiting = false;
+      }
+      return false;
+    }
+    switch (key) {
+      case SDL_SCANCODE_UP:
+        Move(-1);
+        return false;
+      case SDL_SCANCODE_DOWN:
+        Move(1);
+        return false;
+      case SDL_SCANCODE_SPACE:
+        m_waiting = true;
+        return false;
+      case SDL_SCANCODE_RETURN:
+      case SDL_SCANCODE_KP_ENTER:
+        return Finish(KeyConfigResult::Kept);
+      case SDL_SCANCODE_ESCAPE:
+        return Finish(KeyConfigResult::Cancelled);
+      default:
+        return false;
+    }
+  }
+
+  bool HandleButton(uint8_t button) {
+    if (m_waiting) {
+      if (Current().accepts == ControlKind::Button) Bind({ControlKind::Button, button});
+      return false;
+    }
+    switch (button) {
+      case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        Move(-1);
+        return false;
+      case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        Move(1);
+        return false;
+      case SDL_CONTROLLER_BUTTON_A:
+        m_waiting = true;
+        return false;
+      case SDL_CONTROLLER_BUTTON_START:
+        return Finish(KeyConfigResult::Kept);
+      case SDL_CONTROLLER_BUTTON_BACK:
+        return Finish(KeyConfigResult::Cancelled);
+      default:
+        return false;
+    }
+  }
+
+  // One control drives one entry: an entry that had it before is left unbound.
+  void Bind(const Control& control) {
+    for (KeyConfigEntry& other : m_entries) {
+      if (other.control == control) other.control = Control{};
+    }
+    Current().control = control;
+    m_waiting = false;
+  }
+
+  std::vector<KeyConfigEntry>& m_entries;
+  int m_selected = 0;
+  bool m_waiting = false;
+  bool m_quitSeen = false;
+  KeyConfigResult m_result = KeyConfigResult::Cancelled;
+};
+
+}  // namespace
+
+KeyConfigResult RunKeyConfigScreen(Window* window, std::vector<KeyConfigEntry>& entries) {
+  if (!window || !window->Handle() || entries.empty()) return KeyConfigResult::Failed;
+  SDL_Window* sdlWindow = window->Handle();
+  SDL_Renderer* renderer = SDL_GetRenderer(sdlWindow);
+  const bool ownRenderer = renderer == nullptr;
+  if (ownRenderer) {
+    // Without the game's device the screen draws in software straight into the window, without
+    // SDL standing in a GL context for the window's surface.
+    const char* hint = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    const std::string savedHint = hint ? hint : "";
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer = SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_SOFTWARE);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, hint ? savedHint.c_str() : nullptr);
+  }
+  if (!renderer) return KeyConfigResult::Failed;
+
+  KeyConfigResult result = KeyConfigResult::Failed;
+  {
+    GlyphSet font;
+    if (font.Load(renderer)) {
+      // The game's renderer draws into its back buffer: draw to the window itself and put the
+      // renderer's state back afterwards.
+      SDL_Texture* savedTarget = SDL_GetRenderTarget(renderer);
+      float savedScaleX = 1, savedScaleY = 1;
+      SDL_RenderGetScale(renderer, &savedScaleX, &savedScaleY);
+      SDL_SetRenderTarget(renderer, nullptr);
+      int outW = 800, outH = 600;
+      SDL_GetRendererOutputSize(renderer, &outW, &outH);
+      SDL_RenderSetScale(renderer, static_cast<float>(outW) / 800.0f, static_cast<float>(outH) / 600.0f);
+
+      // Controllers deliver events only while open; the screen holds its own opening of each.
+      std::vector<SDL_GameController*> controllers;
+      if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) {
+        for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+          if (SDL_IsGameController(i)) {
+            if (SDL_GameController* controller = SDL_GameControllerOpen(i)) controllers.push_back(controller);
+          }
+        }
+      }
+      SetConfiguring(true);
+      Screen screen(entries);
+      bool done = false;
+      while (!done) {
+        screen.Draw(renderer, font);
+        SDL_RenderPresent(renderer);
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, 100)) {
+          done = screen.Handle(event);
+          while (!done && SDL_PollEvent(&event)) done = screen.Handle(event);
+        }
+      }
+      SetConfiguring(false);
+      result = screen.Result();
+      for (SDL_GameController* controller : controllers) SDL_GameControllerClose(controller);
+
+      SDL_RenderSetScale(renderer, savedScaleX, savedScaleY);
+      SDL_SetRenderTarget(renderer, savedTarget);
+      if (screen.QuitSeen()) {
+        // The game's own loop still has to see that the player asked to quit.
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+      }
+    }
+  }
+  if (ownRenderer) SDL_DestroyRenderer(renderer);
+  return result;
+}
+
+}  // namespace platform

@@ -1,0 +1,41 @@
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "world/collision_box.h"
+#include "world/display_info.h"
+
+class CCharacter;
+class CSprite;
+class PlayerSlot;
+
+// Sine and cosine of the whole degrees 0 to 359, rounded to six decimals.
+extern const std::array<float, 360> g_sinTable;
+extern const std::array<float, 360> g_cosTable;
+// The table index of an angle in whole degrees: any angle, negative ones included, wraps.
+inline uint32_t AngleIndex(int32_t degrees) { return static_cast<uint32_t>((degrees % 360 + 360) % 360); }
+
+// Whether two boxes, each offset by its own position, overlap. Boxes that only share an edge do
+// not; the answer does not depend on the order.
+bool RectsOverlap(const CollisionBox& a, const CollisionBox& b, const Vec3& posA, const Vec3& posB);
+
+// Attacks both ways between two fighters, then their bodies push each other apart.
+void ResolveCharacterAttacks(CCharacter& a, CCharacter& b);
+// The damage and knockback of one attack of the attacker that landed on the victim.
+void ComputeDamage(CCharacter& victim, CCharacter& attacker);
+// Every ordered pair of the first `count` slots whose characters are both alive.
+void CollideCharacters(PlayerSlot* slots, uint32_t count);
+
+// True when the projectile touched the character; an Attack box hurts it, a Solid box only stops
+// the projectile.
+bool ProjectileHitTest(CCharacter& character, CSprite& projectile, bool skipOwner);
+// True when the character ate the food item, which is then expired.
+bool TestFoodPickup(CCharacter& character, CSprite& food);
+// Moves A out of B's Solid boxes (sideways first, else vertically) and marks A killed when its
+// body meets an Out box. True when a box of A met a Solid box of B.
+bool ResolveSolidContact(CSprite& a, const CSprite& b);
+// B's friction when A stands in or on a Solid box of B; -1 otherwise.
+float GetSurfaceFriction(const CSprite& a, const CSprite& b);
+// Solid or Out for the first such box of the sprite's current frame (unmirrored) that overlaps
+// the box placed at the position; Empty when none does.
+BoxKind GetSolidBoxKind(const Vec3& position, const CollisionBox& box, const CSprite& sprite);

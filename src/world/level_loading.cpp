@@ -1,0 +1,206 @@
+// Match loading: a fighter's character from its player, collision and sheet files, and a level
+// from its level file with its placed objects, their repeated copies and its graph.
+#include <string>
+
+#include "engine/sound.h"
+#include "platform/message_box.h"
+#include "shell/error_message.h"
+#include "world/character.h"
+#include "world/fileio/fileio_ldf.h"
+#include "world/fileio/fileio_odf.h"
+#include "world/level.h"
+#include "world/master_lists.h"
+#include "world/names.h"
+
+namespace {
+
+constexpr uint32_t kTileCells = 16;
+constexpr uint32_t kTileSize = 64;
+constexpr int32_t kStartLives = 2;
+
+uint32_t FrameCount(const CFileioODF& file) {
+  const int32_t n = file.GetNumFrames();
+  return n > 0 ? static_cast<uint32_t>(n) : 0;
+}
+
+}  // namespace
+
+bool MasterLists::LoadCharacter(CCharacter& c, int32_t fighterId, CTextureManager* textures, CSoundManager* sounds,
+                                LaunchProjectileFn launch) {
+  const char* name = FighterName(fighterId);
+  if (!name) return false;
+  const std::string key = name;
+  const std::string path = "datafiles/pdf/" + key + ".pdf";
+  CFileioODF file;
+  file.Load(path);
+  // Only a player data file describes a fighter.
+  if (std::string_view(file.GetTag()) != "PDF")
+    throw MakeErrorMessage("(MasterLists::LoadCharacter) No Player Data: " + path);
+
+  c.ClearWhole();
+  c.ClearSoundSlots();
+  c.SetTint(255, 255, 255);
+  const ObjectHeader& header = *file.GetObjectHeader();
+  const SpriteData& data = *file.GetSpriteData();
+  const PlayerData& player = *file.GetPlayerData();
+  SpriteInit init;
+  init.numFrames = FrameCount(file);
+  init.cellWidth = static_cast<uint32_t>(header.frameWidth);
+  init.cellHeight = static_cast<uint32_t>(header.frameHeight);
+  init.kind = header.objectId;
+  init.surfaceAngle = data.normal;
+  init.mass = static_cast<float>(static_cast<uint32_t>(data.mass));
+  init.bounce = data.bounceCoeff;
+  init.friction = data.frictionCoeff;
+  init.lifetime = data.lifeTime;
+  CharacterProfile profile;
+  profile.name = player.name.view();
+  profile.strength = player.strength;
+  profile.speed = player.speed;
+  profile.defense = player.defense;
+  profile.style = player.style.view();
+  profile.favoriteFood = player.favoriteFood + FIRST_FOOD_KIND;
+  profile.bio = player.bio.view();
+  profile.endStory = player.endStory.view();
+  profile.numProjectiles = 0;
+  profile.health = FULL_HEALTH;
+  profile.energy = FULL_ENERGY;
+  c.Init(init, profile);
+
+  const FrameTiming* times = file.GetFrameTimes();
+  for (uint32_t i = 0; times && i < init.numFrames; ++i) {
+    c.SetFrameTiming(i, times[i].moveTimeInterval, times[i].frameTimeInterval);
+  }
+
+  const std::vector<int32_t>& projectiles = file.GetProjectileList();
+  c.FreeProjectiles();
+  c.AllocProjectiles(static_cast<uint32_t>(projectiles.size()));
+  for (uint32_t i = 0; i < projectiles.size(); ++i) c.SetProjectile(i, projectiles[i] + FIRST_PROJECTILE_KIND);
+
+  for (uint32_t i = 0; i < 7; ++i) {
+    const NormalAttack& a = player.normalAttacks[i];
+    c.SetAttackInfo(i, a.type, static_cast<int32_t>(a.angle), a.knockBack);
+  }
+  // Specials 1 to 4 and the best special fill entries 8 to 12; entry 7 and the aerial record stay.
+  for (uint32_t i = 0; i < 5; ++i) {
+    const SpecialAttack& a = player.specialAttacks[i];
+    AttackInfo& e = c.Attack(8 + i);
+    e.angle = a.angle;
+    e.knockBack = static_cast<float>(static_cast<uint32_t>(a.knockBack));
+    e.rawDamage = a.rawDamage;
+    e.energyCost = a.energyCost;
+  }
+
+  for (uint32_t i = 0; i < NUM_SOUND_SLOTS - 1 && i < data.soundFiles.size(); ++i) {
+    const std::string_view sound = data.soundFiles[i].view();
+    if (sound.empty() || !sounds) continue;
+    try {
+      c.m_sounds[i] = sounds->AddSound("sfx/" + std::string(sound));
+    } catch (const ErrorMessage& message) {
+      // A missing sound is reported and the fighter plays on without it.
+      platform::ShowMessageBox(nullptr, message.Text(), "");
+      c.m_sounds[i] = nullptr;
+    }
+  }
+
+  if (launch) c.m_launchProjectile = launch;
+  LoadCollisionFile(c, "datafiles/cdf/" + key + ".cdf");
+  if (!BindSheet(c, "images/characters/" + key + ".bmp", textures)) return false;
+  c.m_lives = kStartLives;
+  return true;
+}
+
+bool MasterLists::LoadLevel(CLevel& level, const std::string& mapName, CTextureManager* textures,
+                            CSoundManager* /*sounds*/) {
+  level.Clear();
+  CFileioLDF file;
+  file.Load("datafiles/ldf/" + mapName + ".ldf");
+  level.SetName(file.m_levelName.c_str());
+  level.m_width = file.m_levelWidth;
+  level.m_height = file.m_levelHeight;
+  for (uint32_t i = 0; i < kNumSpawnPoints; ++i) {
+    level.SetSpawnLocation(i, file.m_spawnPoints[i].x, file.m_spawnPoints[i].y, 0);
+  }
+
+  DisplayInfo& tiles = level.m_tileLayer;
+  tiles.Init(kTileCells, static_cast<float>(file.m_tileX), static_cast<float>(file.m_tileY), 0.0f, kTileSize, kTileSize,
+             KIND_TILE_LAYER_LOADING, false);
+  BindSheet(tiles, "images/level/bgtiles.bmp", textures);
+  tiles.SetCurrentFrame(file.m_tileCell);
+  tiles.m_kind = KIND_TILE_LAYER;
+  level.m_farLayer.m_kind = KIND_NONE;
+
+  for (const LevelObject& record : file.m_arrays[kPlacedObjectArray]) {
+    level.m_objects.emplace_back();
+    CSprite& object = level.m_objects.back();
+    LoadSpriteKind(object, record.spriteName.c_str(), textures);
+    object.SetPosition(static_cast<float>(record.x), static_cast<float>(record.y), 0.0f);
+    ExpandPlacedObject(level, object, record.repeatRight, record.repeatLeft, record.repeatUp, record.repeatDown,
+                       record, textures);
+  }
+  level.CopyNodeGraph(file);
+  return true;
+}
+
+bool MasterLists::ExpandPlacedObject(CLevel& level, CSprite& s, uint32_t right, uint32_t left, uint32_t up,
+                                     uint32_t down, const LevelObject& record, CTextureManager* textures) {
+  const Vec3 p = s.m_pos;
+  const float cw = static_cast<float>(s.GetCellWidth());
+  const float ch = static_cast<float>(s.GetCellHeight());
+  const std::string key = record.spriteName.c_str();
+
+  // Copies in one direction until the first one the level refuses; returns how many stand.
+  const auto repeat = [&](uint32_t count, float stepX, float stepY) {
+    uint32_t placed = 0;
+    for (uint32_t k = 1; k <= count; ++k) {
+      const float x = p.x + stepX * static_cast<float>(k);
+      const float y = p.y + stepY * static_cast<float>(k);
+      if (!level.CanPlaceObject(x, y, s.GetCellWidth(), s.GetCellHeight())) break;
+      level.m_decorations.emplace_back();
+      DisplayInfo& copy = level.m_decorations.back();
+      LoadObjectDisplayInfo(copy, key, textures);
+      copy.SetPosition(x, y, p.z);
+      ++placed;
+    }
+    return placed;
+  };
+  const int32_t l = static_cast<int32_t>(repeat(left, -cw, 0));
+  const int32_t rr = static_cast<int32_t>(repeat(right, cw, 0));
+  const int32_t u = static_cast<int32_t>(repeat(up, 0, -ch));
+  const int32_t d = static_cast<int32_t>(repeat(down, 0, ch));
+
+  if (s.m_boxesPerFrame < 2 || (l == 0 && rr == 0 && u == 0 && d == 0)) return true;
+  const int32_t w = static_cast<int32_t>(s.GetCellWidth());
+  const int32_t h = static_cast<int32_t>(s.GetCellHeight());
+  // Growth of (left, right) for box 0 and (top, bottom) for box 1; a box not named keeps its size.
+  struct Growth {
+    int32_t left0 = 0, right0 = 0, top0 = 0, bottom0 = 0;
+    int32_t left1 = 0, right1 = 0, top1 = 0, bottom1 = 0;
+  } g;
+  if (l > 0 && rr > 0 && u > 0 && d > 0) {
+    g.left0 = -l * w, g.right0 = rr * w, g.top1 = -u * h, g.bottom1 = d * h;
+  } else if (u == 0 && d == 0) {
+    g.left0 = g.left1 = -l * w;
+    g.right0 = g.right1 = rr * w;
+  } else if (l == 0 && rr == 0) {
+    g.top0 = g.top1 = -u * h;
+    g.bottom0 = g.bottom1 = d * h;
+  } else if (l > 0 && rr > 0 && u > 0) {  // d == 0
+    g.left0 = -l * w, g.right0 = rr * w, g.top1 = -u * h, g.bottom1 = -h;
+  } else if (l > 0 && rr > 0) {  // u == 0, d > 0
+    g.left0 = -l * w, g.right0 = rr * w, g.top1 = h, g.bottom1 = d * h;
+  } else if (l > 0) {  // rr == 0, vertical copies too
+    g.left0 = -l * w, g.right0 = -w, g.top1 = -u * h, g.bottom1 = d * h;
+  } else {  // l == 0, rr > 0, vertical copies too
+    g.left0 = w, g.right0 = rr * w, g.top1 = -u * h, g.bottom1 = d * h;
+  }
+  for (uint32_t f = 0; f < s.GetBoxFrames(); ++f) {
+    const CollisionBox* boxes = s.GetBoxes(f);
+    if (!boxes) continue;
+    const CollisionBox b0 = boxes[0];
+    const CollisionBox b1 = boxes[1];
+    s.SetCollisionBox(f, 0, b0.top + g.top0, b0.bottom + g.bottom0, b0.left + g.left0, b0.right + g.right0, b0.kind);
+    s.SetCollisionBox(f, 1, b1.top + g.top1, b1.bottom + g.bottom1, b1.left + g.left1, b1.right + g.right1, b1.kind);
+  }
+  return true;
+}

@@ -1,0 +1,437 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/input.h"
+#include "platform/window.h"
+#include "shell/error_message.h"
+
+namespace {
+
+using CW = CommandWord;
+namespace fs = std::filesystem;
+
+const InputGuid kGuid{0x666FCCA3, 0x150E, 0x4514, {0xA9, 0xE2, 0xE2, 0x84, 0x49, 0xA7, 0xC4, 0x01}};
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A real window on the offscreen driver, a private configuration folder, and the input layer
+// built over both; events are pushed into SDL as the desktop would deliver them.
+class InputTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/quorvale-input-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    m_configHome = pattern;
+    setenv("XDG_CONFIG_HOME", m_configHome.c_str(), 1);
+    ASSERT_TRUE(m_window.Create("input test", 800, 600));
+    DI_Init();
+  }
+  void TearDown() override {
+    DI_ReleaseDevices();
+    if (m_controllerIndex >= 0) SDL_JoystickDetachVirtual(m_controllerIndex);
+    DI_Shutdown();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    m_window.Destroy();
+    fs::remove_all(m_configHome);
+  }
+
+  void Build() {
+    DI_BuildActionMap(nullptr, &m_window, kGuid, false);
+    Focus(true);
+  }
+
+  void Focus(bool gained) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = m_window.Id();
+    event.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&event);
+  }
+
+  void Key(SDL_Scancode key, bool down) {
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.windowID = m_window.Id();
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = key;
+    SDL_PushEvent(&event);
+  }
+
+  void Tap(SDL_Scancode key) {
+    Key(key, true);
+    Key(key, false);
+  }
+
+  // A virtual game controller, attached before the map is built so that the map binds it.
+  void AttachController() {
+    SDL_VirtualJoystickDesc desc;
+    SDL_zero(desc);
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "test pad";
+    m_controllerIndex = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(m_controllerIndex, 0) << SDL_GetError();
+    m_controllerId = SDL_JoystickGetDeviceInstanceID(m_controllerIndex);
+  }
+
+  void Button(SDL_GameControllerButton button, bool down) {
+    SDL_Event event{};
+    event.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    event.cbutton.which = m_controllerId;
+    event.cbutton.button = static_cast<uint8_t>(button);
+    SDL_PushEvent(&event);
+  }
+
+  void Axis(SDL_GameControllerAxis axis, int16_t value) {
+    SDL_Event event{};
+    event.type = SDL_CONTROLLERAXISMOTION;
+    event.caxis.which = m_controllerId;
+    event.caxis.axis = static_cast<uint8_t>(axis);
+    event.caxis.value = value;
+    SDL_PushEvent(&event);
+  }
+
+  void MouseTo(int x, int y) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.windowID = m_window.Id();
+    event.motion.x = x;
+    event.motion.y = y;
+    SDL_PushEvent(&event);
+  }
+
+  void MouseButton(bool down) {
+    SDL_Event event{};
+    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.windowID = m_window.Id();
+    event.button.button = SDL_BUTTON_LEFT;
+    SDL_PushEvent(&event);
+  }
+
+  // One frame as the game reads it: pressed cleared, then a poll.
+  void Poll() {
+    DI_ClearCommandPressed();
+    DI_Update();
+    DI_GetCommand(m_held);
+    DI_GetCommandPressed(m_pressed);
+  }
+
+  std::string BindingsPath() const { return DI_BindingsPath(kGuid); }
+
+  std::string m_configHome;
+  platform::Window m_window;
+  int m_controllerIndex = -1;
+  SDL_JoystickID m_controllerId = -1;
+  CommandWord m_held, m_pressed;
+};
+
+TEST_F(InputTest, PressHoldAndReleaseAcrossFrames) {
+  Build();
+  Key(SDL_SCANCODE_A, true);
+  Poll();
+  EXPECT_EQ(m_held.word0, CW::kValid | CW::kAttack);
+  EXPECT_EQ(m_pressed.word0, CW::kValid | CW::kAttack);
+  Poll();  // still held: attack stays only in the held word
+  EXPECT_EQ(m_held.word0, CW::kValid | CW::kAttack);
+  EXPECT_EQ(m_pressed.word0, 0u);
+  Key(SDL_SCANCODE_A, false);
+  Poll();  // the last of the seven keys went up: changed for this one poll
+  EXPECT_EQ(m_held.word0, CW::kChanged);
+  Poll();
+  EXPECT_EQ(m_held.word0, 0u);
+}
+
+TEST_F(InputTest, DefaultKeysReachTheirBits) {
+  Build();
+  struct Case {
+    SDL_Scancode key;
+    uint32_t word0, word1;
+  } cases[] = {
+      {SDL_SCANCODE_LEFT, CW::kValid | CW::kLeft, 0},      {SDL_SCANCODE_RIGHT, CW::kValid | CW::kRight, 0},
+      {SDL_SCANCODE_UP, CW::kValid | CW::kUp, 0},          {SDL_SCANCODE_DOWN, CW::kValid | CW::kDown, 0},
+      {SDL_SCANCODE_S, CW::kValid | CW::kSpecial, 0},      {SDL_SCANCODE_D, CW::kValid | CW::kParry, 0},
+      {SDL_SCANCODE_F, CW::kValid | CW::kUp, 0},
+      {SDL_SCANCODE_ESCAPE, CW::kMenu, 0},  // menu alone never makes a word valid
+      {SDL_SCANCODE_F2, 0, CW::kSwitchScreenMode},         {SDL_SCANCODE_RETURN, 0, CW::kAccept},
+      {SDL_SCANCODE_F3, 0, 0},  // listed in the map, never acted on
+      {SDL_SCANCODE_G, 0, 0},   // not in the map
+  };
+  for (const Case& c : cases) {
+    Poll();  // from idle
+    Key(c.key, true);
+    Poll();
+    EXPECT_EQ(m_pressed.word0, c.word0) << SDL_GetScancodeName(c.key);
+    EXPECT_EQ(m_pressed.word1, c.word1) << SDL_GetScancodeName(c.key);
+    EXPECT_EQ(m_held.word1, c.word1) << SDL_GetScancodeName(c.key);
+    Key(c.key, false);
+    Poll();
+  }
+}
+
+TEST_F(InputTest, TwoKeysOnOneActionShareItsBit) {
+  Build();
+  Key(SDL_SCANCODE_UP, true);
+  Key(SDL_SCANCODE_F, true);
+  Poll();
+  EXPECT_TRUE(m_held.Has0(CW::kUp));
+  Key(SDL_SCANCODE_UP, false);  // F is still down, but releasing either clears jump
+  Poll();
+  EXPECT_FALSE(m_held.Has0(CW::kUp));
+  Key(SDL_SCANCODE_F, false);
+  Poll();
+  EXPECT_FALSE(m_held.Has0(CW::kUp));
+}
+
+TEST_F(InputTest, SeventeenEventsInOneFrameLoseTheLast) {
+  Build();
+  for (int i = 0; i < 8; ++i) Tap(SDL_SCANCODE_A);  // 16 events
+  Key(SDL_SCANCODE_S, true);                          // the 17th
+  Poll();
+  EXPECT_TRUE(m_pressed.Has0(CW::kAttack));
+  EXPECT_FALSE(m_held.Has0(CW::kAttack));
+  EXPECT_FALSE(m_held.Has0(CW::kSpecial));
+  Poll();  // lost, not late
+  EXPECT_FALSE(m_held.Has0(CW::kSpecial));
+}
+
+TEST_F(InputTest, KeyRepeatIsNotAnotherPress) {
+  Build();
+  Key(SDL_SCANCODE_A, true);
+  Poll();
+  SDL_Event repeat{};
+  repeat.type = SDL_KEYDOWN;
+  repeat.key.repeat = 1;
+  repeat.key.keysym.scancode = SDL_SCANCODE_A;
+  SDL_PushEvent(&repeat);
+  Poll();
+  EXPECT_TRUE(m_held.Has0(CW::kAttack));
+  EXPECT_FALSE(m_pressed.Has0(CW::kAttack));
+}
+
+TEST_F(InputTest, NothingArrivesWhileTheWindowIsInactive) {
+  Build();
+  Focus(false);
+  Key(SDL_SCANCODE_A, true);
+  Poll();
+  EXPECT_EQ(m_held.word0 & CW::kSevenKeys, 0u);
+  Key(SDL_SCANCODE_A, false);
+  Focus(true);
+  Key(SDL_SCANCODE_S, true);
+  Poll();
+  EXPECT_EQ(m_held.word0, CW::kValid | CW::kSpecial);
+}
+
+TEST_F(InputTest, ControllerButtonsAndAxes) {
+  AttachController();
+  Build();
+  Button(SDL_CONTROLLER_BUTTON_X, true);
+  Button(SDL_CONTROLLER_BUTTON_A, true);
+  Poll();
+  EXPECT_EQ(m_pressed.word0, CW::kValid | CW::kAttack | CW::kUp);
+  Button(SDL_CONTROLLER_BUTTON_X, false);
+  Button(SDL_CONTROLLER_BUTTON_A, false);
+  Button(SDL_CONTROLLER_BUTTON_START, true);
+  Poll();
+  EXPECT_EQ(m_held.word0, CW::kChanged | CW::kMenu);
+
+  // Axis positions: raw 16056 is 49 of 100, 16384 is 50; up on the stick is negative raw.
+  struct Case {
+    SDL_GameControllerAxis axis;
+    int16_t raw;
+    uint32_t held;
+  } cases[] = {
+      {SDL_CONTROLLER_AXIS_LEFTX, 16056, 0},
+      {SDL_CONTROLLER_AXIS_LEFTX, 16384, CW::kRight},
+      {SDL_CONTROLLER_AXIS_LEFTX, -16384, CW::kLeft},
+      {SDL_CONTROLLER_AXIS_LEFTX, 0, 0},
+      {SDL_CONTROLLER_AXIS_LEFTY, -16384, CW::kUp},
+      {SDL_CONTROLLER_AXIS_LEFTY, 16384, CW::kDown},
+      {SDL_CONTROLLER_AXIS_LEFTY, 0, 0},
+  };
+  for (const Case& c : cases) {
+    Axis(c.axis, c.raw);
+    Poll();
+    EXPECT_EQ(m_held.word0 & CW::kSevenKeys, c.held) << c.axis << " " << c.raw;
+    EXPECT_EQ(m_pressed.word0 & CW::kSevenKeys, c.held) << c.axis << " " << c.raw;
+  }
+  // Every axis event beyond the dead zone presses again, even with the direction still held.
+  Axis(SDL_CONTROLLER_AXIS_LEFTX, 26214);  // 80
+  Poll();
+  Axis(SDL_CONTROLLER_AXIS_LEFTX, 29491);  // 90
+  Poll();
+  EXPECT_TRUE(m_pressed.Has0(CW::kRight));
+}
+
+TEST_F(InputTest, AControllerPluggedInDuringTheGameIsTakenUp) {
+  Build();
+  Poll();
+  AttachController();
+  Poll();  // the poll binds the devices anew, with the new controller
+  Focus(true);
+  Button(SDL_CONTROLLER_BUTTON_X, true);
+  Poll();
+  EXPECT_EQ(m_held.word0, CW::kValid | CW::kAttack);
+}
+
+TEST_F(InputTest, MouseCursorClicksAndClamps) {
+  Build();
+  DI_SetMousePosition(400, 300);  // the window's 800 x 600 position is the cursor
+  EXPECT_EQ(DI_GetMouseX(), 400);
+  EXPECT_EQ(DI_GetMouseY(), 300);
+
+  MouseTo(10, 10);
+  Poll();
+  DI_SetMousePosition(3, 595);
+  MouseTo(2, 609);  // would carry the cursor to (-5, 604)
+  Poll();
+  EXPECT_EQ(DI_GetMouseX(), 0);
+  EXPECT_EQ(DI_GetMouseY(), 600);
+
+  MouseButton(true);
+  Poll();
+  EXPECT_TRUE(DI_MouseClicked(0));
+  Poll();
+  EXPECT_FALSE(DI_MouseClicked(0));  // still held: once per press
+  EXPECT_FALSE(DI_MouseClicked(3));
+  MouseButton(false);
+  Poll();
+  MouseButton(true);
+  MouseButton(false);  // a click between two frames still counts
+  Poll();
+  EXPECT_TRUE(DI_MouseClicked(0));
+}
+
+TEST_F(InputTest, MissingOrCorruptBindingsMeanDefaultsAndANote) {
+  const std::string path = BindingsPath();
+  EXPECT_EQ(path, m_configHome + "/quorvale/Quorvale_Keys_{666FCCA3-150E-4514-A9E2-E28449A7C401}.txt");
+  testing::internal::CaptureStderr();
+  Build();
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("default keys"), std::string::npos);
+  EXPECT_EQ(DI_GetBindingNames()[4], "key A");
+  EXPECT_EQ(DI_GetBindingNames()[8], "axis leftx");
+
+  const char* corrupt[] = {
+      "",                                                               // no header
+      "Quorvale_Keys {00000000-150E-4514-A9E2-E28449A7C401}\n",         // another map
+      "Quorvale_Keys {666FCCA3-150E-4514-A9E2-E28449A7C401}\n4 Attack = key NoSuchKey\n",
+      "Quorvale_Keys {666FCCA3-150E-4514-A9E2-E28449A7C401}\n4 Special = key G\n",
+      "Quorvale_Keys {666FCCA3-150E-4514-A9E2-E28449A7C401}\n19 Attack = key G\n",
+      "Quorvale_Keys {666FCCA3-150E-4514-A9E2-E28449A7C401}\n10 Attack = key G\n",  // a key on a button entry
+      "Quorvale_Keys {666FCCA3-150E-4514-A9E2-E28449A7C401}\n4 Attack = key G\n4 Attack = key H\n",
+      "Quorvale_Keys {666FCCA3-150E-4514-A9E2-E28449A7C401}\n\x01\xff garbage",
+  };
+  fs::create_directories(fs::path(path).parent_path());
+  for (const char* text : corrupt) {
+    std::ofstream(path, std::ios::binary) << text;
+    DI_Shutdown();
+    DI_Init();
+    testing::internal::CaptureStderr();
+    Build();
+    const std::string note = testing::internal::GetCapturedStderr();
+    EXPECT_NE(note.find("cannot be read"), std::string::npos) << text;
+    EXPECT_EQ(DI_GetBindingNames()[4], "key A") << text;
+  }
+}
+
+TEST_F(InputTest, HandWrittenBindingsWithCrLfAndOmittedEntriesLoad) {
+  fs::create_directories(fs::path(BindingsPath()).parent_path());
+  std::ofstream(BindingsPath(), std::ios::binary)
+      << "# mine\r\nQuorvale_Keys {666FCCA3-150E-4514-A9E2-E28449A7C401}\r\n4 Attack = key J\r\n6 Parry = none\r\n";
+  Build();
+  const auto names = DI_GetBindingNames();
+  EXPECT_EQ(names[4], "key J");
+  EXPECT_EQ(names[6], "none");
+  EXPECT_EQ(names[5], "key S");
+  Key(SDL_SCANCODE_J, true);
+  Key(SDL_SCANCODE_D, true);
+  Poll();
+  EXPECT_EQ(m_held.word0, CW::kValid | CW::kAttack);
+}
+
+TEST_F(InputTest, ConfigurationScreenRebindsSavesAndReloads) {
+  Build();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  // Down four times to "Attack", Space to change it, G as the new key, Enter keeps.
+  for (int i = 0; i < 4; ++i) Tap(SDL_SCANCODE_DOWN);
+  Tap(SDL_SCANCODE_SPACE);
+  Tap(SDL_SCANCODE_G);
+  Tap(SDL_SCANCODE_RETURN);
+  DI_InputConfig();
+  EXPECT_EQ(DI_GetBindingNames()[4], "key G");
+  const std::string saved = ReadFile(BindingsPath());
+  EXPECT_NE(saved.find("\n4 Attack = key G\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("\n8 Walk = axis leftx\n"), std::string::npos) << saved;
+
+  // The new key works at once, the old one no longer does.
+  Focus(true);
+  Key(SDL_SCANCODE_A, true);
+  Key(SDL_SCANCODE_G, true);
+  Poll();
+  EXPECT_EQ(m_pressed.word0, CW::kValid | CW::kAttack);
+  Key(SDL_SCANCODE_G, false);
+  Poll();
+  EXPECT_FALSE(m_held.Has0(CW::kAttack));
+
+  // The next run reads them back.
+  DI_Shutdown();
+  DI_Init();
+  Build();
+  EXPECT_EQ(DI_GetBindingNames()[4], "key G");
+
+  // A key taken from another action leaves that one unbound; Esc drops everything.
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  Tap(SDL_SCANCODE_SPACE);  // "Move Left"
+  Tap(SDL_SCANCODE_G);
+  Tap(SDL_SCANCODE_ESCAPE);
+  DI_InputConfig();
+  EXPECT_EQ(DI_GetBindingNames()[0], "key Left");
+  EXPECT_EQ(DI_GetBindingNames()[4], "key G");
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  Tap(SDL_SCANCODE_SPACE);
+  Tap(SDL_SCANCODE_G);
+  Tap(SDL_SCANCODE_RETURN);
+  DI_InputConfig();
+  EXPECT_EQ(DI_GetBindingNames()[0], "key G");
+  EXPECT_EQ(DI_GetBindingNames()[4], "none");
+}
+
+TEST_F(InputTest, ConfigurationScreenBindsControllerButtons) {
+  AttachController();
+  Build();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  for (int i = 0; i < 12; ++i) Tap(SDL_SCANCODE_DOWN);  // "Parry" of the controller
+  Tap(SDL_SCANCODE_SPACE);
+  Tap(SDL_SCANCODE_H);  // a key cannot drive a controller entry
+  Button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true);
+  Tap(SDL_SCANCODE_RETURN);
+  DI_InputConfig();
+  EXPECT_EQ(DI_GetBindingNames()[12], "button rightshoulder");
+  Focus(true);
+  Button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true);
+  Poll();
+  EXPECT_EQ(m_held.word0, CW::kValid | CW::kParry);
+}
+
+TEST_F(InputTest, ConfigurationWithoutAWindowThrows) {
+  try {
+    DI_InputConfig();
+    FAIL() << "no error";
+  } catch (const ErrorMessage& message) {
+    EXPECT_STREQ(message.Text(), "(DI_InputConfig) Error Configuring Keys");
+  }
+}
+
+}  // namespace

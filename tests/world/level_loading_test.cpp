@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/sound.h"
+#include "fixtures/temp_dir.h"
+#include "platform/message_box.h"
+#include "world/character.h"
+#include "world/fileio/fileio_cdf.h"
+#include "world/fileio/fileio_ldf.h"
+#include "world/fileio/fileio_odf.h"
+#include "world/level.h"
+#include "world/master_lists.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs a test inside a fresh data folder of its own, as the game runs in its data folder.
+class DataFolder {
+ public:
+  DataFolder() {
+    for (const char* sub : {"datafiles/odf_sdf", "datafiles/cdf", "datafiles/ldf", "datafiles/pdf"}) {
+      fs::create_directories(sub);
+    }
+  }
+
+ private:
+  fixtures::TempDir m_dir;
+  fixtures::ScopedChdir m_chdir{m_dir.Path()};
+};
+
+// A 64 x 32 platform of one frame with a Solid box 0 and a Body box 1 (two slots, so repeats widen it).
+void WritePlatform(const std::string& key, int slots = 2) {
+  const FrameTiming times[1] = {{100, 0}};
+  ObjectHeader header{0, 71, 32, 64};
+  SpriteData sprite;
+  sprite.lifeTime = -1;
+  sprite.frictionCoeff = 1.0f;
+  CFileioODF().Save("datafiles/odf_sdf/" + key + ".sdf", "SDF", 1, times, header, &sprite, nullptr, {});
+  CFileioODF().Save("datafiles/odf_sdf/" + key + ".odf", "ODF", 1, times, header, nullptr, nullptr, {});
+  CollisionTable table(1, slots);
+  table[0][0] = {0, 0, 64, 10, static_cast<int32_t>(BoxKind::Solid)};
+  if (slots > 1) table[0][1] = {0, 0, 64, 32, static_cast<int32_t>(BoxKind::Solid)};
+  CFileioCDF().Save("datafiles/cdf/" + key + ".cdf", 1, slots, table);
+}
+
+void WriteLevel(const std::vector<LevelObject>& objects, uint32_t tileCell = 3) {
+  CFileioLDF file;
+  file.SetLevelName("Test Ground Level Long");
+  file.m_levelWidth = 1000;
+  file.m_levelHeight = 800;
+  for (int i = 0; i < kNumSpawnPoints; ++i) file.m_spawnPoints[i] = {200u + 10u * i, 500, 0};
+  file.m_tileCell = tileCell;
+  file.m_tileX = 5;
+  file.m_tileY = 7;
+  file.m_arrays[kPlacedObjectArray] = objects;
+  file.m_graph.SetNode(0, 0, 500, 400);
+  file.m_graph.SetNode(1, 500, 900, 400);
+  file.m_graph.AddConnection(0, 1, 5.0f);
+  file.Save("datafiles/ldf/Test.ldf");
+}
+
+LevelObject Placed(const std::string& key, uint32_t x, uint32_t y, uint32_t left, uint32_t right, uint32_t up,
+                   uint32_t down) {
+  LevelObject o;
+  o.spriteName.Set(key);
+  o.x = x;
+  o.y = y;
+  o.repeatLeft = left;
+  o.repeatRight = right;
+  o.repeatUp = up;
+  o.repeatDown = down;
+  return o;
+}
+
+struct Box {
+  int32_t top, bottom, left, right;
+};
+Box BoxOf(const CSprite& s, uint32_t slot) {
+  const CollisionBox& b = s.GetBoxes(0)[slot];
+  return {b.top, b.bottom, b.left, b.right};
+}
+
+TEST(LevelLoading, LoadsNameSizeSpawnsTilesObjectsAndGraph) {
+  DataFolder folder;
+  WritePlatform("ledge");
+  WriteLevel({Placed("ledge", 300, 400, 0, 0, 0, 0)}, 20);
+  auto level = std::make_unique<CLevel>();
+  MasterLists masters;
+  ASSERT_TRUE(masters.LoadLevel(*level, "Test", nullptr, nullptr));
+  EXPECT_STREQ(level->m_name, "Test Ground Lev");
+  EXPECT_EQ(level->m_width, 1000u);
+  EXPECT_EQ(level->GetSpawnLocation(7).x, 270u);
+  EXPECT_EQ(level->m_tileLayer.m_kind, KIND_TILE_LAYER);
+  EXPECT_EQ(level->m_tileLayer.GetCurrentFrame(), 0u);  // a tile cell of 16 or more shows cell 0
+  EXPECT_FLOAT_EQ(level->m_tileLayer.m_pos.x, 5);
+  EXPECT_EQ(level->m_tileLayer.GetCellWidth(), 64u);
+  EXPECT_EQ(level->m_farLayer.m_kind, KIND_NONE);
+  ASSERT_EQ(level->m_objects.size(), 1u);
+  const CSprite& ledge = level->m_objects.front();
+  EXPECT_EQ(ledge.m_kind, 71);
+  EXPECT_FLOAT_EQ(ledge.m_pos.y, 400);
+  EXPECT_FLOAT_EQ(ledge.GetFriction(), 1.0f);
+  EXPECT_TRUE(level->m_decorations.empty());
+  ASSERT_EQ(level->m_graph.GetNumNodes(), 2);
+  EXPECT_EQ(level->m_graph.GetEdge(0, 1).connected, 1);
+}
+
+TEST(LevelLoading, RepeatsWidenBoxesOverTheCopiesActuallyPlaced) {
+  struct Case {
+    uint32_t x, y, left, right, up, down;
+    size_t copies;
+    Box box0, box1;
+  } cases[] = {
+      // Left and right only: both boxes widen over the row.
+      {300, 400, 2, 3, 0, 0, 5, {0, 10, -128, 256}, {0, 32, -128, 256}},
+      // Near the left edge only the first of three left copies has a corner inside the level.
+      {10, 400, 3, 1, 0, 0, 2, {0, 10, -64, 128}, {0, 32, -64, 128}},
+      // All four ways: box 0 covers the row, box 1 the column.
+      {300, 400, 1, 1, 1, 2, 5, {0, 10, -64, 128}, {-32, 96, 0, 64}},
+      // Right and down only: box 0 covers the copies to the right without the object's own cell.
+      {300, 400, 0, 2, 0, 1, 3, {0, 10, 64, 192}, {0, 64, 0, 64}},
+      // Both ways horizontally and up: box 1 covers the copies above without the object's row.
+      {300, 400, 1, 1, 2, 0, 4, {0, 10, -64, 128}, {-64, 0, 0, 64}},
+  };
+  for (const Case& c : cases) {
+    DataFolder folder;
+    WritePlatform("ledge");
+    WriteLevel({Placed("ledge", c.x, c.y, c.left, c.right, c.up, c.down)});
+    auto level = std::make_unique<CLevel>();
+    MasterLists masters;
+    masters.LoadLevel(*level, "Test", nullptr, nullptr);
+    EXPECT_EQ(level->m_decorations.size(), c.copies) << c.x << " " << c.left << c.right << c.up << c.down;
+    const CSprite& ledge = level->m_objects.front();
+    const Box b0 = BoxOf(ledge, 0), b1 = BoxOf(ledge, 1);
+    EXPECT_EQ(std::vector<int32_t>({b0.top, b0.bottom, b0.left, b0.right}),
+              std::vector<int32_t>({c.box0.top, c.box0.bottom, c.box0.left, c.box0.right}));
+    EXPECT_EQ(std::vector<int32_t>({b1.top, b1.bottom, b1.left, b1.right}),
+              std::vector<int32_t>({c.box1.top, c.box1.bottom, c.box1.left, c.box1.right}));
+  }
+}
+
+TEST(LevelLoading, ASingleSlotObjectIsRepeatedButKeepsItsBox) {
+  DataFolder folder;
+  WritePlatform("post", 1);
+  WriteLevel({Placed("post", 300, 400, 1, 1, 0, 0)});
+  auto level = std::make_unique<CLevel>();
+  MasterLists masters;
+  masters.LoadLevel(*level, "Test", nullptr, nullptr);
+  EXPECT_EQ(level->m_decorations.size(), 2u);
+  EXPECT_EQ(BoxOf(level->m_objects.front(), 0).right, 64);
+  EXPECT_FLOAT_EQ(level->m_decorations.back().m_pos.x, 364);
+}
+
+void WriteFighter(const std::string& name, int32_t id, const std::vector<std::string>& sounds) {
+  const FrameTiming times[2] = {{100, 0}, {120, 0}};
+  ObjectHeader header{0, id, 128, 100};
+  SpriteData sprite;
+  sprite.lifeTime = -1;
+  sprite.mass = 5;
+  for (size_t i = 0; i < sounds.size(); ++i) sprite.soundFiles[i].Set(sounds[i]);
+  PlayerData player;
+  player.name.Set(name);
+  player.strength = 12;
+  player.defense = 3;
+  player.favoriteFood = 4;
+  player.numProjectiles = 2;
+  player.normalAttacks[1] = {Slash, 45.9f, 30.0f};
+  player.specialAttacks[3] = {90, 40, 25, 30};
+  player.specialAttacks[5] = {10, 10, 10, 10};  // the aerial record is not read
+  const int32_t projectiles[2] = {5, 0};
+  CFileioODF().Save("datafiles/pdf/" + name + ".pdf", "PDF", 2, times, header, &sprite, &player, projectiles);
+  CollisionTable table(2, 1);
+  table[0][0] = table[1][0] = {10, 0, 90, 128, static_cast<int32_t>(BoxKind::Body)};
+  CFileioCDF().Save("datafiles/cdf/" + name + ".cdf", 2, 1, table);
+}
+
+TEST(LevelLoading, CharacterFromItsPlayerFileWithMissingSoundsReported) {
+  DataFolder folder;
+  WriteFighter("Kadrel", 100, {"", "kadrel hit.wav", "", "kadrel jump.wav", "kadrel win.wav"});
+  auto level = std::make_unique<CLevel>();
+  CCharacter& c = level->m_characters[0];
+  MasterLists masters;
+  CSoundManager sounds;  // never started: every load is reported and skipped
+  platform::ClearRecordedMessageBoxes();
+  EXPECT_FALSE(masters.LoadCharacter(c, 100, nullptr, &sounds, nullptr));  // no texture manager
+  EXPECT_EQ(platform::RecordedMessageBoxes().size(), 3u);
+  EXPECT_EQ(c.m_kind, 100);
+  EXPECT_STREQ(c.m_name, "Kadrel");
+  EXPECT_EQ(c.m_strength, 12);
+  EXPECT_EQ(c.m_favoriteFood, 204);
+  EXPECT_EQ(c.m_health, 200);
+  EXPECT_EQ(c.m_energy, 100);
+  EXPECT_EQ(c.m_lives, 0);  // only a loaded sheet gives lives
+  ASSERT_EQ(c.GetNumProjectiles(), 2u);
+  EXPECT_EQ(c.GetProjectile(0), 705);
+  EXPECT_EQ(c.Attack(1).type, Slash);
+  EXPECT_EQ(c.Attack(1).angle, 45);
+  EXPECT_EQ(c.Attack(11).rawDamage, 25);
+  EXPECT_FLOAT_EQ(c.Attack(11).knockBack, 40.0f);
+  EXPECT_EQ(c.Attack(7).rawDamage, 0);
+  EXPECT_EQ(c.m_hasBoxes, 1);
+  for (CSound* s : c.m_sounds) EXPECT_EQ(s, nullptr);
+
+  EXPECT_FALSE(masters.LoadCharacter(level->m_characters[1], 110, nullptr, nullptr, nullptr));
+  EXPECT_EQ(level->m_characters[1].m_kind, KIND_NONE);  // refused before loading anything
+}
+
+}  // namespace

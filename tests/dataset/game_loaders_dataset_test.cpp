@@ -35,12 +35,9 @@ std::vector<std::string> FilesUnder(const std::string& folder, const std::vector
 TEST(DefaultDataSet, EveryPictureLoadsAsATextureOfItsOwnSize) {
   fixtures::ScopedChdir chdir(dataset_test::DataDir());
   platform::ClearRecordedMessageBoxes();
-  platform::Window window;
-  ASSERT_TRUE(window.Create("data set", 800, 600));
-  CGFX gfx;
-  gfx.Create(&window, 800, 600, 32, false);
-  CTextureManager textures;
-  textures.SetDevice(gfx.m_device);
+  dataset_test::GameDevices devices;
+  ASSERT_TRUE(devices.Open("data set"));
+  CTextureManager& textures = devices.textures;
   std::vector<std::string> pictures = FilesUnder("images", {".bmp", ".png"});
   EXPECT_GT(pictures.size(), 100u);
   for (const std::string& file : pictures) {
@@ -59,9 +56,7 @@ TEST(DefaultDataSet, EveryPictureLoadsAsATextureOfItsOwnSize) {
   EXPECT_NE(g_fontNormal, nullptr);
   EXPECT_NE(g_fontAlternative, nullptr);
   EXPECT_TRUE(platform::RecordedMessageBoxes().empty());
-  textures.ReleaseAll();
-  g_fontNormal = g_fontAlternative = nullptr;
-  gfx.Release();
+  g_fontNormal = g_fontAlternative = nullptr;  // the textures go with the devices
 }
 
 TEST(DefaultDataSet, EverySoundLoadsAndTheMusicStarts) {

@@ -23,12 +23,9 @@ namespace {
 TEST(DefaultDataSet, EveryFighterAndMapLoadsForAMatch) {
   fixtures::ScopedChdir chdir(dataset_test::DataDir());
   platform::ClearRecordedMessageBoxes();
-  platform::Window window;
-  ASSERT_TRUE(window.Create("match loading", 800, 600));
-  CGFX gfx;
-  gfx.Create(&window, 800, 600, 32, false);
-  CTextureManager textures;
-  textures.SetDevice(gfx.m_device);
+  dataset_test::GameDevices devices;
+  ASSERT_TRUE(devices.Open("match loading"));
+  CTextureManager& textures = devices.textures;
   CSoundManager sounds;
   ASSERT_NO_THROW(sounds.Init());
   {
@@ -67,8 +64,6 @@ TEST(DefaultDataSet, EveryFighterAndMapLoadsForAMatch) {
   }
   EXPECT_TRUE(platform::RecordedMessageBoxes().empty());
   sounds.ReleaseSounds();
-  textures.ReleaseAll();
-  gfx.Release();
 }
 
 }  // namespace

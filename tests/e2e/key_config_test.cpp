@@ -30,7 +30,11 @@ TEST(KeyConfiguration, ClosingTheWindowDuringTheScreenEndsTheProgramCleanly) {
   char pattern[] = "/tmp/quorvale-keys-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   setenv("XDG_CONFIG_HOME", pattern, 1);  // the game inherits it: the user's own bindings stay untouched
+  // The GL driver of the virtual display leaves a thread-local block behind that the sanitizer
+  // build's leak check trips over at exit; the software renderer draws the same screen.
+  setenv("SDL_RENDER_DRIVER", "software", 1);
   e2e::GameProcess game({"-config"});
+  unsetenv("SDL_RENDER_DRIVER");
 
   Window window = 0;
   bool up = false;

@@ -45,7 +45,7 @@ TEST(KeyConfiguration, ClosingTheWindowDuringTheScreenEndsTheProgramCleanly) {
     if (!up) std::this_thread::sleep_for(100ms);
   }
   EXPECT_TRUE(up) << "the key configuration screen never showed";
-  ASSERT_FALSE(game.Wait(0ms).has_value()) << "the game ended by itself";
+  ASSERT_FALSE(game.Wait(50ms).has_value()) << "the game ended by itself";
   display.Close(window);
   const auto code = game.Wait(20s);
   std::filesystem::remove_all(pattern);

@@ -4,6 +4,8 @@
 #include <filesystem>
 
 #include "e2e/game_process.h"
+#include "fixtures/kind_files.h"
+#include "fixtures/media_files.h"
 // After the test headers: X11's macros would clash with them.
 #include <X11/Xutil.h>
 
@@ -27,6 +29,8 @@ TEST(KeyConfiguration, ClosingTheWindowDuringTheScreenEndsTheProgramCleanly) {
   if (!display.Open()) GTEST_SKIP() << "no X display (run through tools/test)";
   // The start-up may make the window anew; a request to a window that just went is not fatal.
   XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
+  fixtures::EnsureStartupFiles(e2e::DataDir());
+  fixtures::EnsureKindFiles(e2e::DataDir());
   char pattern[] = "/tmp/quorvale-keys-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   setenv("XDG_CONFIG_HOME", pattern, 1);  // the game inherits it: the user's own bindings stay untouched

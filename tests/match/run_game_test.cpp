@@ -295,3 +295,25 @@ TEST_F(MatchFrameTest, StandingAndWalkingFightersRearmTheirSounds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MatchFrameTest, AClientOnlyAdvancesTimersAndMarksTheDeadWithoutRunningMachines) {
+  game->m_net.m_role = ROLE_CLIENT;
+  Fighter(0).m_machine.m_current = StateId(FighterState::Walk);  // would take off if its machine ran
+  Fighter(1).m_health = 0;
+  const int32_t timer = Fighter(0).m_timer;
+  Frame(20);
+  EXPECT_EQ(State(0), FighterState::Walk);
+  EXPECT_EQ(Fighter(0).m_timer, timer + 20);
+  EXPECT_EQ(Fighter(0).m_expired, 0);
+  EXPECT_EQ(Fighter(1).m_expired, 1);
+}
+
+TEST(GameObjectPhysics, GravityIsFiftyFiveTimesAFactor) {
+  auto game = std::make_unique<CGameObject>();
+  EXPECT_FLOAT_EQ(game->m_physics.m_gravity[0], 0.0f);
+  EXPECT_FLOAT_EQ(game->m_physics.m_gravity[1], 30.25f);
+}
+
+}  // namespace

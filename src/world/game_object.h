@@ -53,12 +53,6 @@ class CGameObject : public CGFX {
   void DrawHud(SpriteBatch* sprite, uint8_t localIndex);
   // The menu's contents, highlights and (in full screen) its cursor.
   void DrawMenuOverlay(SpriteBatch* sprite);
-  // The level passes.
-  void UpdateWorld();
-  void ScrollBackground();
-  void UpdateParallax();
-  void DrawBackground(SpriteBatch* sprite);
-  void DrawLevel(SpriteBatch* sprite);
 
   // After a lost device: the device is made again in the same mode and the textures fetched again.
   void RestoreDevice();
@@ -77,6 +71,18 @@ class CGameObject : public CGFX {
   void SwitchScreenModes();
   // This machine's keys into the local player's slot, once per match frame.
   void ReadLocalInput();
+  // The passes over the level: the world step, the background layers, drawing, and fetching
+  // every texture again after the device was made anew.
+  void UpdateWorld();
+  void UpdateProjectiles();
+  void UpdateFoodItems();
+  void ScrollBackground();
+  void UpdateParallax();
+  void DrawBackground(SpriteBatch* sprite);
+  void DrawLevel(SpriteBatch* sprite);
+  void DrawProjectiles(SpriteBatch* sprite);
+  void DrawFoodItems(SpriteBatch* sprite);
+  void RebindTextures();
 
   // One step of the frame clock: the time step is the unsigned difference, capped at 1000 ms.
   void UpdateFrameTimer();
@@ -101,6 +107,8 @@ class CGameObject : public CGFX {
   MasterLists m_masterLists;  // the projectile and food kinds
   CSoundManager m_soundManager;
   CTextureManager m_textureManager;
+  CLevel m_level;  // the level of a match with its 64 characters
+  CCamera m_camera;
   int32_t m_screenState = SCREEN_MENUS;
   uint8_t m_soundAvailable = 0;
   Menu* m_menu = nullptr;
@@ -116,8 +124,6 @@ class CGameObject : public CGFX {
 
   CPhysics m_physics;
   CQuorNet m_net;
-  CLevel m_level;
-  CCamera m_camera;
   // What the result screen of the last finished match shows.
   MatchResult m_result;
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <string>
 
 #include "platform/message_box.h"
@@ -44,7 +46,8 @@ TEST(ErrorMessage, TextsLongerThanTheBufferAreCut) {
 TEST(ErrorMessage, ThrownMessageShowsOneFatalBoxThenShutdownRunsAgainHarmlessly) {
   platform::ClearRecordedMessageBoxes();
   {
-    CGameObject game;
+    auto owner = std::make_unique<CGameObject>();  // far too large for the stack
+    CGameObject& game = *owner;
     try {
       throw MakeErrorMessage("(Test) Broken");
     } catch (const ErrorMessage& message) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/clock.h"
 #include "shell/frame_loop.h"
 #include "world/game_object.h"
@@ -12,7 +14,8 @@ struct ClockGuard {
 
 TEST(FrameClock, StepIsTheUnsignedDifferenceCappedAtOneSecond) {
   ClockGuard guard;
-  CGameObject game;
+  auto owner = std::make_unique<CGameObject>();  // far too large for the stack
+  CGameObject& game = *owner;
   struct Case {
     uint32_t last, now, expected;
   } cases[] = {
@@ -32,7 +35,8 @@ TEST(FrameClock, StepIsTheUnsignedDifferenceCappedAtOneSecond) {
 }
 
 TEST(FrameClock, PeriodElapsedCountsCrossedMultiples) {
-  CGameObject game;
+  auto owner = std::make_unique<CGameObject>();  // far too large for the stack
+  CGameObject& game = *owner;
   struct Case {
     uint32_t from, to;
     bool expected;

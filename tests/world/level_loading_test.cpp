@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/sound.h"
+#include "fixtures/temp_dir.h"
 #include "platform/message_box.h"
 #include "world/character.h"
 #include "world/fileio/fileio_cdf.h"
@@ -23,23 +22,15 @@ namespace {
 // Runs a test inside a fresh data folder of its own, as the game runs in its data folder.
 class DataFolder {
  public:
-  DataFolder() : m_old(fs::current_path()) {
-    m_dir = fs::temp_directory_path() / ("quorvale-level-" + std::to_string(getpid()) + "-" + std::to_string(++s_count));
-    fs::remove_all(m_dir);
+  DataFolder() {
     for (const char* sub : {"datafiles/odf_sdf", "datafiles/cdf", "datafiles/ldf", "datafiles/pdf"}) {
-      fs::create_directories(m_dir / sub);
+      fs::create_directories(sub);
     }
-    fs::current_path(m_dir);
-  }
-  ~DataFolder() {
-    fs::current_path(m_old);
-    fs::remove_all(m_dir);
   }
 
  private:
-  static inline int s_count = 0;
-  fs::path m_old;
-  fs::path m_dir;
+  fixtures::TempDir m_dir;
+  fixtures::ScopedChdir m_chdir{m_dir.Path()};
 };
 
 // A 64 x 32 platform of one frame with a Solid box 0 and a Body box 1 (two slots, so repeats widen it).

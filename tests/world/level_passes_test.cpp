@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/gfx.h"
+#include "fixtures/media_files.h"
+#include "fixtures/temp_dir.h"
+#include "platform/window.h"
+#include "world/game_object.h"
+
+namespace {
+
+using fixtures::Rgba;
+
+// The game object with a device on a hidden window, in a scratch data folder. The object is on
+// the heap: with its level of 64 characters it is far too large for a test's stack.
+class LevelPasses : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_window.Create("level passes", 800, 600));
+    game = std::make_unique<CGameObject>();
+    game->m_hWnd = &m_window;
+    game->InitD3D(false);
+    game->m_textureManager.SetDevice(game->m_device);
+    game->m_level.m_width = 2000;
+    game->m_level.m_height = 1000;
+    CCamera& camera = game->m_camera;
+    camera.SetBounds(0, 0, 1000, 2000);
+    camera.m_scrollStep = 1;
+    camera.SetMargins(200, 190);
+    camera.SetView({1000, 500, 0}, 800, 600);
+  }
+  void TearDown() override {
+    game->m_level.Clear();
+    game->m_textureManager.ReleaseAll();
+    game->Release();
+  }
+  uint32_t Pixel(int x, int y) { return game->m_device->ReadPixels(x, y, 1, 1).at(0); }
+
+  fixtures::TempDir m_dir;
+  fixtures::ScopedChdir m_chdir{m_dir.Path()};
+  platform::Window m_window;
+  std::unique_ptr<CGameObject> game;
+};
+
+CSprite& AddProjectile(std::list<CSprite>& list, float x, int32_t lifetime) {
+  CSprite& p = list.emplace_back();
+  SpriteInit init;
+  init.numFrames = 1;
+  init.x = x;
+  init.y = 100;
+  init.cellWidth = init.cellHeight = 16;
+  init.kind = 702;
+  init.lifetime = lifetime;
+  p.Init(init);
+  return p;
+}
+
+TEST_F(LevelPasses, BackgroundTilesCoverTheViewAndDriftAgainstTheCamera) {
+  // 16 cells of 64 x 64; cell 5 (column 1, row 1) is pure red, every other cell blue.
+  fixtures::WriteFile("images/level/bgtiles.bmp", fixtures::MakeBmp24(256, 256, [](int x, int y) {
+    return (x / 64 == 1 && y / 64 == 1) ? Rgba{255, 0, 0, 255} : Rgba{0, 0, 255, 255};
+  }));
+  DisplayInfo& tiles = game->m_level.m_tileLayer;
+  tiles.Init(16, 0, 0, 0, 64, 64, KIND_TILE_LAYER, false);
+  BindSheet(tiles, "images/level/bgtiles.bmp", &game->m_textureManager);
+  ASSERT_NE(tiles.GetTexture(), nullptr);
+  tiles.SetCurrentFrame(5);
+
+  // The camera moved right by 10: the tiles drift left by 2 and wrap by exactly one cell.
+  game->m_camera.m_movedX = 1;
+  game->m_camera.m_velocityX = 10;
+  game->m_camera.m_movedY = 0;
+  game->m_camera.m_velocityY = 50;
+  tiles.SetPosition(-30, 40, 0);
+  game->ScrollBackground();
+  EXPECT_FLOAT_EQ(tiles.m_pos.x, -32);
+  EXPECT_FLOAT_EQ(tiles.m_pos.y, 40);  // no vertical move, no drift
+  tiles.SetPosition(-63, 0, 0);
+  game->ScrollBackground();
+  EXPECT_FLOAT_EQ(tiles.m_pos.x, 0);  // -65 is past one cell
+  tiles.SetPosition(-62, 0, 0);
+  game->ScrollBackground();
+  EXPECT_FLOAT_EQ(tiles.m_pos.x, -64);  // the bound itself is kept
+
+  tiles.SetPosition(-30, 40, 0);
+  SpriteBatch sprite(game->m_device);
+  ASSERT_TRUE(sprite.Begin());
+  game->DrawBackground(&sprite);
+  sprite.End();
+  const uint32_t tintedRed = 0xFF000000u | (200u << 16);  // red 255 tinted by 200
+  for (auto [x, y] : {std::pair{0, 0}, {799, 0}, {0, 599}, {799, 599}, {400, 300}}) {
+    EXPECT_EQ(Pixel(x, y), tintedRed) << x << "," << y;
+  }
+
+  game->UpdateParallax();
+  EXPECT_FLOAT_EQ(game->m_level.m_farLayer.m_pos.x, game->m_camera.m_viewMin.x * -0.125f);
+}
+
+void LaunchAnother(CSprite* self) {
+  self->m_behavior = nullptr;
+  AddProjectile(g_game->m_level.m_projectiles, 500, -1).m_behavior = [](CSprite* p) { p->m_phase[0] = 7; };
+}
+
+TEST_F(LevelPasses, ProjectilesLeaveAtLifetimeZeroOrOutsideTheLevel) {
+  g_game = game.get();
+  auto& list = game->m_level.m_projectiles;
+  AddProjectile(list, 2000, -1);            // exactly on the right edge: stays
+  AddProjectile(list, 2001, -1);            // past it: removed
+  AddProjectile(list, 300, 0);              // lifetime 0: removed in the same frame
+  AddProjectile(list, 400, -1).m_behavior = LaunchAnother;  // appends while the list is walked
+  game->UpdateProjectiles();
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_FLOAT_EQ(list.front().m_pos.x, 2000);
+  EXPECT_EQ(list.back().m_phase[0], 7);  // the appended one ran in the same pass
+  g_game = nullptr;
+}
+
+TEST_F(LevelPasses, FoodRestsOnThePlatformBelowOrFallsOutOfTheLevel) {
+  CSprite& ledge = game->m_level.m_objects.emplace_back();
+  SpriteInit platform;
+  platform.numFrames = 1;
+  platform.x = 100;
+  platform.y = 500;
+  platform.cellWidth = 400;
+  platform.cellHeight = 32;
+  platform.kind = 71;
+  ledge.Init(platform);
+  ledge.AllocCollisionBoxes(1);
+  ledge.SetCollisionBox(0, 0, 0, 32, 0, 400, BoxKind::Solid);
+
+  auto makeFood = [&](float x, float y) -> CSprite& {
+    CSprite& item = game->m_level.m_foodItems.emplace_back();
+    SpriteInit init;
+    init.numFrames = 1;
+    init.x = x;
+    init.y = y;
+    init.cellWidth = init.cellHeight = 32;
+    init.kind = 204;
+    init.vy = 20;
+    item.Init(init);
+    item.AllocCollisionBoxes(1);
+    item.SetCollisionBox(0, 0, 0, 32, 0, 32, BoxKind::Food);
+    return item;
+  };
+  CSprite& resting = makeFood(200, 440);
+  makeFood(900, 900);
+  game->m_elapsedMs = 50;
+  for (int frame = 0; frame < 20; ++frame) game->UpdateFoodItems();
+  ASSERT_EQ(game->m_level.m_foodItems.size(), 1u);
+  EXPECT_EQ(&game->m_level.m_foodItems.front(), &resting);
+  EXPECT_FLOAT_EQ(resting.m_velocity[1], 0);
+  EXPECT_FLOAT_EQ(resting.m_pos.y, 500 - 32 + 1);  // one pixel inside, so the contact holds
+}
+
+TEST_F(LevelPasses, TexturesAreFetchedAgainByNameAfterTheDeviceWasMadeAnew) {
+  fixtures::WriteFile("images/objects_sprites/taco.bmp", fixtures::MakeBmp24(32, 32, [](int, int) {
+    return Rgba{0, 200, 0, 255};
+  }));
+  fixtures::WriteFile("images/level/bgtiles.bmp", fixtures::MakeBmp24(256, 256, [](int, int) {
+    return Rgba{9, 9, 9, 255};
+  }));
+  CTextureManager& textures = game->m_textureManager;
+  CSprite& master = game->m_masterLists.m_foods.emplace_back();
+  master.m_kind = 212;  // the taco
+  BindSheet(master, "images/objects_sprites/taco.bmp", &textures);
+  DisplayInfo& tiles = game->m_level.m_tileLayer;
+  tiles.m_kind = KIND_TILE_LAYER;
+  BindSheet(tiles, "images/level/bgtiles.bmp", &textures);
+  CSprite& thrown = AddProjectile(game->m_level.m_projectiles, 100, -1);
+  thrown.m_kind = 212;  // a food kind thrown as a projectile
+  CSprite& own = AddProjectile(game->m_level.m_projectiles, 100, -1);
+  own.m_kind = 799;  // no master of its kind: fetches again by its own name
+  own.SetTextureName("images/level/bgtiles.bmp");
+
+  textures.ReleaseAll();
+  game->RebindTextures();
+  ASSERT_NE(tiles.GetTexture(), nullptr);
+  EXPECT_STREQ(tiles.m_textureName, "images/level/bgtiles.bmp");
+  ASSERT_NE(master.GetTexture(), nullptr);
+  EXPECT_EQ(thrown.GetTexture(), master.GetTexture());
+  EXPECT_STREQ(thrown.m_textureName, "images/objects_sprites/taco.bmp");
+  EXPECT_EQ(own.GetTexture(), tiles.GetTexture());
+}
+
+}  // namespace

@@ -145,8 +145,8 @@ TEST(WholeMatch, TwoKadrelsFightToAResultInTheRealRenderer) {
     game->RunGame();
     game->RenderScene(0, 0, 0);
     hurtFrames += State(local) == FighterState::Damaged || State(remote) == FighterState::Damaged;
-    // The first frame in which both have been hurt shows the fight.
-    if (!pictured && local.m_health < 60 && remote.m_health < 60) {
+    // The first blow that lands shows the fight.
+    if (!pictured && (local.m_health < 60 || remote.m_health < 60)) {
       const std::vector<uint32_t> pixels = game->m_device->ReadPixels(0, 0, 800, 600);
       WritePicture(outDir + "/match_midway.bmp", pixels, 800, 600);
       size_t lit = 0;

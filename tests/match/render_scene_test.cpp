@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -99,6 +100,7 @@ class SceneDevice : public testing::Test {
     fixtures::WriteFile("images/interface/quorfont32alt.bmp", fixtures::MakeBmp24(512, 512, white));
     fixtures::EnsureStartupFiles(".");
     fixtures::EnsureKindFiles(".");
+    setenv("SDL_AUDIODRIVER", "dummy", 0);  // the game's start-up needs a sound device
     ASSERT_TRUE(m_window.Create("scene test", 800, 600));
     m_game = std::make_unique<CGameObject>();
     m_game->m_hWnd = &m_window;

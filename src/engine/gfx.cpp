@@ -35,9 +35,8 @@ void SpriteBatch::End() {
 }
 
 void SpriteBatch::Flush() {
-  if (m_batchTexture && !m_indices.empty()) m_device->DrawTriangles(*m_batchTexture, m_vertices, m_indices);
+  if (m_batchTexture && !m_vertices.empty()) m_device->DrawQuads(*m_batchTexture, m_vertices);
   m_vertices.clear();
-  m_indices.clear();
   m_batchTexture = nullptr;
 }
 
@@ -57,7 +56,6 @@ bool SpriteBatch::Draw(platform::Texture* texture, const Rect* source, const Vec
     m_batchTexture = texture;
   }
   const uint8_t a = colour >> 24, red = colour >> 16, green = colour >> 8, blue = colour;
-  const int first = static_cast<int>(m_vertices.size());
   const float corners[4][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
   for (const auto& c : corners) {
     platform::Vertex v;
@@ -70,7 +68,6 @@ bool SpriteBatch::Draw(platform::Texture* texture, const Rect* source, const Vec
     v.v = (static_cast<float>(r.top) + c[1]) / th;
     m_vertices.push_back(v);
   }
-  for (int i : {0, 1, 2, 0, 2, 3}) m_indices.push_back(first + i);
   return true;
 }
 

@@ -74,8 +74,7 @@ class SpriteBatch {
   bool m_begun = false;
   Transform2D m_transform;
   platform::Texture* m_batchTexture = nullptr;
-  std::vector<platform::Vertex> m_vertices;
-  std::vector<int> m_indices;
+  std::vector<platform::Vertex> m_vertices;  // four corners a quad
 };
 
 // Draws a rectangle of the texture (all of it when null) with its top-left corner at the

@@ -157,6 +157,8 @@ bool Music::Play() { return g_audioOpen && m_music && Mix_PlayMusic(m_music, 0) 
 
 bool Music::IsPlaying() const { return g_audioOpen && m_music && Mix_PlayingMusic() != 0; }
 
+bool Music::AnyPlaying() { return g_audioOpen && Mix_PlayingMusic() != 0; }
+
 void Music::SetGain(float gain) {
   if (g_audioOpen) Mix_VolumeMusic(MixerVolume(gain));
 }

@@ -53,6 +53,8 @@ class Music {
   bool Play();
   bool IsPlaying() const;
   static void SetGain(float gain);
+  // Whether any music is playing now.
+  static bool AnyPlaying();
 
  private:
   Mix_Music* m_music = nullptr;

@@ -2,10 +2,19 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "platform/image.h"
+#include "platform/raster.h"
 #include "platform/window.h"
 
 namespace platform {
+
+namespace {
+bool g_sdlGeometryOnSoftware = false;
+}  // namespace
+
+void Renderer::UseSdlGeometryForTest(bool use) { g_sdlGeometryOnSoftware = use; }
 
 Texture::~Texture() {
   if (m_owner) m_owner->m_textures.erase(this);
@@ -19,16 +28,29 @@ bool Renderer::Create(Window& window, int width, int height, bool windowed) {
   if (!window.Handle()) return false;
   m_window = &window;
   window.SetFullscreen(!windowed);
-  m_renderer = SDL_CreateRenderer(window.Handle(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  // Without a screen (the offscreen and dummy video drivers) there is nothing to accelerate.
+  const char* video = SDL_GetCurrentVideoDriver();
+  const bool screenless = video && (SDL_strcmp(video, "offscreen") == 0 || SDL_strcmp(video, "dummy") == 0);
+  if (screenless) {
+    // The window's own picture stays in memory too: no GL library is tried for it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  } else {
+    m_renderer = SDL_CreateRenderer(window.Handle(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  }
   if (!m_renderer) m_renderer = SDL_CreateRenderer(window.Handle(), -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
   if (!m_renderer) return false;
-  m_backBuffer = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+  SDL_RendererInfo info;
+  const bool software = SDL_GetRendererInfo(m_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  const bool inMemory = software && !g_sdlGeometryOnSoftware;
+  m_backBuffer = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888,
+                                   inMemory ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_TARGET, width, height);
   if (!m_backBuffer) {
     Release();
     return false;
   }
   SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
-  SDL_SetRenderTarget(m_renderer, m_backBuffer);
+  if (inMemory) m_memory.assign(static_cast<std::size_t>(width) * height, 0xFF000000u);
+  else SDL_SetRenderTarget(m_renderer, m_backBuffer);
   m_width = width;
   m_height = height;
   m_lost = false;
@@ -46,6 +68,9 @@ void Renderer::Release() {
   for (Texture* texture : m_textures) {
     if (texture->m_texture) SDL_DestroyTexture(texture->m_texture);
     texture->m_texture = nullptr;
+    texture->m_pixels.clear();
+    texture->m_pixels.shrink_to_fit();
+    texture->m_alive = false;
     texture->m_owner = nullptr;
   }
   m_textures.clear();
@@ -57,11 +82,17 @@ void Renderer::Release() {
     SDL_DestroyRenderer(m_renderer);
     m_renderer = nullptr;
   }
+  m_memory.clear();
+  m_memory.shrink_to_fit();
   m_width = m_height = 0;
 }
 
 bool Renderer::Clear(uint8_t r, uint8_t g, uint8_t b) {
   if (!m_renderer) return false;
+  if (DrawsInMemory()) {
+    std::fill(m_memory.begin(), m_memory.end(), 0xFF000000u | uint32_t{r} << 16 | uint32_t{g} << 8 | b);
+    return true;
+  }
   SDL_SetRenderTarget(m_renderer, m_backBuffer);
   SDL_SetRenderDrawColor(m_renderer, r, g, b, 255);
   return SDL_RenderClear(m_renderer) == 0;
@@ -69,12 +100,13 @@ bool Renderer::Clear(uint8_t r, uint8_t g, uint8_t b) {
 
 bool Renderer::Present() {
   if (!m_renderer) return false;
+  if (DrawsInMemory()) SDL_UpdateTexture(m_backBuffer, nullptr, m_memory.data(), m_width * 4);
   SDL_SetRenderTarget(m_renderer, nullptr);
   SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
   SDL_RenderClear(m_renderer);
   const bool ok = SDL_RenderCopy(m_renderer, m_backBuffer, nullptr, nullptr) == 0;
   SDL_RenderPresent(m_renderer);
-  SDL_SetRenderTarget(m_renderer, m_backBuffer);
+  if (!DrawsInMemory()) SDL_SetRenderTarget(m_renderer, m_backBuffer);
   const bool lost = m_lost;
   m_lost = false;
   return ok && !lost;
@@ -85,40 +117,69 @@ std::unique_ptr<Texture> Renderer::CreateTexture(const Image& image) {
       image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
     return nullptr;
   }
-  SDL_Texture* handle =
-      SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
-  if (!handle) return nullptr;
-  if (SDL_UpdateTexture(handle, nullptr, image.rgba.data(), image.width * 4) != 0) {
-    SDL_DestroyTexture(handle);
-    return nullptr;
-  }
-  SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(handle, SDL_ScaleModeLinear);
   std::unique_ptr<Texture> texture(new Texture);
+  if (DrawsInMemory()) {
+    texture->m_pixels.resize(static_cast<std::size_t>(image.width) * image.height);
+    for (std::size_t i = 0; i < texture->m_pixels.size(); ++i) {
+      const uint8_t* p = &image.rgba[i * 4];
+      texture->m_pixels[i] = uint32_t{p[3]} << 24 | uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+    }
+  } else {
+    SDL_Texture* handle =
+        SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+    if (!handle) return nullptr;
+    if (SDL_UpdateTexture(handle, nullptr, image.rgba.data(), image.width * 4) != 0) {
+      SDL_DestroyTexture(handle);
+      return nullptr;
+    }
+    SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(handle, SDL_ScaleModeNearest);
+    texture->m_texture = handle;
+  }
   texture->m_owner = this;
-  texture->m_texture = handle;
+  texture->m_alive = true;
   texture->m_width = image.width;
   texture->m_height = image.height;
   m_textures.insert(texture.get());
   return texture;
 }
 
-bool Renderer::DrawTriangles(const Texture& texture, const std::vector<Vertex>& vertices,
-                             const std::vector<int>& indices) {
-  if (!m_renderer || !texture.m_texture || texture.m_owner != this || vertices.empty()) return false;
+bool Renderer::DrawQuads(const Texture& texture, const std::vector<Vertex>& corners) {
+  if (!m_renderer || !texture.m_alive || texture.m_owner != this || corners.size() < 4) return false;
+  const std::size_t quads = corners.size() / 4;
+  if (DrawsInMemory()) {
+    const PixelBuffer target{m_memory.data(), m_width, m_height};
+    const ConstPixelBuffer source{texture.m_pixels.data(), texture.m_width, texture.m_height};
+    for (std::size_t q = 0; q < quads; ++q) RasterQuad(target, source, &corners[q * 4]);
+    return true;
+  }
+  while (m_quadIndices.size() < quads * 6) {
+    const int first = static_cast<int>(m_quadIndices.size() / 6 * 4);
+    for (int i : {0, 1, 2, 0, 2, 3}) m_quadIndices.push_back(first + i);
+  }
   static_assert(sizeof(Vertex) == 20, "vertex layout is handed to SDL field by field");
   const int stride = static_cast<int>(sizeof(Vertex));
-  const Vertex* v = vertices.data();
-  return SDL_RenderGeometryRaw(m_renderer, texture.m_texture, &v->x, stride,
-                               reinterpret_cast<const SDL_Color*>(&v->r), stride, &v->u, stride,
-                               static_cast<int>(vertices.size()), indices.data(), static_cast<int>(indices.size()),
-                               static_cast<int>(sizeof(int))) == 0;
+  const Vertex* v = corners.data();
+  return SDL_RenderGeometryRaw(m_renderer, texture.m_texture, &v->x, stride, reinterpret_cast<const SDL_Color*>(&v->r),
+                               stride, &v->u, stride, static_cast<int>(quads * 4), m_quadIndices.data(),
+                               static_cast<int>(quads * 6), static_cast<int>(sizeof(int))) == 0;
 }
 
 std::vector<uint32_t> Renderer::ReadPixels(int x, int y, int width, int height) {
   std::vector<uint32_t> pixels;
   if (!m_renderer || width <= 0 || height <= 0) return pixels;
   pixels.assign(static_cast<std::size_t>(width) * height, 0);
+  if (DrawsInMemory()) {
+    for (int row = 0; row < height; ++row) {
+      for (int col = 0; col < width; ++col) {
+        const int sx = x + col, sy = y + row;
+        if (sx >= 0 && sy >= 0 && sx < m_width && sy < m_height) {
+          pixels[static_cast<std::size_t>(row) * width + col] = m_memory[static_cast<std::size_t>(sy) * m_width + sx];
+        }
+      }
+    }
+    return pixels;
+  }
   SDL_SetRenderTarget(m_renderer, m_backBuffer);
   const SDL_Rect rect{x, y, width, height};
   if (SDL_RenderReadPixels(m_renderer, &rect, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) != 0) {

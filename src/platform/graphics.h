@@ -22,7 +22,7 @@ class Texture {
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
 
-  bool IsAlive() const { return m_texture != nullptr; }
+  bool IsAlive() const { return m_alive; }
   int Width() const { return m_width; }
   int Height() const { return m_height; }
 
@@ -30,7 +30,9 @@ class Texture {
   friend class Renderer;
   Texture() = default;
   Renderer* m_owner = nullptr;
-  SDL_Texture* m_texture = nullptr;
+  bool m_alive = false;
+  SDL_Texture* m_texture = nullptr;    // on an accelerated renderer
+  std::vector<uint32_t> m_pixels;      // 0xAARRGGBB, for our own drawing on the software renderer
   int m_width = 0;
   int m_height = 0;
 };
@@ -42,8 +44,10 @@ struct Vertex {
   float u, v;
 };
 
-// The renderer behind the game's device: an 800 x 600 back buffer (a render target texture)
-// stretched to the window's client area when presented, never waiting for the retrace.
+// The renderer behind the game's device: an 800 x 600 back buffer stretched to the window's
+// client area when presented, never waiting for the retrace. On an accelerated renderer the
+// back buffer is a render target drawn with SDL's geometry; on SDL's software renderer, whose
+// geometry is far too slow for a busy frame, it is a picture in memory that we draw ourselves.
 class Renderer {
  public:
   Renderer() = default;
@@ -53,6 +57,9 @@ class Renderer {
 
   // Accelerated first, then the software renderer. False when neither can be made.
   bool Create(Window& window, int width, int height, bool windowed);
+  // Tests draw through SDL's geometry on the software renderer too, to compare the two ways.
+  static void UseSdlGeometryForTest(bool use);
+  bool DrawsInMemory() const { return !m_memory.empty(); }
   // Every texture made on the renderer dies here.
   void Release();
   bool IsCreated() const { return m_renderer != nullptr; }
@@ -63,8 +70,9 @@ class Renderer {
 
   // Uploads a decoded picture; null when the renderer refuses it (too large, no memory).
   std::unique_ptr<Texture> CreateTexture(const Image& image);
-  // Draws textured triangles, alpha-blended, three indices each. A dead texture draws nothing.
-  bool DrawTriangles(const Texture& texture, const std::vector<Vertex>& vertices, const std::vector<int>& indices);
+  // Draws textured quads, four corners each in turn around the quad, alpha-blended, each in the
+  // colour of its first corner. A dead texture draws nothing.
+  bool DrawQuads(const Texture& texture, const std::vector<Vertex>& corners);
 
   // The back buffer's pixels in the rectangle, as 0xAARRGGBB, row by row.
   std::vector<uint32_t> ReadPixels(int x, int y, int width, int height);
@@ -88,6 +96,8 @@ class Renderer {
   int m_height = 0;
   bool m_lost = false;
   std::unordered_set<Texture*> m_textures;
+  std::vector<uint32_t> m_memory;  // the back buffer when we draw it ourselves
+  std::vector<int> m_quadIndices;  // two triangles a quad, for SDL's geometry
 };
 
 }  // namespace platform

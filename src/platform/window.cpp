@@ -19,8 +19,18 @@ bool Window::Create(const std::string& title, int clientWidth, int clientHeight)
   if (!StartVideo()) return false;
   m_logicalWidth = clientWidth;
   m_logicalHeight = clientHeight;
-  m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, clientWidth,
-                              clientHeight, SDL_WINDOW_HIDDEN);
+  // Made ready for OpenGL from the start where there is a screen: an accelerated renderer would
+  // otherwise make the window anew, and whoever found the first one would lose it.
+  const char* video = SDL_GetCurrentVideoDriver();
+  const bool screenless = video && (SDL_strcmp(video, "offscreen") == 0 || SDL_strcmp(video, "dummy") == 0);
+  if (!screenless) {
+    m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, clientWidth,
+                                clientHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+  }
+  if (!m_window) {
+    m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, clientWidth,
+                                clientHeight, SDL_WINDOW_HIDDEN);
+  }
   if (m_window) SDL_StartTextInput();
   return m_window != nullptr;
 }

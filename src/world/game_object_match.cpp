@@ -128,6 +128,7 @@ void CGameObject::SwitchScreenModes() {
     // Every texture goes with the old device.
     m_textureManager.ReleaseAll();
     m_radarTexture = nullptr;
+    m_level.m_farLayer.m_texture = nullptr;
 
     const bool toFullscreen = m_windowed != 0;
     DI_ReleaseDevices();
@@ -137,6 +138,8 @@ void CGameObject::SwitchScreenModes() {
     if (!toFullscreen && m_hWnd) m_hWnd->Place(100, 100, m_screenWidth, m_screenHeight);
     m_textureManager.SetDevice(m_device);
 
+    // The level's layers, objects, characters, master kinds and live items, by their names.
+    RebindTextures();
     LoadFonts(m_textureManager);
     // The radar is fetched again whenever a match is loaded, also under a menu, so a pause menu
     // or result screen over the match leaves it drawable.

@@ -19,9 +19,12 @@ constexpr uint32_t kGreen = 0xFF00FF00;
 constexpr uint32_t kBlue = 0xFF0000FF;
 
 // A device on a hidden window, a texture manager on it, and pixels read back after each frame.
-class Drawing : public testing::Test {
+// Every case runs twice on the software renderer: drawn by our own rasterizer, and by SDL's
+// geometry as accelerated renderers draw.
+class Drawing : public testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
+    platform::Renderer::UseSdlGeometryForTest(GetParam());
     ASSERT_TRUE(m_window.Create("drawing test", 800, 600));
     m_gfx.Create(&m_window, 800, 600, 32, false);
     m_textures.SetDevice(m_gfx.m_device);
@@ -32,6 +35,7 @@ class Drawing : public testing::Test {
     g_fontNormal = g_fontAlternative = nullptr;
     m_textures.ReleaseAll();
     m_gfx.Release();
+    platform::Renderer::UseSdlGeometryForTest(false);
   }
   CTexture* Texture(const std::string& name, int w, int h, const fixtures::PixelFn& pixel) {
     fixtures::WriteFile(m_dir / name, fixtures::MakeBmp24(w, h, pixel));
@@ -67,7 +71,7 @@ class Drawing : public testing::Test {
   CTextureManager m_textures;
 };
 
-TEST_F(Drawing, MagentaIsFullyTransparentAndColourMultipliesEveryChannel) {
+TEST_P(Drawing, MagentaIsFullyTransparentAndColourMultipliesEveryChannel) {
   m_gfx.Clear(0, 0, 255);
   CTexture* t = Texture("half.bmp", 32, 32, [](int x, int) {
     return x < 16 ? Rgba{255, 0, 255, 255} : Rgba{255, 0, 0, 255};
@@ -86,7 +90,7 @@ TEST_F(Drawing, MagentaIsFullyTransparentAndColourMultipliesEveryChannel) {
   EXPECT_NEAR(static_cast<int>(mixed & 0xFF), 127, 2);
 }
 
-TEST_F(Drawing, ScaleIsAboutTheRectangleCentre) {
+TEST_P(Drawing, ScaleIsAboutTheRectangleCentre) {
   const Rect whole{0, 0, 32, 32};
   SpriteBatch sprite(m_gfx.m_device);
   ASSERT_TRUE(sprite.Begin());
@@ -100,7 +104,7 @@ TEST_F(Drawing, ScaleIsAboutTheRectangleCentre) {
   EXPECT_EQ(Pixel(30, 68), kBlack);
 }
 
-TEST_F(Drawing, WithoutARectangleTheWholeTextureScalesAboutItsTopLeft) {
+TEST_P(Drawing, WithoutARectangleTheWholeTextureScalesAboutItsTopLeft) {
   CTexture* t = Texture("wide.bmp", 20, 10, [](int, int) { return Rgba{255, 255, 255, 255}; });
   EXPECT_EQ(t->m_width, 20u);
   EXPECT_EQ(t->m_height, 10u);
@@ -108,13 +112,21 @@ TEST_F(Drawing, WithoutARectangleTheWholeTextureScalesAboutItsTopLeft) {
   ASSERT_TRUE(sprite.Begin());
   DrawSprite(&sprite, t->m_texture, nullptr, kOpaqueWhite, 100.4f, 50.6f, 2, 2);
   sprite.End();
-  EXPECT_EQ(LitRuns(60), (std::vector<std::pair<int, int>>{{100, 139}}));
+  // Edges at x = 99.6 and 139.6. SDL's software geometry rounds such edges its own way.
+  const auto runs = LitRuns(60);
+  ASSERT_EQ(runs.size(), 1u);
+  if (GetParam()) {
+    EXPECT_NEAR(runs[0].first, 100, 1);
+    EXPECT_NEAR(runs[0].second, 139, 1);
+  } else {
+    EXPECT_EQ(runs[0], (std::pair<int, int>{100, 139}));
+  }
   EXPECT_EQ(Pixel(120, 51), kWhite);
   EXPECT_EQ(Pixel(120, 70), kWhite);
   EXPECT_EQ(Pixel(120, 71), kBlack);
 }
 
-TEST_F(Drawing, MirroredAndRotatedDrawsLandWhereTheTransformPutsThem) {
+TEST_P(Drawing, MirroredAndRotatedDrawsLandWhereTheTransformPutsThem) {
   CTexture* leftRight = Texture("lr.bmp", 32, 32, [](int x, int) {
     return x < 16 ? Rgba{255, 0, 0, 255} : Rgba{0, 255, 0, 255};
   });
@@ -141,7 +153,7 @@ TEST_F(Drawing, MirroredAndRotatedDrawsLandWhereTheTransformPutsThem) {
   EXPECT_EQ(Pixel(328, 316), kRed);
 }
 
-TEST_F(Drawing, RotatedAtAngleZeroInWhiteDrawsWhatDrawSpriteDraws) {
+TEST_P(Drawing, RotatedAtAngleZeroInWhiteDrawsWhatDrawSpriteDraws) {
   CTexture* t = Texture("grad.bmp", 24, 24, [](int x, int y) {
     return Rgba{static_cast<uint8_t>(x * 10), static_cast<uint8_t>(y * 10), 77, 255};
   });
@@ -154,7 +166,7 @@ TEST_F(Drawing, RotatedAtAngleZeroInWhiteDrawsWhatDrawSpriteDraws) {
   EXPECT_EQ(m_gfx.m_device->ReadPixels(30, 40, 60, 40), m_gfx.m_device->ReadPixels(330, 40, 60, 40));
 }
 
-TEST_F(Drawing, DrawsKeepTheirOrderAndNullsDrawNothing) {
+TEST_P(Drawing, DrawsKeepTheirOrderAndNullsDrawNothing) {
   CTexture* red = Texture("red.bmp", 8, 8, [](int, int) { return Rgba{255, 0, 0, 255}; });
   CTexture* green = Texture("green.bmp", 8, 8, [](int, int) { return Rgba{0, 255, 0, 255}; });
   SpriteBatch sprite(m_gfx.m_device);
@@ -174,7 +186,7 @@ TEST_F(Drawing, DrawsKeepTheirOrderAndNullsDrawNothing) {
   EXPECT_EQ(Pixel(80, 42), kRed);
 }
 
-TEST_F(Drawing, TwoCharactersAtSixteenCoverThirtyTwoBySixteen) {
+TEST_P(Drawing, TwoCharactersAtSixteenCoverThirtyTwoBySixteen) {
   LoadWhiteFont();
   SpriteBatch sprite(m_gfx.m_device);
   ASSERT_TRUE(sprite.Begin());
@@ -192,7 +204,7 @@ TEST_F(Drawing, TwoCharactersAtSixteenCoverThirtyTwoBySixteen) {
   EXPECT_EQ(LitRuns(323), (std::vector<std::pair<int, int>>{{100, 139}}));
 }
 
-TEST_F(Drawing, TextWrapsAtTheFirstBlankPastTheWrapColumn) {
+TEST_P(Drawing, TextWrapsAtTheFirstBlankPastTheWrapColumn) {
   LoadWhiteFont();
   SetFontWrap(200);
   SpriteBatch sprite(m_gfx.m_device);
@@ -204,7 +216,7 @@ TEST_F(Drawing, TextWrapsAtTheFirstBlankPastTheWrapColumn) {
   EXPECT_EQ(LitRuns(140), (std::vector<std::pair<int, int>>{{100, 259}}));
 }
 
-TEST_F(Drawing, NumbersDrawTheirDigitsWithoutLeadingZeros) {
+TEST_P(Drawing, NumbersDrawTheirDigitsWithoutLeadingZeros) {
   LoadWhiteFont();
   SpriteBatch sprite(m_gfx.m_device);
   ASSERT_TRUE(sprite.Begin());
@@ -220,7 +232,7 @@ TEST_F(Drawing, NumbersDrawTheirDigitsWithoutLeadingZeros) {
   EXPECT_EQ(GetTextHalfWidth("abcde", 40), 100u);
 }
 
-TEST_F(Drawing, GlyphsAtTheScreenEdgeAreSkippedButAdvanceThePen) {
+TEST_P(Drawing, GlyphsAtTheScreenEdgeAreSkippedButAdvanceThePen) {
   LoadWhiteFont();
   SpriteBatch sprite(m_gfx.m_device);
   ASSERT_TRUE(sprite.Begin());
@@ -229,7 +241,7 @@ TEST_F(Drawing, GlyphsAtTheScreenEdgeAreSkippedButAdvanceThePen) {
   EXPECT_EQ(LitRuns(105), (std::vector<std::pair<int, int>>{{0, 15}}));
 }
 
-TEST_F(Drawing, ALostDeviceIsReportedWithoutThrowing) {
+TEST_P(Drawing, ALostDeviceIsReportedWithoutThrowing) {
   m_gfx.m_device->LoseDeviceForTest();
   EXPECT_NO_THROW(m_gfx.Flip());
   EXPECT_EQ(m_gfx.m_deviceLost, 1);
@@ -242,5 +254,8 @@ TEST_F(Drawing, ALostDeviceIsReportedWithoutThrowing) {
     EXPECT_STREQ(message.Text(), "(CGFX::Flip) need to create the D3DDevice");
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Renderers, Drawing, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "SdlGeometry" : "InMemory"; });
 
 }  // namespace

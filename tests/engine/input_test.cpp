@@ -275,6 +275,17 @@ TEST_F(InputTest, ControllerButtonsAndAxes) {
   EXPECT_TRUE(m_pressed.Has0(CW::kRight));
 }
 
+TEST_F(InputTest, AControllerPluggedInDuringTheGameIsTakenUp) {
+  Build();
+  Poll();
+  AttachController();
+  Poll();  // the poll binds the devices anew, with the new controller
+  Focus(true);
+  Button(SDL_CONTROLLER_BUTTON_X, true);
+  Poll();
+  EXPECT_EQ(m_held.word0, CW::kValid | CW::kAttack);
+}
+
 TEST_F(InputTest, MouseCursorClicksAndClamps) {
   Build();
   DI_SetMousePosition(400, 300);  // the window's 800 x 600 position is the cursor

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/gfx.h"
 #include "engine/texture.h"
 #include "fixtures/media_files.h"
 #include "fixtures/temp_dir.h"
@@ -102,6 +103,38 @@ TEST_F(Textures, BackslashesInNamesAreReadAsSlashes) {
   std::string name = m_dir / "pic.bmp";
   name[m_dir.Path().size()] = '\\';
   EXPECT_NE(m_textures.AddTexture(name)->m_texture, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// What a screen-mode switch does to the device and its textures, at the layer's level.
+TEST(ScreenModes, EachSwitchMakesTheDeviceAgainAndTexturesAreFetchedAgainByName) {
+  fixtures::TempDir dir;
+  fixtures::WriteFile(dir / "red.bmp", fixtures::MakeBmp24(8, 8, [](int, int) { return Rgba{255, 0, 0, 255}; }));
+  platform::Window window;
+  ASSERT_TRUE(window.Create("mode test", 800, 600));
+  CGFX gfx;
+  CTextureManager textures;
+  bool fullscreen = false;
+  for (int round = 0; round < 3; ++round, fullscreen = !fullscreen) {
+    textures.ReleaseAll();
+    gfx.Release();
+    gfx.Create(&window, 800, 600, 32, fullscreen);
+    EXPECT_EQ(gfx.IsWindowed(), !fullscreen);
+    EXPECT_EQ(window.IsFullscreen(), fullscreen);
+    textures.SetDevice(gfx.m_device);
+    CTexture* red = textures.AddTexture(dir / "red.bmp");
+    gfx.Clear(0, 0, 0);
+    SpriteBatch sprite(gfx.m_device);
+    ASSERT_TRUE(sprite.Begin());
+    DrawSprite(&sprite, red->m_texture, nullptr, kOpaqueWhite, 10, 10, 1, 1);
+    sprite.End();
+    EXPECT_EQ(gfx.m_device->ReadPixels(12, 12, 1, 1).at(0), 0xFFFF0000u) << "round " << round;
+    EXPECT_NO_THROW(gfx.Flip());
+    EXPECT_EQ(gfx.m_deviceLost, 0);
+  }
 }
 
 }  // namespace

@@ -85,4 +85,15 @@ TEST(Images, BrokenHugeAndMissingFilesAreRefusedCleanly) {
   EXPECT_EQ(image.width, 4);
 }
 
+TEST(Images, EveryFuzzSeedDecodes) {
+  const std::filesystem::path corpus = std::filesystem::path(QUORVALE_SOURCE_DIR) / "fuzz/corpus/image_fuzz";
+  int seeds = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+    platform::Image image;
+    EXPECT_EQ(platform::LoadImageFile(entry.path().string(), image), ImageResult::Ok) << entry.path();
+    ++seeds;
+  }
+  EXPECT_GE(seeds, 4);
+}
+
 }  // namespace

@@ -134,6 +134,27 @@ TEST_F(MatchLoadingTest, LoadBindsEachSlotToItsCharacterAndUnloadReturnsToTheMen
   EXPECT_NE(game->m_radarTexture, nullptr);
 }
 
+TEST_F(MatchLoadingTest, ASwitchDuringAMatchFetchesEveryTextureAgain) {
+  game->m_players[0].m_fighterId = 100;
+  game->LoadGame("Arena");
+  ASSERT_NE(game->m_level.m_tileLayer.m_texture, nullptr);
+  for (bool windowedAfter : {false, true}) {
+    game->SwitchScreenModes();
+    EXPECT_EQ(game->IsWindowed(), windowedAfter);
+    ASSERT_NE(game->m_device, nullptr);
+    const CTexture* tiles = game->m_level.m_tileLayer.m_texture;
+    ASSERT_NE(tiles, nullptr);
+    EXPECT_EQ(tiles->m_fileName, "images/level/bgtiles.bmp");
+    ASSERT_NE(game->m_radarTexture, nullptr);
+    EXPECT_EQ(game->m_radarTexture->m_fileName, "images/interface/radar.bmp");
+    const CTexture* sheet = game->m_players[0].m_character->m_texture;
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->m_fileName, "images/characters/Kadrel.bmp");
+  }
+  EXPECT_TRUE(game->m_matchLoaded);
+  EXPECT_EQ(game->m_players[0].m_character->m_machine.CurrentState(), FighterState::Stand);
+}
+
 TEST_F(MatchLoadingTest, AFighterIdOutsideTheTenIsRefusedBeforeAnythingLoads) {
   game->m_players[0].m_fighterId = 100;
   game->m_players[1].m_fighterId = 110;
@@ -147,7 +168,8 @@ TEST_F(MatchLoadingTest, AFighterIdOutsideTheTenIsRefusedBeforeAnythingLoads) {
 TEST_F(MatchLoadingTest, ASheetShorterThanTheMovesIsRefusedWithItsCounts) {
   WriteFighter("Kadrel", 100, 30);
   game->m_players[0].m_fighterId = 100;
-  EXPECT_EQ(LoadError("Arena"), "(CGameObject::LoadGame) The sheet of fighter 100 has 30 frames; the fighter's moves need 37");
+  EXPECT_EQ(LoadError("Arena"),
+            "(CGameObject::LoadGame) The sheet of fighter 100 has 30 frames; the fighter's moves need 37");
   EXPECT_EQ(game->m_players[0].m_character, nullptr);
   EXPECT_FALSE(game->m_level.m_characters[0].m_machine.m_initialized);
 }

@@ -1,0 +1,186 @@
+#include "platform/raster.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+// x * y / 255, rounded, for bytes.
+inline uint32_t Mul255(uint32_t x, uint32_t y) {
+  const uint32_t t = x * y + 128;
+  return (t + (t >> 8)) >> 8;
+}
+
+// Source over destination with the source alpha `sa`: red and blue, then alpha and green, two
+// bytes to one multiply. The destination keeps alpha sa + da (1 - sa).
+inline uint32_t Blend(uint32_t src, uint32_t sa, uint32_t dst) {
+  const uint32_t inv = 255 - sa;
+  uint32_t rb = (src & 0xFF00FFu) * sa + (dst & 0xFF00FFu) * inv + 0x800080u;
+  rb = ((rb + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
+  uint32_t ag = (0xFF0000u | ((src >> 8) & 0xFFu)) * sa + ((dst >> 8) & 0xFF00FFu) * inv + 0x800080u;
+  ag = ((ag + ((ag >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
+  return ag << 8 | rb;
+}
+
+inline int FloorInt(float f) {
+  const int i = static_cast<int>(f);
+  return i - (static_cast<float>(i) > f);
+}
+inline int CeilInt(float f) {
+  const int i = static_cast<int>(f);
+  return i + (static_cast<float>(i) < f);
+}
+
+struct Edge {
+  float dx, dy;     // the edge's direction
+  float value;      // its function at the first pixel centre of the row
+  bool topLeft;     // pixels exactly on it are covered
+  bool Inside(float v) const { return v > 0 || (v == 0 && topLeft); }
+};
+
+Edge MakeEdge(const Vertex& p0, const Vertex& p1, float px, float py) {
+  Edge e;
+  e.dx = p1.x - p0.x;
+  e.dy = p1.y - p0.y;
+  e.value = e.dx * (py - p0.y) - e.dy * (px - p0.x);
+  e.topLeft = e.dy < 0 || (e.dy == 0 && e.dx > 0);
+  return e;
+}
+
+// Fills pixels first to last of a row: u and v are the texel position at the first pixel's
+// centre, stepping by du and dv a pixel. Texture colour times the vertex colour, blended.
+void FillSpan(uint32_t* out, int first, int last, float u, float v, float du, float dv, const ConstPixelBuffer& texture,
+              const Vertex& colourOf) {
+  const uint32_t cr = colourOf.r, cg = colourOf.g, cb = colourOf.b, ca = colourOf.a;
+  const bool whiteRgb = cr == 255 && cg == 255 && cb == 255;
+  const bool plain = whiteRgb && ca == 255;
+  const int texMaxX = texture.width - 1, texMaxY = texture.height - 1;
+  // Texel positions in 16.16 fixed point, kept inside the texture at both ends of the span
+  // (the position is linear along it), so no lookup can leave the texture.
+  const float uLimit = static_cast<float>(texture.width) - 1.0f / 65536.0f;
+  const float vLimit = static_cast<float>(texture.height) - 1.0f / 65536.0f;
+  const auto fixedIn = [](float f, float limit) { return static_cast<int64_t>(std::clamp(f, 0.0f, limit) * 65536.0f); };
+  const float span = static_cast<float>(last - first);
+  int64_t fu = fixedIn(u, uLimit), fv = fixedIn(v, vLimit);
+  const int64_t fuEnd = fixedIn(u + du * span, uLimit), fvEnd = fixedIn(v + dv * span, vLimit);
+  const int64_t steps = last - first;
+  const int64_t stepU = steps ? (fuEnd - fu) / steps : 0, stepV = steps ? (fvEnd - fv) / steps : 0;
+  const uint32_t* texels = texture.pixels;
+  const std::size_t pitch = static_cast<std::size_t>(texture.width);
+  for (int x = first; x <= last; ++x, fu += stepU, fv += stepV) {
+    const int tx = std::min(static_cast<int>(fu >> 16), texMaxX);
+    const int ty = std::min(static_cast<int>(fv >> 16), texMaxY);
+    const uint32_t s = texels[static_cast<std::size_t>(ty) * pitch + tx];
+    uint32_t sa = s >> 24;
+    if (plain) {
+      if (sa == 255) out[x] = s;
+      else if (sa != 0) out[x] = Blend(s, sa, out[x]);
+      continue;
+    }
+    sa = Mul255(sa, ca);
+    if (sa == 0) continue;
+    uint32_t colour = s;
+    if (!whiteRgb) {
+      colour = Mul255((s >> 16) & 0xFF, cr) << 16 | Mul255((s >> 8) & 0xFF, cg) << 8 | Mul255(s & 0xFF, cb);
+    }
+    out[x] = sa == 255 ? (0xFF000000u | colour) : Blend(colour, sa, out[x]);
+  }
+}
+
+}  // namespace
+
+void RasterTriangle(const PixelBuffer& target, const ConstPixelBuffer& texture, const Vertex& a, const Vertex& b0,
+                    const Vertex& c0) {
+  if (!texture.pixels || texture.width <= 0 || texture.height <= 0 || a.a == 0) return;
+  float area = (b0.x - a.x) * (c0.y - a.y) - (b0.y - a.y) * (c0.x - a.x);
+  if (!(std::abs(area) > 1e-12f) || !std::isfinite(area)) return;
+  const bool flip = area < 0;
+  const Vertex& b = flip ? c0 : b0;
+  const Vertex& c = flip ? b0 : c0;
+  if (flip) area = -area;
+
+  const float minX = std::min({a.x, b.x, c.x}), maxX = std::max({a.x, b.x, c.x});
+  const float minY = std::min({a.y, b.y, c.y}), maxY = std::max({a.y, b.y, c.y});
+  // Pixels whose centres can lie inside, clipped to the target.
+  const int x0 = std::max(0, CeilInt(std::max(minX - 0.5f, -1.0f)));
+  const int x1 = std::min(target.width - 1, FloorInt(std::min(maxX - 0.5f, 1e6f)));
+  const int y0 = std::max(0, CeilInt(std::max(minY - 0.5f, -1.0f)));
+  const int y1 = std::min(target.height - 1, FloorInt(std::min(maxY - 0.5f, 1e6f)));
+  if (x0 > x1 || y0 > y1) return;
+
+  // Texture position as a plane over the screen, in texels.
+  const float tw = static_cast<float>(texture.width), th = static_cast<float>(texture.height);
+  const float ua = a.u * tw, ub = b.u * tw, uc = c.u * tw;
+  const float va = a.v * th, vb = b.v * th, vc = c.v * th;
+  const float dudx = ((ub - ua) * (c.y - a.y) - (uc - ua) * (b.y - a.y)) / area;
+  const float dudy = ((uc - ua) * (b.x - a.x) - (ub - ua) * (c.x - a.x)) / area;
+  const float dvdx = ((vb - va) * (c.y - a.y) - (vc - va) * (b.y - a.y)) / area;
+  const float dvdy = ((vc - va) * (b.x - a.x) - (vb - va) * (c.x - a.x)) / area;
+
+  const float startX = static_cast<float>(x0) + 0.5f;
+
+  for (int y = y0; y <= y1; ++y) {
+    const float py = static_cast<float>(y) + 0.5f;
+    Edge e0 = MakeEdge(b, c, startX, py), e1 = MakeEdge(c, a, startX, py), e2 = MakeEdge(a, b, startX, py);
+    // Find the covered span of this row from the three edges, then fill it.
+    int first = x0, last = x1;
+    for (const Edge* e : {&e0, &e1, &e2}) {
+      // value(x) = value + (x - x0) * (-dy): a line in x.
+      const float step = -e->dy;
+      if (step == 0) {
+        if (!e->Inside(e->value)) first = last + 1;
+        continue;
+      }
+      // Where the value crosses zero, in pixels from x0, kept to the row's reach.
+      const float t = std::clamp(-e->value / step, -2.0f, static_cast<float>(x1 - x0 + 2));
+      if (step > 0) {
+        int from = x0 + CeilInt(t);
+        while (from > x0 && e->Inside(e->value + static_cast<float>(from - 1 - x0) * step)) --from;
+        while (from <= x1 && !e->Inside(e->value + static_cast<float>(from - x0) * step)) ++from;
+        first = std::max(first, from);
+      } else {
+        int to = x0 + FloorInt(t);
+        while (to < x1 && e->Inside(e->value + static_cast<float>(to + 1 - x0) * step)) ++to;
+        while (to >= x0 && !e->Inside(e->value + static_cast<float>(to - x0) * step)) --to;
+        last = std::min(last, to);
+      }
+    }
+    if (first > last) continue;
+    const float fx = static_cast<float>(first) + 0.5f;
+    FillSpan(target.pixels + static_cast<std::size_t>(y) * target.width, first, last,
+             ua + dudx * (fx - a.x) + dudy * (py - a.y), va + dvdx * (fx - a.x) + dvdy * (py - a.y), dudx, dvdx,
+             texture, a);
+  }
+}
+
+void RasterQuad(const PixelBuffer& target, const ConstPixelBuffer& texture, const Vertex* q) {
+  const bool axisAligned = q[0].y == q[1].y && q[2].y == q[3].y && q[0].x == q[3].x && q[1].x == q[2].x;
+  if (!axisAligned) {
+    RasterTriangle(target, texture, q[0], q[1], q[2]);
+    RasterTriangle(target, texture, q[0], q[2], q[3]);
+    return;
+  }
+  if (!texture.pixels || texture.width <= 0 || texture.height <= 0 || q[0].a == 0) return;
+  const float left = std::min(q[0].x, q[1].x), right = std::max(q[0].x, q[1].x);
+  const float top = std::min(q[0].y, q[3].y), bottom = std::max(q[0].y, q[3].y);
+  if (!(right - left > 0) || !(bottom - top > 0) || !std::isfinite(right - left) || !std::isfinite(bottom - top)) return;
+  // Pixel centres on the left and top edges are covered, on the right and bottom ones not,
+  // as the two triangles of the quad would cover them.
+  const int x0 = std::max(0, CeilInt(std::max(left - 0.5f, -1.0f)));
+  const int x1 = std::min(target.width - 1, CeilInt(std::min(right - 0.5f, 1e6f)) - 1);
+  const int y0 = std::max(0, CeilInt(std::max(top - 0.5f, -1.0f)));
+  const int y1 = std::min(target.height - 1, CeilInt(std::min(bottom - 0.5f, 1e6f)) - 1);
+  if (x0 > x1 || y0 > y1) return;
+  const float tw = static_cast<float>(texture.width), th = static_cast<float>(texture.height);
+  const float du = (q[1].u - q[0].u) * tw / (q[1].x - q[0].x);
+  const float dv = (q[3].v - q[0].v) * th / (q[3].y - q[0].y);
+  const float u = q[0].u * tw + (static_cast<float>(x0) + 0.5f - q[0].x) * du;
+  for (int y = y0; y <= y1; ++y) {
+    const float v = q[0].v * th + (static_cast<float>(y) + 0.5f - q[0].y) * dv;
+    FillSpan(target.pixels + static_cast<std::size_t>(y) * target.width, x0, x1, u, v, du, 0, texture, q[0]);
+  }
+}
+
+}  // namespace platform

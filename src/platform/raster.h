@@ -1,0 +1,30 @@
+#pragma once
+#include <cstdint>
+
+#include "platform/graphics.h"
+
+namespace platform {
+
+// A picture in memory: 0xAARRGGBB pixels, rows top to bottom, `width` pixels apart.
+struct PixelBuffer {
+  uint32_t* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+};
+struct ConstPixelBuffer {
+  const uint32_t* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+};
+
+// Draws one textured triangle into `target`: nearest texel, texture colour times the first
+// vertex's colour, blended by its alpha over what is there. A pixel is covered when its centre
+// lies inside, or on a top or left edge, so quads sharing an edge never cover a pixel twice.
+void RasterTriangle(const PixelBuffer& target, const ConstPixelBuffer& texture, const Vertex& a, const Vertex& b,
+                    const Vertex& c);
+
+// Draws a quad of four corners in turn; one whose sides run along the axes is filled row by row
+// without the triangles' edge tests, covering the same pixels.
+void RasterQuad(const PixelBuffer& target, const ConstPixelBuffer& texture, const Vertex* corners);
+
+}  // namespace platform

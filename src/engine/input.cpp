@@ -1,13 +1,12 @@
 #include "engine/input.h"
 
-#include "engine/key_bindings.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
+#include "engine/key_bindings.h"
 #include "platform/input.h"
 #include "shell/error_message.h"
 
@@ -78,15 +77,35 @@ bool SaveBindings(const InputActionFormat& format, const KeyBindings& bindings) 
   return true;
 }
 
-void SetKey(uint32_t bit, bool secondWord, int32_t value) {
-  CommandWord& held = g_commandHeld;
-  CommandWord& pressed = g_commandPressed;
+// The bit each key action owns in the command words.
+struct KeyBit {
+  uint32_t action;
+  uint32_t bit;
+  bool secondWord;
+};
+constexpr KeyBit kKeyBits[] = {
+    {INPUT_MOVE_LEFT, CommandWord::kLeft, false},
+    {INPUT_MOVE_RIGHT, CommandWord::kRight, false},
+    {INPUT_JUMP, CommandWord::kUp, false},
+    {INPUT_DUCK, CommandWord::kDown, false},
+    {INPUT_ATTACK, CommandWord::kAttack, false},
+    {INPUT_SPECIAL, CommandWord::kSpecial, false},
+    {INPUT_PARRY, CommandWord::kParry, false},
+    {INPUT_MENU, CommandWord::kMenu, false},
+    {INPUT_SWITCH_SCREEN_MODE, CommandWord::kSwitchScreenMode, true},
+    {INPUT_ACCEPT, CommandWord::kAccept, true},
+};
+
+// A key going down sets its bit in the held word, and in the pressed word when it was not held;
+// going up clears it in the held word, whichever of the action's keys it was.
+void SetKey(const KeyBit& key, int32_t value) {
+  uint32_t& held = key.secondWord ? g_commandHeld.word1 : g_commandHeld.word0;
+  uint32_t& pressed = key.secondWord ? g_commandPressed.word1 : g_commandPressed.word0;
   if (value > 0) {
-    const bool wasHeld = secondWord ? held.Has1(bit) : held.Has0(bit);
-    if (!wasHeld) secondWord ? pressed.Set1(bit, true) : pressed.Set0(bit, true);
-    secondWord ? held.Set1(bit, true) : held.Set0(bit, true);
+    if (!(held & key.bit)) pressed |= key.bit;
+    held |= key.bit;
   } else {
-    secondWord ? held.Set1(bit, false) : held.Set0(bit, false);
+    held &= ~key.bit;
   }
 }
 
@@ -103,38 +122,17 @@ void SetAxis(uint32_t positiveBit, uint32_t negativeBit, int32_t value) {
 }
 
 void Dispatch(const platform::InputEvent& event) {
-  const int32_t v = event.value;
-  switch (event.appData) {
-    case INPUT_MOVE_LEFT:
-      return SetKey(CommandWord::kLeft, false, v);
-    case INPUT_MOVE_RIGHT:
-      return SetKey(CommandWord::kRight, false, v);
-    case INPUT_JUMP:
-      return SetKey(CommandWord::kUp, false, v);
-    case INPUT_DUCK:
-      return SetKey(CommandWord::kDown, false, v);
-    case INPUT_ATTACK:
-      return SetKey(CommandWord::kAttack, false, v);
-    case INPUT_SPECIAL:
-      return SetKey(CommandWord::kSpecial, false, v);
-    case INPUT_PARRY:
-      return SetKey(CommandWord::kParry, false, v);
-    case INPUT_MENU:
-      return SetKey(CommandWord::kMenu, false, v);
-    case INPUT_SWITCH_SCREEN_MODE:
-      return SetKey(CommandWord::kSwitchScreenMode, true, v);
-    case INPUT_ACCEPT:
-      return SetKey(CommandWord::kAccept, true, v);
-    case INPUT_WALK:
-      SetAxis(CommandWord::kRight, CommandWord::kLeft, v);
-      g_walkAxis = v;
-      return;
-    case INPUT_DODGE:
-      SetAxis(CommandWord::kUp, CommandWord::kDown, v);
-      g_dodgeAxis = v;
-      return;
-    default:
-      return;  // 11 and above 12
+  if (event.appData == INPUT_WALK) {
+    SetAxis(CommandWord::kRight, CommandWord::kLeft, event.value);
+    g_walkAxis = event.value;
+  } else if (event.appData == INPUT_DODGE) {
+    SetAxis(CommandWord::kUp, CommandWord::kDown, event.value);
+    g_dodgeAxis = event.value;
+  } else {
+    // 11 and 13 own no bit.
+    for (const KeyBit& key : kKeyBits) {
+      if (key.action == event.appData) SetKey(key, event.value);
+    }
   }
 }
 
@@ -156,7 +154,9 @@ void BindDevices() {
     for (int i = 0; i < kInputActionCount; ++i) {
       // Keys go to the keyboard, axes and buttons to each controller.
       const bool fits = (InputActionTable[i].semantic == InputSemantic::Key) == keyboard;
-      if (fits && g_bindings[i].kind != platform::ControlKind::None) map.push_back({g_bindings[i], InputActionTable[i].code});
+      if (fits && g_bindings[i].kind != platform::ControlKind::None) {
+        map.push_back({g_bindings[i], InputActionTable[i].code});
+      }
     }
     // A device that none of the map's actions reach is not kept.
     if (map.empty()) continue;

@@ -4,6 +4,8 @@
 #include <filesystem>
 
 #include "e2e/game_process.h"
+#include "fixtures/kind_files.h"
+#include "fixtures/media_files.h"
 // After the test headers: X11's macros would clash with them.
 #include <X11/Xutil.h>
 
@@ -27,10 +29,16 @@ TEST(KeyConfiguration, ClosingTheWindowDuringTheScreenEndsTheProgramCleanly) {
   if (!display.Open()) GTEST_SKIP() << "no X display (run through tools/test)";
   // The start-up may make the window anew; a request to a window that just went is not fatal.
   XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
+  fixtures::EnsureStartupFiles(e2e::DataDir());
+  fixtures::EnsureKindFiles(e2e::DataDir());
   char pattern[] = "/tmp/quorvale-keys-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   setenv("XDG_CONFIG_HOME", pattern, 1);  // the game inherits it: the user's own bindings stay untouched
+  // The GL driver of the virtual display leaves a thread-local block behind that the sanitizer
+  // build's leak check trips over at exit; the software renderer draws the same screen.
+  setenv("SDL_RENDER_DRIVER", "software", 1);
   e2e::GameProcess game({"-config"});
+  unsetenv("SDL_RENDER_DRIVER");
 
   Window window = 0;
   bool up = false;
@@ -41,7 +49,7 @@ TEST(KeyConfiguration, ClosingTheWindowDuringTheScreenEndsTheProgramCleanly) {
     if (!up) std::this_thread::sleep_for(100ms);
   }
   EXPECT_TRUE(up) << "the key configuration screen never showed";
-  ASSERT_FALSE(game.Wait(0ms).has_value()) << "the game ended by itself";
+  ASSERT_FALSE(game.Wait(50ms).has_value()) << "the game ended by itself";
   display.Close(window);
   const auto code = game.Wait(20s);
   std::filesystem::remove_all(pattern);

@@ -181,6 +181,17 @@ TEST_F(InputTest, DefaultKeysReachTheirBits) {
   }
 }
 
+TEST_F(InputTest, HeldWordBytesForLeftAttackAndAccept) {
+  Build();
+  Key(SDL_SCANCODE_LEFT, true);
+  Key(SDL_SCANCODE_A, true);
+  Key(SDL_SCANCODE_RETURN, true);
+  Poll();
+  const std::array<uint8_t, 8> expected = {0x00, 0x00, 0x48, 0x01, 0x02, 0x00, 0x00, 0x00};
+  EXPECT_EQ(m_held.ToBytes(), expected);
+  EXPECT_EQ(m_pressed.ToBytes(), expected);
+}
+
 TEST_F(InputTest, TwoKeysOnOneActionShareItsBit) {
   Build();
   Key(SDL_SCANCODE_UP, true);

@@ -168,7 +168,7 @@ void CGameObject::RunGame() {
 
   ReadLocalInput();
   m_net.UpdateGame();
-  const uint32_t local = m_net.m_localIndex;
+  const uint32_t local = m_net.m_localIndex % std::size(m_players);
   PlayerSlot& localSlot = m_players[local];
   if (localSlot.m_pressed.Has1(CommandWord::kSwitchScreenMode) && m_net.m_singlePlayer) SwitchScreenModes();
   if (localSlot.m_pressed.Has0(CommandWord::kMenu)) OpenPauseMenu();

@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
 #include "engine/gfx.h"
 #include "engine/texture.h"
+#include "fixtures/kind_files.h"
 #include "fixtures/media_files.h"
 #include "fixtures/temp_dir.h"
 #include "match/render_scene.h"
 #include "platform/window.h"
 #include "world/character.h"
+#include "shell/error_message.h"
+#include "world/game_object.h"
 #include "world/player_slot.h"
 
 namespace {
@@ -77,6 +84,86 @@ TEST_F(RadarDevice, OtherFightersAppearInTheirTintDimmedBeyondReach) {
   EXPECT_EQ(Pixel(700, 48), 0xFF643219u);
   EXPECT_EQ(Pixel(746, 46), 0xFF000000u);  // the local fighter has no dot
   EXPECT_EQ(Pixel(702, 48), 0xFF000000u);
+}
+
+}  // namespace
+
+namespace {
+
+// The whole scene on the offscreen device, with a font whose every glyph is a white square, so
+// that any text shows as lit pixels where it is drawn.
+class SceneDevice : public testing::Test {
+ protected:
+  void SetUp() override {
+    const auto white = [](int, int) { return fixtures::Rgba{255, 255, 255, 255}; };
+    fixtures::WriteFile("images/interface/quorfont32.bmp", fixtures::MakeBmp24(512, 512, white));
+    fixtures::WriteFile("images/interface/quorfont32alt.bmp", fixtures::MakeBmp24(512, 512, white));
+    fixtures::EnsureStartupFiles(".");
+    fixtures::EnsureKindFiles(".");
+    setenv("SDL_AUDIODRIVER", "dummy", 0);  // the game's start-up needs a sound device
+    ASSERT_TRUE(m_window.Create("scene test", 800, 600));
+    m_game = std::make_unique<CGameObject>();
+    m_game->m_hWnd = &m_window;
+    try {
+      ASSERT_TRUE(m_game->Init());
+    } catch (const ErrorMessage& message) {
+      FAIL() << message.Text();
+    }
+    m_game->m_net.m_playerCount = 1;
+  }
+  void TearDown() override {
+    m_game.reset();
+  }
+  bool Lit(int x, int y) { return (m_game->m_device->ReadPixels(x, y, 1, 1).at(0) & 0xFFFFFF) != 0; }
+
+  fixtures::TempDir m_dir;
+  fixtures::ScopedChdir m_chdir{m_dir.Path()};
+  platform::Window m_window;
+  std::unique_ptr<CGameObject> m_game;
+};
+
+TEST_F(SceneDevice, TheCountdownDigitShowsInTheGameButNotUnderThePauseMenu) {
+  m_game->m_screenState = SCREEN_GAME;
+  m_game->m_countdownDigit = 3;
+  m_game->RenderScene(0, 0, 0);
+  EXPECT_TRUE(Lit(300, 200));
+
+  m_game->m_countdownDigit = 0;  // "fight": nothing drawn
+  m_game->RenderScene(0, 0, 0);
+  EXPECT_FALSE(Lit(300, 200));
+
+  m_game->m_countdownDigit = 2;
+  m_game->m_screenState = SCREEN_GAME_MENU;
+  m_game->RenderScene(0, 0, 0);
+  EXPECT_FALSE(Lit(300, 200));
+}
+
+TEST_F(SceneDevice, AKillRaceShowsTheLocalPlayersKillsEvenAtZero) {
+  m_game->m_matchLoaded = 1;  // an empty level: nothing of it is drawn
+  m_game->m_screenState = SCREEN_GAME;
+  m_game->m_players[0].m_state.word1 = MODE_SERIAL_KILLER;
+  m_game->RenderScene(0, 0, 0);
+  EXPECT_TRUE(Lit(660, 110));  // "Kills: "
+  EXPECT_TRUE(Lit(756, 110));  // 0
+
+  m_game->m_players[0].m_state.word1 = MODE_SURVIVAL;
+  m_game->RenderScene(0, 0, 0);
+  EXPECT_FALSE(Lit(660, 110));
+  EXPECT_FALSE(Lit(756, 110));
+}
+
+TEST_F(SceneDevice, TheLocalFightersNameSitsAboveItsScreenPosition) {
+  CCharacter& ch = m_game->m_level.m_characters[0];
+  std::strcpy(ch.m_name, "Kadrel");
+  ch.SetCellSize(64, 64);
+  ch.SetDrawOffset(400, 300, 0);
+  m_game->m_players[0].m_character = &ch;
+  m_game->m_screenState = SCREEN_GAME;
+  m_game->RenderScene(0, 0, 0);
+  // x = 400 + 32 - 8 x 6 = 384, y = 280, sixteen-pixel glyphs.
+  EXPECT_TRUE(Lit(386, 282));
+  EXPECT_FALSE(Lit(382, 282));
+  EXPECT_FALSE(Lit(386, 278));
 }
 
 }  // namespace

@@ -57,6 +57,32 @@ class MatchFrameTest : public ::testing::Test {
     game->m_elapsedMs = dt;
     game->RunGame();
   }
+  // The local player's keys go through the input layer of a real window.
+  void StartInput(platform::Window& window) {
+    ASSERT_TRUE(window.Create("match frame test", 800, 600));
+    game->m_hWnd = &window;
+    game->m_reacquireInput = 1;
+    DI_Init();
+    game->ReadLocalInput();  // builds the action map
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = window.Id();
+    event.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    SDL_PushEvent(&event);
+  }
+  void PushKey(const platform::Window& window, SDL_Scancode key) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.windowID = window.Id();
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.scancode = key;
+    SDL_PushEvent(&event);
+  }
+  void StopInput() {
+    DI_Shutdown();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    game->m_hWnd = nullptr;
+  }
   CCharacter& Fighter(uint32_t i) { return *game->m_players[i].m_character; }
   FighterState State(uint32_t i) { return Fighter(i).m_machine.CurrentState(); }
   void SetMode(uint32_t mode) { game->m_players[0].m_state.word1 = mode; }
@@ -252,33 +278,32 @@ TEST_F(MatchFrameTest, ADeadFighterWithoutLivesStaysOutAndItsPlayerWatches) {
   AddKadrel(2);
   game->m_camera.SetBounds(0, 0, 1000, 2000);
   game->m_camera.SetView(Vec3{1000, 500, 0}, 800, 600);
-  // The local player holds the left arrow: a real key through the input layer of a window.
+  // The local player holds the left arrow.
   platform::Window window;
-  ASSERT_TRUE(window.Create("watch test", 800, 600));
-  game->m_hWnd = &window;
-  game->m_reacquireInput = 1;
-  DI_Init();
-  game->ReadLocalInput();  // builds the action map
-  SDL_Event event{};
-  event.type = SDL_WINDOWEVENT;
-  event.window.windowID = window.Id();
-  event.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-  SDL_PushEvent(&event);
-  event = SDL_Event{};
-  event.type = SDL_KEYDOWN;
-  event.key.windowID = window.Id();
-  event.key.state = SDL_PRESSED;
-  event.key.keysym.scancode = SDL_SCANCODE_LEFT;
-  SDL_PushEvent(&event);
+  StartInput(window);
+  PushKey(window, SDL_SCANCODE_LEFT);
   const float before = game->m_camera.m_viewMin.x;
   Frame(20);
   ASSERT_TRUE(game->m_players[0].m_held.Has0(CommandWord::kLeft));
   EXPECT_EQ(State(0), FighterState::Dead);
   EXPECT_EQ(game->m_camera.m_scrollStep, 2);
   EXPECT_FLOAT_EQ(game->m_camera.m_viewMin.x, before - 2.0f);
-  DI_Shutdown();
-  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-  game->m_hWnd = nullptr;
+  StopInput();
+}
+
+TEST_F(MatchFrameTest, ThePauseKeyOpensThePauseMenuAndTheMatchGoesOnWithoutInput) {
+  platform::Window window;
+  StartInput(window);
+  PushKey(window, SDL_SCANCODE_ESCAPE);
+  Frame(20);
+  EXPECT_NE(game->m_menu, nullptr);
+  EXPECT_EQ(game->m_screenState, SCREEN_GAME_MENU);
+  PushKey(window, SDL_SCANCODE_RIGHT);
+  const float x = Fighter(1).m_pos.y;
+  Frame(20);
+  EXPECT_FALSE(game->m_players[0].m_held.Has0(CommandWord::kRight));
+  EXPECT_GT(Fighter(1).m_pos.y, x);  // the world still moves under the menu
+  StopInput();
 }
 
 TEST_F(MatchFrameTest, StandingAndWalkingFightersRearmTheirSounds) {
@@ -292,6 +317,28 @@ TEST_F(MatchFrameTest, StandingAndWalkingFightersRearmTheirSounds) {
   EXPECT_EQ(Fighter(1).m_soundArmed[0], 0);
   EXPECT_EQ(Fighter(0).m_playerIndex, 0u);
   EXPECT_EQ(Fighter(1).m_playerIndex, 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MatchFrameTest, AClientOnlyAdvancesTimersAndMarksTheDeadWithoutRunningMachines) {
+  game->m_net.m_role = ROLE_CLIENT;
+  Fighter(0).m_machine.m_current = StateId(FighterState::Walk);  // would take off if its machine ran
+  Fighter(1).m_health = 0;
+  const int32_t timer = Fighter(0).m_timer;
+  Frame(20);
+  EXPECT_EQ(State(0), FighterState::Walk);
+  EXPECT_EQ(Fighter(0).m_timer, timer + 20);
+  EXPECT_EQ(Fighter(0).m_expired, 0);
+  EXPECT_EQ(Fighter(1).m_expired, 1);
+}
+
+TEST(GameObjectPhysics, GravityIsFiftyFiveTimesAFactor) {
+  auto game = std::make_unique<CGameObject>();
+  EXPECT_FLOAT_EQ(game->m_physics.m_gravity[0], 0.0f);
+  EXPECT_FLOAT_EQ(game->m_physics.m_gravity[1], 30.25f);
 }
 
 }  // namespace

@@ -1,0 +1,22 @@
+#pragma once
+// Reading and writing the texts of the form's controls, which hold Latin-1 bytes.
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QString>
+#include <cstdint>
+#include <string>
+
+#include "editor/box_checks.h"
+#include "editor/latin1_text.h"
+
+inline std::string BoxBytes(const QLineEdit* box) { return ToLatin1Bytes(box->text()); }
+// A box's number as a 32-bit field.
+inline int32_t BoxWhole(const QLineEdit* box) { return ToInt32(ReadWhole(BoxBytes(box))); }
+inline QString Number(int64_t value) { return QString::number(value); }
+
+// A long text with its line breaks as a line feed alone, at most maxBytes bytes.
+inline std::string LongText(const QPlainTextEdit* box, std::size_t maxBytes) {
+  QString text = box->toPlainText();
+  text.replace("\r\n", "\n").replace('\r', '\n');
+  return ToLatin1Bytes(text).substr(0, maxBytes);
+}

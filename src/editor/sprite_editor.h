@@ -1,0 +1,213 @@
+#pragma once
+#include <QImage>
+#include <QMainWindow>
+#include <QPointer>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "editor/box_checks.h"
+#include "editor/prompts.h"
+#include "editor/rect_table.h"
+#include "world/fileio/fileio_cdf.h"
+#include "world/fileio/fileio_odf.h"
+
+class QAction;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+class QTimer;
+class ColorBox;
+class FrameView;
+
+// The sprite editor's one window: every field of an object, sprite or player data file in
+// boxes, a sprite sheet frame by frame, and the typed collision rectangles of each frame.
+// Handlers carry the names of the controls and events they serve.
+class TForm1 : public QMainWindow {
+  Q_OBJECT
+ public:
+  // The prompts answer the editor's questions and file choices; the form does not own them.
+  explicit TForm1(Prompts* prompts = nullptr, QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // Menu items.
+  void ObjOpenClick();
+  void ObjSaveClick();
+  void OpenCollisionClick();
+  void CollisionSaveClick();
+  void Exit1Click();
+  void Setallframetimeintervalstothefirst1Click();
+  void SetallEndYforBodyRectstoCurrent1Click();
+  void LockNumberofFrames1Click();
+
+  // Buttons.
+  void Button1Click();  // "Load": a sprite sheet
+  void Button3Click();  // "Choose Sound File"
+  void Button4Click();  // "Add ---------->"
+  void btnDeleteRectClick();
+  void btnSetRectDataClick();
+
+  // The frame view's timer and its drawing steps.
+  void timerRectDrawerTimer();
+  void DrawCurrentFrame();
+  void DrawFrameRects();
+  void DrawCollisionRect(int startX, int startY, int kind, int endY, int endX);
+
+  // The frame view's mouse, in the cell's pixels.
+  void imgDisplayFramesMouseDown(int x, int y);
+  void imgDisplayFramesMouseMove(int x, int y);
+  void imgDisplayFramesMouseUp(int x, int y);
+
+  // Selection controls.
+  void scrollFramesChange();
+  void scrollColRectsChange();
+  void comboNormalAtksChange();
+  void comboAtkTypeChange();
+  void comboSpAtksChange();
+  void comboSoundListChange();
+  void listProjectilesKeyDown(int key);
+
+  // Frame count.
+  void edNumFramesEnter();
+  void edNumFramesExit();
+
+  // Runs the exit check of a box as if it had lost the focus.
+  void LeaveBox(QWidget* box);
+
+  // What exit does; the program ends through it (replaceable so tests can watch it).
+  std::function<void()> exitProgram;
+
+  // Controls (named as the form names them).
+  QScrollBar* scrollFrames;
+  QLabel* lblFrameNumber;
+  QLineEdit *edNumFrames, *edMTI, *edFTI, *edStartFrameNum, *edObjID, *edFrameX, *edFrameY;
+  QLineEdit* edLifeTime;
+  QLineEdit *edNormal, *edMass, *edBounceCoeff, *edFrictionCoeff;
+  QLineEdit *edProjectileDamage, *edProjectileKnockBack, *edProjectileAngle;
+  QComboBox* comboSoundList;
+  QLineEdit* edSoundFileName;
+  QPushButton* Button3;
+  QLineEdit *edName, *edStr, *edSpeed, *edDefense, *edStyle;
+  QComboBox* comboFood;
+  QPlainTextEdit *edBio, *edEndStory;
+  QComboBox* comboProjectiles;
+  QPushButton* Button4;
+  QListWidget* listProjectiles;
+  QComboBox *comboNormalAtks, *comboAtkType;
+  QLineEdit *edAtkAngle, *edKnockBackStrike;
+  QComboBox* comboSpAtks;
+  QLineEdit *edKnockBackAngle, *edKnockBack, *edRawDamage, *edEnergyCost;
+  QGroupBox* RectangleMode;
+  QRadioButton *radioDraw, *radioEdit;
+  QLabel *lblCollisionMax, *lblCollisionNum;
+  QScrollBar* scrollColRects;
+  QComboBox* comboCollisionType;
+  QLineEdit *edStartX, *edStartY, *edEndX, *edEndY;
+  QPushButton *btnDeleteRect, *btnSetRectData;
+  ColorBox *colorBoxBody, *colorBoxAttack, *colorBoxFood, *colorBoxSolid, *colorBoxOut;
+  QPushButton* Button1;
+  QImage imgObjectImage;  // the loaded sheet, never shown itself
+  FrameView* imgDisplayFrames;
+  QTimer* timerRectDrawer;
+  QAction *ObjOpen, *ObjSave, *OpenCollision, *CollisionSave, *Exit1;
+  QAction *Setallframetimeintervalstothefirst1, *SetallEndYforBodyRectstoCurrent1,
+      *LockNumberofFrames1;
+
+  // Working records.
+  CFileioODF g_odfFile;
+  CFileioCDF g_cdfFile{FileioProgram::Editor};
+  std::vector<FrameTiming> g_frameTimes;
+  ObjectHeader g_objectHeader{};
+  SpriteData g_spriteData{};
+  PlayerData g_playerData{};
+  std::vector<int32_t> g_projectileList;
+  CollisionTable g_rectTable;
+  std::vector<int32_t> g_usedRectCounts;
+  CollisionRect g_drawingRect{};
+  bool g_notDrawing = true;
+  int32_t g_savedNumFrames = 1;
+
+  // Counts read back from the controls.
+  int CurrentFrame() const;
+  int SlotCount() const;
+  int SelectedSlot() const;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  struct ExitBox {
+    QWidget* box;
+    void (TForm1::*handler)();
+  };
+
+  void BuildForm();
+  void BuildMenus();
+  void FormCreate();
+  QLineEdit* NewBox(int maxLength);
+  void Connect();
+  // Runs a handler so that no error crosses Qt's event loop: a failure ends the handler
+  // and is shown with its text.
+  void Guard(const std::function<void()>& handler);
+
+  // Box checks: each returns true when the box's text passed.
+  bool CheckBox(QLineEdit* box, const BoxRule& rule);
+  void edMTIExit();
+  void edFTIExit();
+  void edStartFrameNumExit();
+  void edObjIDExit();
+  void edNormalExit();
+  void edLifeTimeExit();
+  void edMassExit();
+  void edBounceCoeffExit();
+  void edFrictionCoeffExit();
+  void edProjectileAngleExit();
+  void edProjectileKnockBackExit();
+  void edStrExit();
+  void edSpeedExit();
+  void edDefenseExit();
+  void edAtkAngleExit();
+  void edKnockBackStrikeExit();
+  void edKnockBackAngleExit();
+  void edKnockBackExit();
+  void edRawDamageExit();
+  void edEnergyCostExit();
+  void edNumFramesChange();
+  void edFrameXChange();
+  void edFrameYChange();
+  void edSoundFileNameChange();
+  void edRectEditChange(QLineEdit* box, const char* message);
+
+  // Shared steps.
+  void CommitFrameCount(int frames);
+  void SetSlotCount(int slots);
+  void ShowSlot(int slot);
+  void ShowRectEdits(const CollisionRect& rect);
+  bool ReadRectEdits(CollisionRect& rect);
+  bool CheckRectOrder(const CollisionRect& rect);
+  void RecountUsedRects();
+  void StoreDrawnRect();
+  void EnableFrameTools();
+  void FillFormFromObjectFile();
+  void SetBoxText(QWidget* box, const QString& text);
+  FrameTiming* CurrentFrameTiming();
+  NormalAttack* SelectedNormalAttack();
+  SpecialAttack* SelectedSpecialAttack();
+  using SoundFileName = decltype(SpriteData::soundFiles)::value_type;
+  SoundFileName* SelectedSoundSlot();
+  QColor PenColor(int kind) const;
+
+  DialogPrompts m_dialogPrompts{this};
+  Prompts* m_prompts;
+  std::vector<ExitBox> m_exitBoxes;
+  int m_suppressFocusChecks = 0;
+  QColor m_penColor{0, 0, 0};
+  bool m_penDashed = false;
+};

@@ -1,0 +1,342 @@
+// Opening and saving object, sprite, player and collision data files.
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+
+#include "editor_fixture.h"
+
+namespace {
+
+std::string Tag(const std::vector<uint8_t>& bytes) {
+  return bytes.size() < 4 ? std::string() : std::string(bytes.begin(), bytes.begin() + 4);
+}
+
+}  // namespace
+
+TEST_F(EditorTest, SaveAsFromAFreshFormWritesEachKindsExactSize) {
+  struct Case {
+    int filter;
+    const char* name;
+    const char* written;
+    std::size_t size;
+    const char* tag;
+  };
+  const Case cases[] = {
+      {1, "plain", "plain.odf", 32, "ODF"},        {2, "moving", "moving.sdf", 19008, "SDF"},
+      {3, "fighter", "fighter.pdf", 35720, "PDF"}, {1, "x.pdf", "x.pdf.odf", 32, "ODF"},
+      {2, "LOUD.SDF", "LOUD.SDF", 19008, "SDF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Choose(Path(c.name), c.filter);
+    form->ObjSaveClick();
+    const std::vector<uint8_t> bytes = ReadBytes(Path(c.written));
+    EXPECT_EQ(bytes.size(), c.size);
+    EXPECT_EQ(Tag(bytes), std::string(c.tag, 4));
+  }
+  EXPECT_EQ(prompts.filters.front().toStdString(),
+            "Object Data Files (*.odf);;Sprite Data Files (*.sdf);;Player Data File (*.pdf)");
+  EXPECT_TRUE(prompts.errors.empty());
+  EXPECT_TRUE(prompts.messages.empty());
+
+  // The bytes of the fresh object file: one zero frame, header 0, 0, height 100, width 100.
+  std::vector<uint8_t> expected = {'O', 'D', 'F', 0};
+  const auto words = Words({1, 0, 0, 0, 0, 100, 100});
+  expected.insert(expected.end(), words.begin(), words.end());
+  EXPECT_EQ(ReadBytes(Path("plain.odf")), expected);
+}
+
+TEST_F(EditorTest, SavingConvertsWhatTheChecksAcceptedWithoutFailing) {
+  Type(form->edStr, "");
+  Leave(form->edStr);
+  Type(form->edBounceCoeff, ".");
+  Leave(form->edBounceCoeff);
+  Type(form->edFrictionCoeff, ".25");
+  Leave(form->edFrictionCoeff);
+  Type(form->edLifeTime, "-");
+  Leave(form->edLifeTime);
+  Choose(Path("f"), 3);
+  form->ObjSaveClick();
+  ASSERT_TRUE(prompts.errors.empty());
+  CFileioODF saved;
+  saved.Load(Path("f.pdf"));
+  EXPECT_EQ(saved.GetPlayerData()->strength, 0);
+  EXPECT_EQ(saved.GetSpriteData()->bounceCoeff, 0.0f);
+  EXPECT_EQ(saved.GetSpriteData()->frictionCoeff, 0.25f);
+  EXPECT_EQ(saved.GetSpriteData()->lifeTime, 0);
+}
+
+TEST_F(EditorTest, SaveRunsTheCheckOfTheBoxBeingLeftAndStoresTheIntervals) {
+  Type(form->edMTI, "33");
+  Type(form->edFTI, "66");
+  Choose(Path("timed"), 1);
+  form->ObjSaveClick();
+  CFileioODF saved;
+  saved.Load(Path("timed.odf"));
+  ASSERT_EQ(saved.GetNumFrames(), 1);
+  EXPECT_EQ(saved.GetFrameTimes()[0].moveTimeInterval, 33);
+  EXPECT_EQ(saved.GetFrameTimes()[0].frameTimeInterval, 66);
+
+  // A cancelled dialog writes nothing.
+  form->ObjSaveClick();
+  EXPECT_EQ(prompts.filters.size(), 2u);
+}
+
+TEST_F(EditorTest, APlayerFileRoundTripsThroughTheForm) {
+  CommitFrames(3);
+  form->LockNumberofFrames1Click();
+  form->scrollFrames->setValue(2);
+  Type(form->edFTI, "150");
+  Leave(form->edFTI);
+  Type(form->edStartFrameNum, "2");
+  Leave(form->edStartFrameNum);
+  Type(form->edObjID, "104");
+  Type(form->edFrameX, "64");
+  Type(form->edFrameY, "96");
+  Type(form->edLifeTime, "-1");
+  Type(form->edMass, "80");
+  Type(form->edNormal, "90");
+  Type(form->edBounceCoeff, ".25");
+  Type(form->edFrictionCoeff, "1");
+  Type(form->edProjectileDamage, "7");
+  Type(form->edProjectileKnockBack, ".5");
+  Type(form->edProjectileAngle, "45");
+  form->comboSoundList->setCurrentIndex(0);
+  Type(form->edSoundFileName, "stand.wav");
+  form->comboSoundList->setCurrentIndex(73);
+  Type(form->edSoundFileName, "best_exit.wav");
+  Type(form->edName, QString::fromLatin1("Kadrel \xE9"));
+  Type(form->edStyle, "Brawler");
+  form->edBio->setPlainText("Line one\nLine two");
+  form->edEndStory->setPlainText("The end.");
+  Type(form->edStr, "8");
+  Type(form->edSpeed, "6");
+  Type(form->edDefense, "5");
+  form->comboFood->setCurrentIndex(12);
+  for (int kind : {0, 5, 5, 28}) {
+    form->comboProjectiles->setCurrentIndex(kind);
+    form->Button4Click();
+  }
+  form->comboNormalAtks->setCurrentIndex(6);
+  Type(form->edKnockBackStrike, ".75");
+  Leave(form->edKnockBackStrike);
+  form->comboSpAtks->setCurrentIndex(5);
+  Type(form->edKnockBack, "40");
+  Leave(form->edKnockBack);
+  Choose(Path("kadrel"), 3);
+  form->ObjSaveClick();
+  ASSERT_TRUE(prompts.errors.empty());
+  ASSERT_TRUE(prompts.messages.empty());
+  const std::vector<uint8_t> first = ReadBytes(Path("kadrel.pdf"));
+  ASSERT_EQ(first.size(), 35712u + 8 * 3 + 4 * 4);
+
+  ScriptedPrompts otherPrompts;
+  TForm1 other(&otherPrompts);
+  otherPrompts.choices.push_back(FileChoice{QString::fromStdString(Path("kadrel.pdf")), 3});
+  other.ObjOpenClick();
+  ASSERT_TRUE(otherPrompts.errors.empty());
+  EXPECT_EQ(otherPrompts.questions.size(), 1u);
+  EXPECT_EQ(other.edNumFrames->text().toStdString(), "3");
+  EXPECT_EQ(other.scrollFrames->value(), 2);
+  EXPECT_EQ(other.edStartFrameNum->text().toStdString(), "2");
+  EXPECT_EQ(other.edFTI->text().toStdString(), "150");
+  EXPECT_EQ(other.edObjID->text().toStdString(), "104");
+  EXPECT_EQ(other.edFrameX->text().toStdString(), "64");
+  EXPECT_EQ(other.edFrameY->text().toStdString(), "96");
+  EXPECT_EQ(other.edLifeTime->text().toStdString(), "-1");
+  EXPECT_EQ(other.edBounceCoeff->text().toStdString(), ".25");
+  EXPECT_EQ(other.edFrictionCoeff->text().toStdString(), "1");
+  EXPECT_EQ(other.edProjectileKnockBack->text().toStdString(), ".5");
+  EXPECT_EQ(other.edSoundFileName->text().toStdString(), "stand.wav");
+  EXPECT_EQ(other.edName->text(), QString::fromLatin1("Kadrel \xE9"));
+  EXPECT_EQ(other.edBio->toPlainText().toStdString(), "Line one\nLine two");
+  EXPECT_EQ(other.comboFood->currentIndex(), 12);
+  EXPECT_EQ(other.g_projectileList, (std::vector<int32_t>{0, 5, 5, 28}));
+  EXPECT_EQ(other.listProjectiles->count(), 4);
+  EXPECT_EQ(other.comboProjectiles->currentIndex(), 0);
+  EXPECT_EQ(other.edKnockBack->text().toStdString(), "0");  // Special 1 is shown
+  EXPECT_TRUE(other.radioDraw->isEnabled());
+
+  // Saving again without a change gives the same bytes.
+  otherPrompts.choices.push_back(FileChoice{QString::fromStdString(Path("again.pdf")), 3});
+  other.ObjSaveClick();
+  EXPECT_EQ(ReadBytes(Path("again.pdf")), first);
+  EXPECT_TRUE(otherPrompts.messages.empty());
+}
+
+TEST_F(EditorTest, ObjectOpenAnsweredNoKeepsTheFormsFramesAndClampsTheStartFrame) {
+  std::vector<FrameTiming> frames(5);
+  for (int i = 0; i < 5; ++i) frames[static_cast<std::size_t>(i)].frameTimeInterval = 10 * (i + 1);
+  ObjectHeader header;
+  header.startFrame = 4;
+  header.frameWidth = 32;
+  header.frameHeight = 48;
+  CFileioODF writer;
+  writer.Save(Path("five.odf"), "ODF", 5, frames, header, nullptr, nullptr, {});
+
+  CommitFrames(2);
+  prompts.questions.clear();
+  Choose(Path("five.odf"));
+  prompts.answers.push_back(false);
+  form->ObjOpenClick();
+  ASSERT_EQ(prompts.questions.size(), 1u);
+  EXPECT_EQ(form->edNumFrames->text().toStdString(), "2");
+  EXPECT_EQ(form->g_frameTimes.size(), 2u);
+  EXPECT_EQ(form->g_frameTimes[1].frameTimeInterval, 20);
+  EXPECT_EQ(form->scrollFrames->maximum(), 1);
+  EXPECT_EQ(form->edStartFrameNum->text().toStdString(), "1");
+  EXPECT_EQ(form->edFTI->text().toStdString(), "20");
+  EXPECT_EQ(form->edFrameX->text().toStdString(), "32");
+}
+
+TEST_F(EditorTest, ACancelledOrFailedObjectOpenChangesNothing) {
+  Type(form->edObjID, "12");
+  form->ObjOpen->trigger();  // cancelled
+  EXPECT_EQ(form->edObjID->text().toStdString(), "12");
+  EXPECT_TRUE(prompts.questions.empty());
+  EXPECT_EQ(prompts.filters.back().toStdString(),
+            "Object Data File (*.odf);;Sprite Data File (*.sdf);;Player Data File (*.pdf)");
+
+  Choose(Path("missing.odf"));
+  form->ObjOpen->trigger();
+  EXPECT_EQ(prompts.errors, std::vector<std::string>{"(CFileioODF::Load) File Not Found"});
+  EXPECT_EQ(form->edObjID->text().toStdString(), "12");
+
+  QFile bad(QString::fromStdString(Path("bad.odf")));
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+  bad.write("ODFX and more", 13);
+  bad.close();
+  Choose(Path("bad.odf"));
+  form->ObjOpen->trigger();
+  EXPECT_EQ(prompts.errors.back(), "(CFileioODF::Load) Invalid Object Data File");
+  EXPECT_TRUE(prompts.questions.empty());
+}
+
+TEST_F(EditorTest, OutOfRangeValuesFromAFileAreShownSafely) {
+  std::vector<FrameTiming> frames(1);
+  ObjectHeader header;
+  SpriteData sprite;
+  PlayerData player;
+  player.favoriteFood = 40;
+  player.numProjectiles = 2;
+  const std::vector<int32_t> projectiles = {3, 99};
+  CFileioODF writer;
+  writer.Save(Path("odd.pdf"), "PDF", 1, frames, header, &sprite, &player, projectiles);
+  Choose(Path("odd.pdf"));
+  form->ObjOpenClick();
+  ASSERT_TRUE(prompts.errors.empty());
+  EXPECT_EQ(form->comboFood->currentText().toStdString(), "None");
+  EXPECT_EQ(form->g_projectileList, std::vector<int32_t>{3});
+}
+
+TEST_F(EditorTest, ACollisionFileRoundTripsAndCountsItsUsedSlots) {
+  CollisionTable table = CFileioCDF::AllocateTable(2, 3);
+  table[0][0] = CollisionRect{1, 2, 3, 4, 0};
+  table[0][1] = CollisionRect{5, 6, 7, 8, 1};
+  table[1][0] = CollisionRect{9, 9, 19, 19, 4};
+  table[1][2] = CollisionRect{7, 7, 0, 5, 2};  // free, but with fields the file keeps
+  CFileioCDF writer(FileioProgram::Editor);
+  writer.Save(Path("in.cdf"), 2, 3, table);
+
+  CommitFrames(2);
+  Choose(Path("in.cdf"));
+  form->OpenCollisionClick();
+  ASSERT_TRUE(prompts.errors.empty());
+  EXPECT_EQ(form->lblCollisionMax->text().toStdString(), "3");
+  EXPECT_EQ(form->scrollColRects->maximum(), 2);
+  EXPECT_EQ(form->g_usedRectCounts, (std::vector<int32_t>{2, 1}));
+  EXPECT_EQ(form->edEndX->text().toStdString(), "3");  // slot 0 of frame 0 is shown
+
+  Choose(Path("out"));
+  form->CollisionSaveClick();
+  EXPECT_EQ(ReadBytes(Path("out.cdf")), ReadBytes(Path("in.cdf")));
+  EXPECT_EQ(prompts.filters.back().toStdString(), "Collision Data Files (*.cdf)");
+}
+
+TEST_F(EditorTest, ACollisionFileOfAnotherFrameCountIsFittedToTheForm) {
+  CollisionTable table = CFileioCDF::AllocateTable(1, 2);
+  table[0][0] = CollisionRect{1, 2, 3, 4, 0};
+  CFileioCDF writer(FileioProgram::Editor);
+  writer.Save(Path("one.cdf"), 1, 2, table);
+
+  CommitFrames(3);
+  Choose(Path("one.cdf"));
+  form->OpenCollisionClick();
+  EXPECT_EQ(form->g_rectTable.NumFrames(), 3);
+  EXPECT_EQ(form->g_usedRectCounts, (std::vector<int32_t>{1, 0, 0}));
+  Choose(Path("three.cdf"));
+  form->CollisionSaveClick();
+  EXPECT_EQ(ReadBytes(Path("three.cdf")).size(), 12u + 20 * 3 * 2);
+
+  // More frames than the form: the extra rows are left out.
+  CommitFrames(1);
+  CollisionTable big = CFileioCDF::AllocateTable(4, 1);
+  big[3][0] = CollisionRect{1, 1, 2, 2, 0};
+  writer.Save(Path("four.cdf"), 4, 1, big);
+  Choose(Path("four.cdf"));
+  form->OpenCollisionClick();
+  EXPECT_EQ(form->g_rectTable.NumFrames(), 1);
+  EXPECT_EQ(form->g_usedRectCounts, std::vector<int32_t>{0});
+}
+
+TEST_F(EditorTest, ACancelledOrFailedCollisionOpenChangesNothing) {
+  form->OpenCollision->trigger();
+  Choose(Path("missing.cdf"));
+  form->OpenCollision->trigger();
+  EXPECT_EQ(prompts.errors, std::vector<std::string>{"(CFileioCDF::Load) File Not Found"});
+  QFile bad(QString::fromStdString(Path("bad.cdf")));
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+  bad.write("CDX\0\1\0\0\0\1\0\0\0", 12);
+  bad.close();
+  Choose(Path("bad.cdf"));
+  form->OpenCollision->trigger();
+  EXPECT_EQ(prompts.errors.back(), "(CFileioCDF::Load) Invalid CDF");
+  EXPECT_EQ(form->lblCollisionMax->text().toStdString(), "0");
+  EXPECT_EQ(form->g_rectTable.NumRects(), 1);
+}
+
+TEST_F(EditorTest, ASaveThatCannotWriteIsReported) {
+  Choose(Path("no/such/folder/x"), 1);
+  form->ObjSave->trigger();
+  EXPECT_EQ(prompts.errors, std::vector<std::string>{"(CFileioODF::Save) Error Saving File"});
+  Choose(Path("no/such/folder/x"));
+  form->CollisionSave->trigger();
+  EXPECT_EQ(prompts.errors.back(), "(CFileioCDF::Save) File Not Found");
+}
+
+TEST_F(EditorTest, ObjectAndSpriteFilesRoundTripThroughTheForm) {
+  CommitFrames(2);
+  form->scrollFrames->setValue(1);
+  Type(form->edMTI, "16");
+  Leave(form->edMTI);
+  Type(form->edObjID, "71");
+  Type(form->edFrameX, "32");
+  Type(form->edFrameY, "64");
+  Type(form->edMass, "3");
+  Type(form->edBounceCoeff, ".5");
+  Type(form->edLifeTime, "900");
+  form->comboSoundList->setCurrentIndex(10);
+  Type(form->edSoundFileName, "parry.wav");
+  for (const auto& [filter, name] : {std::pair{1, "tile.odf"}, std::pair{2, "rock.sdf"}}) {
+    SCOPED_TRACE(name);
+    Choose(Path(name), filter);
+    form->ObjSaveClick();
+    const std::vector<uint8_t> first = ReadBytes(Path(name));
+    ASSERT_FALSE(first.empty());
+
+    ScriptedPrompts otherPrompts;
+    TForm1 other(&otherPrompts);
+    otherPrompts.choices.push_back(FileChoice{QString::fromStdString(Path(name)), filter});
+    other.ObjOpenClick();
+    EXPECT_EQ(other.edObjID->text().toStdString(), "71");
+    EXPECT_EQ(other.g_frameTimes[1].moveTimeInterval, 16);
+    const std::string again = std::string("again_") + name;
+    otherPrompts.choices.push_back(FileChoice{QString::fromStdString(Path(again.c_str())), filter});
+    other.ObjSaveClick();
+    EXPECT_EQ(ReadBytes(Path(again.c_str())), first);
+    if (filter == 2) {
+      EXPECT_EQ(other.edBounceCoeff->text().toStdString(), ".5");
+      EXPECT_EQ(other.g_spriteData.soundFiles[10].view(), "parry.wav");
+    }
+  }
+}

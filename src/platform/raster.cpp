@@ -33,21 +33,13 @@ inline int CeilInt(float f) {
   return i + (static_cast<float>(i) < f);
 }
 
-struct Edge {
-  float dx, dy;     // the edge's direction
-  float value;      // its function at the first pixel centre of the row
-  bool topLeft;     // pixels exactly on it are covered
-  bool Inside(float v) const { return v > 0 || (v == 0 && topLeft); }
+// One side of a polygon, from (x0, y0) along (dx, dy); its function is positive inside.
+// Pixels exactly on a top or left side are covered.
+struct EdgeSetup {
+  float x0, y0, dx, dy;
+  float inverseStep;
+  bool topLeft;
 };
-
-Edge MakeEdge(const Vertex& p0, const Vertex& p1, float px, float py) {
-  Edge e;
-  e.dx = p1.x - p0.x;
-  e.dy = p1.y - p0.y;
-  e.value = e.dx * (py - p0.y) - e.dy * (px - p0.x);
-  e.topLeft = e.dy < 0 || (e.dy == 0 && e.dx > 0);
-  return e;
-}
 
 // Fills pixels first to last of a row: u and v are the texel position at the first pixel's
 // centre, stepping by du and dv a pixel. Texture colour times the vertex colour, blended.
@@ -66,7 +58,11 @@ void FillSpan(uint32_t* out, int first, int last, float u, float v, float du, fl
   int64_t fu = fixedIn(u, uLimit), fv = fixedIn(v, vLimit);
   const int64_t fuEnd = fixedIn(u + du * span, uLimit), fvEnd = fixedIn(v + dv * span, vLimit);
   const int64_t steps = last - first;
-  const int64_t stepU = steps ? (fuEnd - fu) / steps : 0, stepV = steps ? (fvEnd - fv) / steps : 0;
+  // The plain step where it lands on the clamped end, else the step that does.
+  int64_t stepU = static_cast<int64_t>(std::clamp(du, -1e9f, 1e9f) * 65536.0f);
+  int64_t stepV = static_cast<int64_t>(std::clamp(dv, -1e9f, 1e9f) * 65536.0f);
+  if (steps && (fu + stepU * steps < 0 || fu + stepU * steps > fixedIn(uLimit, uLimit))) stepU = (fuEnd - fu) / steps;
+  if (steps && (fv + stepV * steps < 0 || fv + stepV * steps > fixedIn(vLimit, vLimit))) stepV = (fvEnd - fv) / steps;
   const uint32_t* texels = texture.pixels;
   const std::size_t pitch = static_cast<std::size_t>(texture.width);
   for (int x = first; x <= last; ++x, fu += stepU, fv += stepV) {
@@ -130,30 +126,42 @@ void RasterConvex(const PixelBuffer& target, const ConstPixelBuffer& texture, co
   const float dvdx = ((vb - va) * (c->y - a.y) - (vc - va) * (b->y - a.y)) / area;
   const float dvdy = ((vc - va) * (b->x - a.x) - (vb - va) * (c->x - a.x)) / area;
 
+  EdgeSetup edges[4];
+  for (int i = 0; i < n; ++i) {
+    const Vertex& p0 = *v[i];
+    const Vertex& p1 = *v[(i + 1) % n];
+    EdgeSetup& e = edges[i];
+    e.x0 = p0.x, e.y0 = p0.y, e.dx = p1.x - p0.x, e.dy = p1.y - p0.y;
+    e.inverseStep = e.dy != 0 ? -1.0f / e.dy : 0.0f;
+    e.topLeft = e.dy < 0 || (e.dy == 0 && e.dx > 0);
+  }
   const float startX = static_cast<float>(x0) + 0.5f;
   for (int y = y0; y <= y1; ++y) {
     const float py = static_cast<float>(y) + 0.5f;
     // The covered span of this row is where every edge's function is inside.
     int first = x0, last = x1;
     for (int i = 0; i < n && first <= last; ++i) {
-      const Edge e = MakeEdge(*v[i], *v[(i + 1) % n], startX, py);
-      // value(x) = value + (x - x0) * (-dy): a line in x.
+      const EdgeSetup& e = edges[i];
+      const float value = e.dx * (py - e.y0) - e.dy * (startX - e.x0);
+      const auto inside = [&e](float v) { return v > 0 || (v == 0 && e.topLeft); };
+      // value(x) = value + (x - x0) * step: a line in x.
       const float step = -e.dy;
       if (step == 0) {
-        if (!e.Inside(e.value)) first = last + 1;
+        if (!inside(value)) first = last + 1;
         continue;
       }
-      // Where the value crosses zero, in pixels from x0, kept to the row's reach.
-      const float t = std::clamp(-e.value / step, -2.0f, static_cast<float>(x1 - x0 + 2));
+      // Where the value crosses zero, in pixels from x0, kept to the row's reach; the loops
+      // after it settle the exact pixel.
+      const float t = std::clamp(-value * e.inverseStep, -2.0f, static_cast<float>(x1 - x0 + 2));
       if (step > 0) {
         int from = x0 + CeilInt(t);
-        while (from > x0 && e.Inside(e.value + static_cast<float>(from - 1 - x0) * step)) --from;
-        while (from <= x1 && !e.Inside(e.value + static_cast<float>(from - x0) * step)) ++from;
+        while (from > x0 && inside(value + static_cast<float>(from - 1 - x0) * step)) --from;
+        while (from <= x1 && !inside(value + static_cast<float>(from - x0) * step)) ++from;
         first = std::max(first, from);
       } else {
         int to = x0 + FloorInt(t);
-        while (to < x1 && e.Inside(e.value + static_cast<float>(to + 1 - x0) * step)) ++to;
-        while (to >= x0 && !e.Inside(e.value + static_cast<float>(to - x0) * step)) --to;
+        while (to < x1 && inside(value + static_cast<float>(to + 1 - x0) * step)) ++to;
+        while (to >= x0 && !inside(value + static_cast<float>(to - x0) * step)) --to;
         last = std::min(last, to);
       }
     }

@@ -1,37 +1,21 @@
 #include "dataset/audio.h"
 
+#include <espeak-ng/speak_lib.h>
 #include <lame/lame.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
+#include <mutex>
 #include <stdexcept>
 
 #include "dataset/image.h"
-
-extern char** environ;
 
 namespace dataset {
 
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-
-void RunProgram(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-    throw std::runtime_error("cannot start " + args[0]);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-  }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error(args[0] + " failed");
-}
 
 // Noise with a one-pole low-pass: `cut` 0..1, higher is brighter.
 struct FilteredNoise {
@@ -60,18 +44,38 @@ void Normalize(Samples& s, float peak) {
 
 }  // namespace
 
-Samples Speak(const std::string& text, const Voice& voice, const std::string& tempDir) {
-  // A file name from the text keeps parallel jobs apart.
-  std::string name;
-  for (char c : voice.variant + std::to_string(voice.pitch) + std::to_string(voice.speed) + text)
-    name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-  std::string path = tempDir + "/" + name.substr(0, 120) + ".wav";
-  RunProgram({"espeak-ng", "-v", voice.variant, "-p", std::to_string(voice.pitch), "-s", std::to_string(voice.speed),
-              "-a", "160", "-w", path, "--", text});
-  Samples s = DecodeWave(ReadFileBytes(path));
-  std::remove(path.c_str());
-  Normalize(s, 0.9f);
-  return s;
+std::vector<Samples> Speak(const std::vector<SpokenLine>& lines) {
+  // The library is started once per process and never terminated: started again after
+  // espeak_Terminate, its synchronous mode waits for ever in espeak_Synchronize.
+  static std::mutex speaking;
+  static std::vector<short> heard;
+  static const int rate = [] {
+    int r = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, 0);
+    if (r > 0)
+      espeak_SetSynthCallback([](short* wav, int count, espeak_EVENT*) {
+        if (wav && count > 0) heard.insert(heard.end(), wav, wav + count);
+        return 0;
+      });
+    return r;
+  }();
+  std::lock_guard lock(speaking);
+  if (rate != kSampleRate) throw std::runtime_error("espeak-ng cannot start");
+  std::vector<Samples> out;
+  for (const SpokenLine& line : lines) {
+    heard.clear();
+    if (espeak_SetVoiceByName(line.voice.variant.c_str()) != EE_OK ||
+        espeak_SetParameter(espeakRATE, line.voice.speed, 0) != EE_OK ||
+        espeak_SetParameter(espeakPITCH, line.voice.pitch, 0) != EE_OK ||
+        espeak_SetParameter(espeakVOLUME, 160, 0) != EE_OK ||
+        espeak_Synth(line.text.c_str(), line.text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_AUTO, nullptr, nullptr) != EE_OK ||
+        espeak_Synchronize() != EE_OK)
+      throw std::runtime_error("espeak-ng cannot speak \"" + line.text + "\"");
+    Samples s(heard.size());
+    for (size_t i = 0; i < heard.size(); ++i) s[i] = heard[i] / 32768.0f;
+    Normalize(s, 0.9f);
+    out.push_back(std::move(s));
+  }
+  return out;
 }
 
 Samples Synthesize(Effect effect, float tone, unsigned seed) {

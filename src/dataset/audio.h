@@ -12,9 +12,13 @@ struct Voice {
   int speed = 160;                 // words per minute
 };
 
-// Speaks the text with espeak-ng into a file under `tempDir` and returns its samples
-// (22050 Hz mono). The program is started directly, without a shell.
-Samples Speak(const std::string& text, const Voice& voice, const std::string& tempDir);
+struct SpokenLine {
+  std::string text;
+  Voice voice;
+};
+// Speaks every line with the espeak-ng library, one after the other in this thread (the library
+// keeps global state), and returns their samples (22050 Hz mono) in order.
+std::vector<Samples> Speak(const std::vector<SpokenLine>& lines);
 
 // Synthesised effects, 22050 Hz mono. `seed` varies the noise, `tone` the pitch (1 = normal).
 enum class Effect { Hit, HeavyHit, Slash, Whoosh, Jump, Thud, Munch, Ice, Zap, Boom, Gunshot, Chime, Roar, Splash };

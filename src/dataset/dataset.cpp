@@ -1,6 +1,10 @@
 #include "dataset/dataset.h"
 
-#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 
 #include <filesystem>
 #include <functional>
@@ -81,14 +85,30 @@ void MakeDataSet(const std::string& outDir) {
   for (const char* dir : {"datafiles/odf_sdf", "datafiles/cdf", "datafiles/pdf", "datafiles/ldf", "images/characters",
                           "images/objects_sprites", "images/interface", "images/level", "images/particles", "sfx", "music"})
     fs::create_directories(fs::path(outDir) / dir);
-  // espeak-ng writes its files here; they are read back and removed.
-  std::string tempTemplate = (fs::temp_directory_path() / "makedata-XXXXXX").string();
-  if (!mkdtemp(tempTemplate.data())) throw std::runtime_error("cannot make a temporary folder");
-  const std::string tempDir = tempTemplate;
+  // The speech in a child process, started while this one has no threads of its own yet.
+  std::fflush(nullptr);
+  const pid_t speaker = fork();
+  if (speaker < 0) throw std::runtime_error("cannot start the speech process");
+  if (speaker == 0) {
+    int status = 0;
+    try {
+      WriteSpeech(outDir);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "makedata: %s\n", e.what());
+      status = 1;
+    }
+    _exit(status);
+  }
+  auto waitSpeech = [speaker] {
+    int status = 0;
+    while (waitpid(speaker, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  };
 
-  std::vector<std::function<void()>> jobs = SoundJobs(outDir, tempDir);
-  jobs.push_back([&] { WriteFile(outDir + "/images/interface/quorfont32.bmp", EncodeBmp24(MakeFontBitmap(kFontNormalFile, 26))); });
-  jobs.push_back([&] { WriteFile(outDir + "/images/interface/quorfont32alt.bmp", EncodeBmp24(MakeFontBitmap(kFontAlternativeFile, 24))); });
+  std::vector<std::function<void()>> jobs = SoundJobs(outDir);
+  jobs.push_back([&] { WriteFile(outDir + "/images/interface/quorfont32.bmp", EncodeBmp24(MakeFontBitmap(kFontNormalFile, 36, 27))); });
+  jobs.push_back([&] { WriteFile(outDir + "/images/interface/quorfont32alt.bmp", EncodeBmp24(MakeFontBitmap(kFontAlternativeFile, 30, 25))); });
   for (const FighterDef& def : Fighters()) jobs.push_back([&outDir, &def] { WriteFighter(outDir, def); });
   for (int i = 0; i < static_cast<int>(kProjectileKeys.size()); ++i)
     jobs.push_back([&outDir, i] { WriteObjectKind(outDir, MakeProjectile(i), false); });
@@ -108,10 +128,10 @@ void MakeDataSet(const std::string& outDir) {
   try {
     RunParallel(std::move(jobs));
   } catch (...) {
-    fs::remove_all(tempDir);
+    waitSpeech();
     throw;
   }
-  fs::remove_all(tempDir);
+  if (!waitSpeech()) throw std::runtime_error("the speech process failed");
 }
 
 }  // namespace dataset

@@ -477,8 +477,8 @@ Pose SpecialPose(SpecialStyle style, int i, int n) {
       p.strike = Strike::FrontFoot;
       break;
     case SpecialStyle::Slam:
-      p.frontShoulder = last ? 60 : 170;
-      p.backShoulder = last ? 50 : 165;
+      p.frontShoulder = last ? 60 : 140;
+      p.backShoulder = last ? 50 : 135;
       p.frontElbow = 10;
       p.backElbow = 10;
       p.lean = last ? 30 : -10;
@@ -514,7 +514,7 @@ Pose SpecialPose(SpecialStyle style, int i, int n) {
       p.strike = Strike::Weapon;
       break;
     case SpecialStyle::Throw:
-      p.frontShoulder = last ? 110 : 190;
+      p.frontShoulder = last ? 110 : 150;
       p.frontElbow = last ? 0 : 40;
       p.backShoulder = last ? -30 : 70;
       p.lean = last ? 20 : -10;
@@ -525,10 +525,10 @@ Pose SpecialPose(SpecialStyle style, int i, int n) {
       break;
     case SpecialStyle::Heal:
     case SpecialStyle::Raise:
-      p.frontShoulder = 165;
-      p.backShoulder = -165;
-      p.frontElbow = 10;
-      p.backElbow = -10;
+      p.frontShoulder = 135;
+      p.backShoulder = -135;
+      p.frontElbow = 20;
+      p.backElbow = -20;
       p.tilt = -10;
       p.fx = Fx::Aura;
       p.weaponUp = true;
@@ -591,8 +591,8 @@ Pose MovePose(const FighterDef& d, Move m, int i, int n, SpecialStyle style) {
       p.frontKnee = -100;
       p.backHip = -10;
       p.backKnee = -70;
-      p.frontShoulder = 150;
-      p.backShoulder = -140;
+      p.frontShoulder = 125;
+      p.backShoulder = -120;
       p.frontElbow = 20;
       break;
     case Move::Parry:  // arms crossed in front of the chest
@@ -629,10 +629,10 @@ Pose MovePose(const FighterDef& d, Move m, int i, int n, SpecialStyle style) {
       break;
     case Move::Taunt:
       if (i == 0) {
-        p.frontShoulder = 160;
-        p.backShoulder = -160;
-        p.frontElbow = -20;
-        p.backElbow = 20;
+        p.frontShoulder = 135;
+        p.backShoulder = -135;
+        p.frontElbow = 0;
+        p.backElbow = 0;
       } else {
         p.frontShoulder = 100;
         p.frontElbow = 110;
@@ -694,8 +694,8 @@ Pose MovePose(const FighterDef& d, Move m, int i, int n, SpecialStyle style) {
       p.fx = i == 1 ? Fx::Impact : Fx::None;
       break;
     case Move::NormalUp:  // uppercut
-      p.frontShoulder = last ? 165 : 80;
-      p.frontElbow = last ? 10 : 90;
+      p.frontShoulder = last ? 140 : 80;
+      p.frontElbow = last ? 0 : 90;
       p.backShoulder = 40;
       p.backElbow = 90;
       p.lean = last ? -5 : 15;
@@ -707,7 +707,7 @@ Pose MovePose(const FighterDef& d, Move m, int i, int n, SpecialStyle style) {
       break;
     case Move::AerialUp:
       p = MovePose(d, Move::Aerial, 0, 1, style);
-      p.frontShoulder = last ? 175 : 120;
+      p.frontShoulder = last ? 140 : 110;
       p.frontElbow = last ? 0 : 60;
       p.strike = Strike::FrontHand;
       p.fx = last ? Fx::Impact : Fx::None;
@@ -717,8 +717,8 @@ Pose MovePose(const FighterDef& d, Move m, int i, int n, SpecialStyle style) {
       p.frontKnee = 0;
       p.backHip = -30;
       p.backKnee = -80;
-      p.frontShoulder = 140;
-      p.backShoulder = -140;
+      p.frontShoulder = 125;
+      p.backShoulder = -125;
       p.strike = Strike::FrontFoot;
       p.fx = last ? Fx::Impact : Fx::None;
       break;

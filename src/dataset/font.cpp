@@ -10,7 +10,7 @@ namespace dataset {
 const char* const kFontNormalFile = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf";
 const char* const kFontAlternativeFile = "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf";
 
-Image MakeFontBitmap(const std::string& fontFile, int pixelSize) {
+Image MakeFontBitmap(const std::string& fontFile, int pixelWidth, int pixelHeight) {
   FT_Library lib;
   if (FT_Init_FreeType(&lib)) throw std::runtime_error("FreeType: cannot start");
   FT_Face face;
@@ -18,7 +18,7 @@ Image MakeFontBitmap(const std::string& fontFile, int pixelSize) {
     FT_Done_FreeType(lib);
     throw std::runtime_error("FreeType: cannot open " + fontFile);
   }
-  FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize));
+  FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(pixelWidth), static_cast<FT_UInt>(pixelHeight));
   Image image(512, 512, kMagenta);
   const int baseline = 25;  // pixels from the cell's top: room for descenders below
   for (int code = 32; code < 128; ++code) {

@@ -43,7 +43,7 @@ Image FramedBox(int w, int frameHeight) {
 Image Logo() {
   Image logo(800, 288, kBlack, 0);
   Image text(800, 288, kMagenta);
-  DrawTextCentred(text, "QUORVALE", 400, 190, 130, {255, 200, 60}, kTitleFont, 5, {90, 20, 20});
+  DrawTextCentred(text, "QUORVALE", 400, 180, 108, {255, 200, 60}, kTitleFont, 5, {90, 20, 20});
   DrawTextCentred(text, "a side-view brawl of ten fighters", 400, 250, 26, kWhite, kPlainFont, 2, {20, 20, 40});
   for (int y = 0; y < 288; ++y)
     for (int x = 0; x < 800; ++x) {
@@ -154,7 +154,7 @@ std::vector<Picture> MakeInterfacePictures() {
   {  // First intro page: the project's title card.
     Image img = Gradient(800, 600, {20, 10, 40}, {90, 30, 60});
     Sunburst(img, 400, 300, {50, 20, 70});
-    DrawTextCentred(img, "QUORVALE", 400, 300, 110, {255, 210, 80}, kTitleFont, 4, {60, 10, 10});
+    DrawTextCentred(img, "QUORVALE", 400, 300, 104, {255, 210, 80}, kTitleFont, 4, {60, 10, 10});
     DrawTextCentred(img, "made by its own generator", 400, 380, 28, {220, 220, 255}, kPlainFont);
     out.push_back({dir + "intro1.bmp", img});
   }
@@ -204,7 +204,7 @@ std::vector<Picture> MakeInterfacePictures() {
   {
     Image border(128, 64, kMagenta);
     border.OutlineRect(0, 0, 120, 60, 3, {200, 200, 220});
-    border.FillRect(44, 12, 116, 44, {30, 30, 40});  // behind the two bars
+    border.FillRect(44, 12, 116, 50, {30, 30, 40});  // behind the two bars
     out.push_back({dir + "HUD_Border.bmp", border});
     Image highlight(128, 64, kMagenta);
     highlight.FillRect(0, 0, 120, 60, {255, 240, 150});

@@ -171,48 +171,48 @@ Layout MakeLayout(int map) {
   auto ledge = [&](int x, int tier, int n) { L.pieces.push_back({kLedge, x, L.height - 64 - 112 * tier, n - 1}); };
   switch (map) {
     case 0:  // Green Hills: wide meadow, two pools, a ladder of ledges in the middle
-      L.width = 1600, L.height = 1024;
+      L.width = 1600, L.height = 832;
       ground(0, 7), hazard(7, 2), ground(9, 7), hazard(16, 2), ground(18, 7);
       ledge(256, 1, 3), ledge(640, 2, 5), ledge(1152, 1, 3), ledge(896, 3, 3), ledge(320, 3, 3), ledge(1216, 3, 3);
       break;
     case 1:  // Stone Keep: towers of ledges at both sides, a courtyard
-      L.width = 1408, L.height = 1216;
+      L.width = 1408, L.height = 960;
       ground(0, 9), hazard(9, 4), ground(13, 9);
       ledge(64, 1, 4), ledge(64, 2, 2), ledge(64, 3, 4), ledge(1088, 1, 4), ledge(1216, 2, 2), ledge(1088, 3, 4),
           ledge(512, 2, 6), ledge(576, 4, 4), ledge(256, 4, 3), ledge(960, 4, 3);
       break;
     case 2:  // Frost Peak: a tall climb over icy water
-      L.width = 1216, L.height = 1408;
+      L.width = 1216, L.height = 1216;
       ground(0, 6), hazard(6, 7), ground(13, 6);
       ledge(384, 1, 3), ledge(640, 1, 3), ledge(192, 2, 3), ledge(832, 2, 3), ledge(448, 3, 5), ledge(128, 4, 3),
           ledge(896, 4, 3), ledge(448, 5, 5), ledge(256, 6, 3), ledge(768, 6, 3), ledge(512, 7, 3);
       break;
     case 3:  // Lava Forge: islands over a lava lake
-      L.width = 2048, L.height = 1024;
+      L.width = 2048, L.height = 832;
       ground(0, 5), hazard(5, 3), ground(8, 4), hazard(12, 3), ground(15, 4), hazard(19, 3), ground(22, 4),
           hazard(26, 3), ground(29, 3);
       ledge(320, 1, 3), ledge(1216, 1, 3), ledge(384, 2, 4), ledge(896, 2, 4), ledge(1408, 2, 4), ledge(640, 3, 4),
           ledge(1152, 3, 4);
       break;
     case 4:  // Sunny Beach: a long shore with the sea on the right
-      L.width = 1792, L.height = 896;
+      L.width = 1792, L.height = 832;
       ground(0, 20), hazard(20, 8);
       ledge(192, 1, 3), ledge(512, 2, 3), ledge(832, 1, 3), ledge(1152, 2, 3), ledge(1472, 1, 3), ledge(1344, 3, 3);
       break;
     case 5:  // Crystal Cave: a pit in the middle crossed by ledges
-      L.width = 1280, L.height = 1280;
+      L.width = 1280, L.height = 1024;
       ground(0, 7), hazard(7, 6), ground(13, 7);
       ledge(448, 1, 6), ledge(192, 2, 3), ledge(896, 2, 3), ledge(512, 3, 4), ledge(256, 4, 3), ledge(832, 4, 3),
           ledge(512, 5, 4);
       break;
     case 6:  // Old Docks: piers over the harbour
-      L.width = 2432, L.height = 1024;
+      L.width = 2432, L.height = 832;
       ground(0, 8), hazard(8, 2), ground(10, 6), hazard(16, 2), ground(18, 6), hazard(24, 2), ground(26, 6),
           hazard(32, 2), ground(34, 4);
       ledge(256, 1, 4), ledge(768, 2, 4), ledge(1216, 1, 4), ledge(1664, 2, 4), ledge(2048, 1, 4), ledge(1024, 3, 6);
       break;
     default:  // Sky Temple: floating terraces above the clouds
-      L.width = 1600, L.height = 1600;
+      L.width = 1600, L.height = 1216;
       ground(0, 5), hazard(5, 15), ground(20, 5);
       ledge(384, 1, 4), ledge(960, 1, 4), ledge(640, 2, 5), ledge(256, 3, 4), ledge(1088, 3, 4), ledge(576, 4, 7),
           ledge(320, 5, 3), ledge(1024, 5, 3), ledge(640, 6, 5), ledge(384, 7, 4), ledge(960, 7, 4);

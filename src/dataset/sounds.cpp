@@ -88,9 +88,8 @@ std::array<std::string, 74> FighterSoundFiles(const FighterDef& def) {
   return files;
 }
 
-std::vector<std::function<void()>> SoundJobs(const std::string& outDir, const std::string& tempDir) {
-  std::vector<std::function<void()>> jobs;
-  const std::string sfx = outDir + "/sfx/";
+static std::vector<std::pair<std::string, SpokenLine>> SpokenFiles() {
+  std::vector<std::pair<std::string, SpokenLine>> out;
   Voice announcer{"en+m1", 35, 140};
   const std::pair<const char*, const char*> lines[] = {
       {"announcer - fight.wav", "Fight!"},       {"announcer - you lose.wav", "You lose."},
@@ -99,8 +98,25 @@ std::vector<std::function<void()>> SoundJobs(const std::string& outDir, const st
       {"torvik wins.wav", "Torvik wins!"},       {"elder tavin wins.wav", "Elder Tavin wins!"},
       {"drubble wins.wav", "Drubble wins!"},     {"gris holt wins.wav", "Gris Holt wins!"},
       {"kadrel wins.wav", "Kadrel wins!"},       {"dastrel wins.wav", "Commando wins!"}};
-  for (const auto& [file, text] : lines)
-    jobs.push_back([=] { WriteFile(sfx + file, EncodeWave(Speak(text, announcer, tempDir))); });
+  for (const auto& [file, text] : lines) out.push_back({file, {text, announcer}});
+  for (const FighterDef& def : Fighters()) {
+    Voice voice{def.voice.variant, def.voice.pitch, def.voice.speed};
+    for (const VoiceSlot& v : kVoiceSlots) out.push_back({Lower(def.name) + " " + v.file, {VoiceText(def, v.slot), voice}});
+  }
+  return out;
+}
+
+void WriteSpeech(const std::string& outDir) {
+  std::vector<std::pair<std::string, SpokenLine>> files = SpokenFiles();
+  std::vector<SpokenLine> lines;
+  for (const auto& f : files) lines.push_back(f.second);
+  std::vector<Samples> voices = Speak(lines);
+  for (size_t i = 0; i < voices.size(); ++i) WriteFile(outDir + "/sfx/" + files[i].first, EncodeWave(voices[i]));
+}
+
+std::vector<std::function<void()>> SoundJobs(const std::string& outDir) {
+  std::vector<std::function<void()>> jobs;
+  const std::string sfx = outDir + "/sfx/";
   unsigned seed = 1;
   for (const auto& [slot, effect] : SharedEffects()) {
     std::string file = effect.first;
@@ -111,11 +127,6 @@ std::vector<std::function<void()>> SoundJobs(const std::string& outDir, const st
   }
   for (const FighterDef& def : Fighters()) {
     const std::string who = Lower(def.name);
-    Voice voice{def.voice.variant, def.voice.pitch, def.voice.speed};
-    for (const VoiceSlot& v : kVoiceSlots) {
-      std::string text = VoiceText(def, v.slot), file = who + " " + v.file;
-      jobs.push_back([=] { WriteFile(sfx + file, EncodeWave(Speak(text, voice, tempDir))); });
-    }
     float tone = 0.7f + static_cast<float>(def.id - 100) * 0.07f;
     for (int special = 0; special < 5; ++special) {
       Effect e = EffectOfStyle(def.specialStyles[static_cast<size_t>(special)]);

@@ -17,7 +17,12 @@ extern const std::vector<int> kPlayedSoundSlots;
 // The file name (under "sfx/") of each of a fighter's 74 sound slots; empty = no sound.
 std::array<std::string, 74> FighterSoundFiles(const FighterDef& def);
 
-// Jobs that write every sound file of the data set into `outDir`/sfx, and the music.
-std::vector<std::function<void()>> SoundJobs(const std::string& outDir, const std::string& tempDir);
+// Jobs that write the synthesised effects into `outDir`/sfx and the music.
+std::vector<std::function<void()>> SoundJobs(const std::string& outDir);
+
+// Speaks the announcer's and the fighters' lines into `outDir`/sfx. The speech library keeps
+// state from line to line, so the same bytes come only from a process that speaks nothing else:
+// MakeDataSet runs this in a child process of its own.
+void WriteSpeech(const std::string& outDir);
 
 }  // namespace dataset

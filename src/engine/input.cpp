@@ -4,15 +4,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <vector>
 
+#include "engine/key_bindings.h"
 #include "platform/input.h"
 #include "shell/error_message.h"
 
 namespace {
-
-using Bindings = std::array<platform::Control, kInputActionCount>;
 
 bool g_inputStarted = false;
 std::vector<int> g_inputDevices;
@@ -31,127 +29,34 @@ constexpr uint8_t g_axisDeadZone = 50;
 int32_t g_walkAxis = 0;
 int32_t g_dodgeAxis = 0;
 
-Bindings g_bindings;
+KeyBindings g_bindings;
 bool g_bindingsLoaded = false;
 
-platform::ControlKind KindOf(InputSemantic semantic) {
-  switch (semantic) {
-    case InputSemantic::Key:
-      return platform::ControlKind::Key;
-    case InputSemantic::ControllerAxis:
-      return platform::ControlKind::Axis;
-    default:
-      return platform::ControlKind::Button;
-  }
-}
-
-Bindings DefaultBindings() {
-  Bindings bindings;
-  for (int i = 0; i < kInputActionCount; ++i) {
-    const InputActionEntry& entry = InputActionTable[i];
-    switch (entry.semantic) {
-      case InputSemantic::Key:
-        bindings[i] = platform::KeyControl(entry.defaultControl);
-        break;
-      case InputSemantic::ControllerAxis:
-        bindings[i] = platform::AxisControl(entry.defaultControl);
-        break;
-      case InputSemantic::ControllerButton:
-        bindings[i] = platform::ButtonControl(entry.defaultControl);
-        break;
-    }
-  }
-  return bindings;
-}
-
-std::string MapHeader(const InputActionFormat& format) {
-  return std::string(format.name) + " " + format.guid.ToString();
-}
-
-// Reads a bindings file; on any fault the reason, and nothing is taken from the file.
-bool ParseBindings(std::istream& in, const InputActionFormat& format, Bindings& bindings, std::string& reason) {
-  Bindings parsed = DefaultBindings();
-  bool seen[kInputActionCount] = {};
-  bool headerSeen = false;
-  std::string line;
-  for (int lineNumber = 1; std::getline(in, line); ++lineNumber) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == '#') continue;
-    const std::string where = "line " + std::to_string(lineNumber) + ": ";
-    if (!headerSeen) {
-      if (line != MapHeader(format)) {
-        reason = where + "expected \"" + MapHeader(format) + "\"";
-        return false;
-      }
-      headerSeen = true;
-      continue;
-    }
-    // <entry> <action name> = <control>
-    size_t digits = 0;
-    while (digits < line.size() && digits < 3 && line[digits] >= '0' && line[digits] <= '9') ++digits;
-    const size_t equals = line.find(" = ");
-    if (digits == 0 || digits >= line.size() || line[digits] != ' ' || equals == std::string::npos || equals < digits) {
-      reason = where + "not of the form \"<entry> <action> = <control>\"";
-      return false;
-    }
-    const int entry = std::stoi(line.substr(0, digits));
-    if (entry >= kInputActionCount) {
-      reason = where + "there is no action entry " + std::to_string(entry);
-      return false;
-    }
-    if (seen[entry]) {
-      reason = where + "action entry " + std::to_string(entry) + " given twice";
-      return false;
-    }
-    if (line.substr(digits + 1, equals - digits - 1) != InputActionTable[entry].name) {
-      reason = where + "action entry " + std::to_string(entry) + " is \"" + InputActionTable[entry].name + "\"";
-      return false;
-    }
-    platform::Control control;
-    if (!platform::ParseControl(line.substr(equals + 3), control)) {
-      reason = where + "unknown control \"" + line.substr(equals + 3) + "\"";
-      return false;
-    }
-    if (control.kind != platform::ControlKind::None && control.kind != KindOf(InputActionTable[entry].semantic)) {
-      reason = where + "that kind of control cannot drive \"" + InputActionTable[entry].name + "\"";
-      return false;
-    }
-    seen[entry] = true;
-    parsed[entry] = control;
-  }
-  if (!headerSeen) {
-    reason = "no \"" + MapHeader(format) + "\" line";
-    return false;
-  }
-  bindings = parsed;
-  return true;
-}
-
 // The user's bindings, or the defaults with a note on stderr saying why.
-Bindings LoadBindings(const InputActionFormat& format) {
+KeyBindings LoadBindings(const InputActionFormat& format) {
   const std::string path = DI_BindingsPath(format.guid);
   if (path.empty()) {
     std::fprintf(stderr, "Quorvale: no configuration folder (neither XDG_CONFIG_HOME nor HOME is set); "
                          "the default keys are used.\n");
-    return DefaultBindings();
+    return DefaultKeyBindings();
   }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     std::fprintf(stderr, "Quorvale: no saved key bindings at %s; the default keys are used.\n", path.c_str());
-    return DefaultBindings();
+    return DefaultKeyBindings();
   }
-  Bindings bindings;
+  KeyBindings bindings;
   std::string reason;
-  if (!ParseBindings(in, format, bindings, reason)) {
+  if (!ParseKeyBindings(in, format, bindings, reason)) {
     std::fprintf(stderr, "Quorvale: the key bindings in %s cannot be read (%s); the default keys are used.\n",
                  path.c_str(), reason.c_str());
-    return DefaultBindings();
+    return DefaultKeyBindings();
   }
   return bindings;
 }
 
 // Writes the file beside its final name first, so a failed write never leaves half a file.
-bool SaveBindings(const InputActionFormat& format, const Bindings& bindings) {
+bool SaveBindings(const InputActionFormat& format, const KeyBindings& bindings) {
   const std::string path = DI_BindingsPath(format.guid);
   if (path.empty()) return false;
   std::error_code error;
@@ -160,14 +65,7 @@ bool SaveBindings(const InputActionFormat& format, const Bindings& bindings) {
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     if (!out) return false;
-    out << "# Quorvale key bindings of the action map \"" << format.name << "\".\n"
-        << "# One line per action entry: <entry> <action> = <control>, where the control is\n"
-        << "# \"key <key name>\", \"button <controller button>\", \"axis <controller axis>\" or \"none\".\n"
-        << "# Delete this file to get the default keys back.\n"
-        << MapHeader(format) << "\n";
-    for (int i = 0; i < kInputActionCount; ++i) {
-      out << i << ' ' << InputActionTable[i].name << " = " << platform::ControlName(bindings[i]) << "\n";
-    }
+    WriteKeyBindings(out, format, bindings);
     out.flush();
     if (!out) return false;
   }
@@ -179,15 +77,35 @@ bool SaveBindings(const InputActionFormat& format, const Bindings& bindings) {
   return true;
 }
 
-void SetKey(uint32_t bit, bool secondWord, int32_t value) {
-  CommandWord& held = g_commandHeld;
-  CommandWord& pressed = g_commandPressed;
+// The bit each key action owns in the command words.
+struct KeyBit {
+  uint32_t action;
+  uint32_t bit;
+  bool secondWord;
+};
+constexpr KeyBit kKeyBits[] = {
+    {INPUT_MOVE_LEFT, CommandWord::kLeft, false},
+    {INPUT_MOVE_RIGHT, CommandWord::kRight, false},
+    {INPUT_JUMP, CommandWord::kUp, false},
+    {INPUT_DUCK, CommandWord::kDown, false},
+    {INPUT_ATTACK, CommandWord::kAttack, false},
+    {INPUT_SPECIAL, CommandWord::kSpecial, false},
+    {INPUT_PARRY, CommandWord::kParry, false},
+    {INPUT_MENU, CommandWord::kMenu, false},
+    {INPUT_SWITCH_SCREEN_MODE, CommandWord::kSwitchScreenMode, true},
+    {INPUT_ACCEPT, CommandWord::kAccept, true},
+};
+
+// A key going down sets its bit in the held word, and in the pressed word when it was not held;
+// going up clears it in the held word, whichever of the action's keys it was.
+void SetKey(const KeyBit& key, int32_t value) {
+  uint32_t& held = key.secondWord ? g_commandHeld.word1 : g_commandHeld.word0;
+  uint32_t& pressed = key.secondWord ? g_commandPressed.word1 : g_commandPressed.word0;
   if (value > 0) {
-    const bool wasHeld = secondWord ? held.Has1(bit) : held.Has0(bit);
-    if (!wasHeld) secondWord ? pressed.Set1(bit, true) : pressed.Set0(bit, true);
-    secondWord ? held.Set1(bit, true) : held.Set0(bit, true);
+    if (!(held & key.bit)) pressed |= key.bit;
+    held |= key.bit;
   } else {
-    secondWord ? held.Set1(bit, false) : held.Set0(bit, false);
+    held &= ~key.bit;
   }
 }
 
@@ -204,38 +122,17 @@ void SetAxis(uint32_t positiveBit, uint32_t negativeBit, int32_t value) {
 }
 
 void Dispatch(const platform::InputEvent& event) {
-  const int32_t v = event.value;
-  switch (event.appData) {
-    case INPUT_MOVE_LEFT:
-      return SetKey(CommandWord::kLeft, false, v);
-    case INPUT_MOVE_RIGHT:
-      return SetKey(CommandWord::kRight, false, v);
-    case INPUT_JUMP:
-      return SetKey(CommandWord::kUp, false, v);
-    case INPUT_DUCK:
-      return SetKey(CommandWord::kDown, false, v);
-    case INPUT_ATTACK:
-      return SetKey(CommandWord::kAttack, false, v);
-    case INPUT_SPECIAL:
-      return SetKey(CommandWord::kSpecial, false, v);
-    case INPUT_PARRY:
-      return SetKey(CommandWord::kParry, false, v);
-    case INPUT_MENU:
-      return SetKey(CommandWord::kMenu, false, v);
-    case INPUT_SWITCH_SCREEN_MODE:
-      return SetKey(CommandWord::kSwitchScreenMode, true, v);
-    case INPUT_ACCEPT:
-      return SetKey(CommandWord::kAccept, true, v);
-    case INPUT_WALK:
-      SetAxis(CommandWord::kRight, CommandWord::kLeft, v);
-      g_walkAxis = v;
-      return;
-    case INPUT_DODGE:
-      SetAxis(CommandWord::kUp, CommandWord::kDown, v);
-      g_dodgeAxis = v;
-      return;
-    default:
-      return;  // 11 and above 12
+  if (event.appData == INPUT_WALK) {
+    SetAxis(CommandWord::kRight, CommandWord::kLeft, event.value);
+    g_walkAxis = event.value;
+  } else if (event.appData == INPUT_DODGE) {
+    SetAxis(CommandWord::kUp, CommandWord::kDown, event.value);
+    g_dodgeAxis = event.value;
+  } else {
+    // 11 and 13 own no bit.
+    for (const KeyBit& key : kKeyBits) {
+      if (key.action == event.appData) SetKey(key, event.value);
+    }
   }
 }
 
@@ -257,7 +154,9 @@ void BindDevices() {
     for (int i = 0; i < kInputActionCount; ++i) {
       // Keys go to the keyboard, axes and buttons to each controller.
       const bool fits = (InputActionTable[i].semantic == InputSemantic::Key) == keyboard;
-      if (fits && g_bindings[i].kind != platform::ControlKind::None) map.push_back({g_bindings[i], InputActionTable[i].code});
+      if (fits && g_bindings[i].kind != platform::ControlKind::None) {
+        map.push_back({g_bindings[i], InputActionTable[i].code});
+      }
     }
     // A device that none of the map's actions reach is not kept.
     if (map.empty()) continue;
@@ -329,6 +228,10 @@ void DI_Shutdown() {
 
 void DI_Update() {
   platform::PumpInput();
+  // A controller plugged in or pulled out is taken up by binding the devices anew.
+  if (platform::InputDevicesChanged() && (!g_inputDevices.empty() || g_mouseDevice)) {
+    DI_BuildActionMap(g_inputInstance, g_inputWindow, g_actionFormat.guid, g_inputFullscreen);
+  }
   platform::MouseReading mouse;
   if (g_mouseDevice && platform::ReadMouse(mouse)) {
     for (int i = 0; i < 3; ++i) {
@@ -386,7 +289,7 @@ void DI_InputConfig() {
   }
   std::vector<platform::KeyConfigEntry> entries;
   for (int i = 0; i < kInputActionCount; ++i) {
-    entries.push_back({InputActionTable[i].name, g_bindings[i], KindOf(InputActionTable[i].semantic)});
+    entries.push_back({InputActionTable[i].name, g_bindings[i], ControlKindOf(InputActionTable[i].semantic)});
   }
   const platform::KeyConfigResult result = platform::RunKeyConfigScreen(g_inputWindow, entries);
   if (result == platform::KeyConfigResult::Failed) throw MakeErrorMessage("(DI_InputConfig) Error Configuring Keys");

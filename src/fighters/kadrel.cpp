@@ -9,7 +9,7 @@ using Kadrel = MoveSetTemplate<static_cast<uint32_t>(FighterType::Kadrel)>;
 constexpr float kRushImpulse = 80.0f;
 constexpr float kRushPush = 2.4f;
 constexpr uint32_t kHoldMs = 300;
-constexpr AnimRange kHoldFrame = Frame(36);
+constexpr AnimRange kHoldFrame = SingleFrame(36);
 
 KadrelHold s_bestHold;
 

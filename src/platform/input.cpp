@@ -34,7 +34,8 @@ std::string ControlName(const Control& control) {
   switch (control.kind) {
     case ControlKind::Key: {
       const char* name = SDL_GetScancodeName(static_cast<SDL_Scancode>(control.code));
-      if (name && *name) return std::string("key ") + name;
+      // A key whose name does not lead back to it is written by number.
+      if (name && *name && SDL_GetScancodeFromName(name) == control.code) return std::string("key ") + name;
       return "key #" + std::to_string(control.code);
     }
     case ControlKind::Button: {
@@ -112,6 +113,7 @@ uint32_t g_boundWindowId = 0;
 uint32_t g_focusedWindowId = 0;
 MouseTracker g_mouse;
 bool g_configuring = false;
+bool g_devicesChanged = false;
 
 bool WindowActive() { return g_boundWindowId != 0 && g_focusedWindowId == g_boundWindowId; }
 
@@ -170,6 +172,16 @@ int SDLCALL WatchEvents(void*, SDL_Event* event) {
       for (auto& device : g_devices) device->queue.clear();
       g_mouse = MouseTracker{g_mouse.bound, false};
     }
+    return 1;
+  }
+  if (event->type == SDL_CONTROLLERDEVICEADDED) {
+    // A controller already bound (or announced at start-up before the binding) is no news.
+    const SDL_JoystickID instance = SDL_JoystickGetDeviceInstanceID(event->cdevice.which);
+    if (!g_devices.empty() && !ControllerByInstance(instance)) g_devicesChanged = true;
+    return 1;
+  }
+  if (event->type == SDL_CONTROLLERDEVICEREMOVED) {
+    if (ControllerByInstance(event->cdevice.which)) g_devicesChanged = true;
     return 1;
   }
   if (g_configuring || !WindowActive()) return 1;
@@ -295,6 +307,8 @@ void ReleaseInputDevices() {
   for (auto& device : released) {
     if (device->controller) SDL_GameControllerClose(device->controller);
   }
+  std::lock_guard lock(g_mutex);
+  g_devicesChanged = false;
 }
 
 int ReadInputEvents(int id, InputEvent* events, int max) {
@@ -336,6 +350,13 @@ bool ReadMouse(MouseReading& reading) {
     g_mouse.pressedSinceRead[i] = false;
   }
   return true;
+}
+
+bool InputDevicesChanged() {
+  std::lock_guard lock(g_mutex);
+  const bool changed = g_devicesChanged;
+  g_devicesChanged = false;
+  return changed;
 }
 
 void PumpInput() {

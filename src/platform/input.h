@@ -76,6 +76,9 @@ struct MouseReading {
 bool BindMouse(Window* window);
 bool ReadMouse(MouseReading& reading);
 
+// True once after a game controller was plugged in or one of the bound ones went away.
+bool InputDevicesChanged();
+
 // Lets pending system events reach the device queues.
 void PumpInput();
 

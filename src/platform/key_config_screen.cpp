@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/input.h"
@@ -267,7 +268,15 @@ KeyConfigResult RunKeyConfigScreen(Window* window, std::vector<KeyConfigEntry>& 
   SDL_Window* sdlWindow = window->Handle();
   SDL_Renderer* renderer = SDL_GetRenderer(sdlWindow);
   const bool ownRenderer = renderer == nullptr;
-  if (ownRenderer) renderer = SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_SOFTWARE);
+  if (ownRenderer) {
+    // Without the game's device the screen draws in software straight into the window, without
+    // SDL standing in a GL context for the window's surface.
+    const char* hint = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    const std::string savedHint = hint ? hint : "";
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer = SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_SOFTWARE);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, hint ? savedHint.c_str() : nullptr);
+  }
   if (!renderer) return KeyConfigResult::Failed;
 
   KeyConfigResult result = KeyConfigResult::Failed;

@@ -63,6 +63,12 @@ void Window::SetFullscreen(bool fullscreen) {
   if (m_window) SDL_SetWindowFullscreen(m_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
+void Window::Place(int x, int y, int clientWidth, int clientHeight) {
+  if (!m_window || IsFullscreen()) return;
+  SDL_SetWindowSize(m_window, clientWidth, clientHeight);
+  SDL_SetWindowPosition(m_window, x, y);
+}
+
 bool Window::IsFullscreen() const {
   return m_window && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) != 0;
 }

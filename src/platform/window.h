@@ -30,6 +30,8 @@ class Window {
   void Destroy();
   void SetTitle(const std::string& title);
   void SetFullscreen(bool fullscreen);
+  // Places a window (not a full-screen one) with its client area at the given size and position.
+  void Place(int x, int y, int clientWidth, int clientHeight);
   bool IsFullscreen() const;
   // Takes at most one message without waiting.
   bool PeekMessage(WindowMessage& message);

@@ -22,7 +22,7 @@ const char* const kAnnouncerFiles[CGameObject::kAnnouncerSoundCount] = {
 
 }  // namespace
 
-CGameObject::CGameObject() = default;
+CGameObject::CGameObject() { m_physics.SetGravity(0.0f, m_gravity * 0.55f); }
 
 CGameObject::~CGameObject() { Shutdown(); }
 
@@ -88,18 +88,6 @@ bool CGameObject::Shutdown() {
 }
 
 void CGameObject::RunMenus() {}
-
-void CGameObject::RunGame() {}
-
-void CGameObject::RenderScene(uint32_t r, uint32_t g, uint32_t b) {
-  Clear(r, g, b);
-  {
-    SpriteBatch sprite(m_device);
-    if (sprite.Begin()) sprite.End();
-  }
-  Flip();
-  if (m_deviceLost) RestoreDevice();
-}
 
 void CGameObject::RestoreDevice() {
   try {

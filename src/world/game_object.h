@@ -5,8 +5,11 @@
 #include "engine/input.h"
 #include "engine/sound.h"
 #include "engine/texture.h"
+#include "match/quor_net.h"
+#include "match/run_game.h"
 #include "world/camera.h"
 #include "world/level.h"
+#include "world/physics.h"
 #include "world/master_lists.h"
 #include "world/player_slot.h"
 #include "world/screen_state.h"
@@ -30,9 +33,44 @@ class CGameObject : public CGFX {
   void RunMenus();
   void RunGame();
   void RenderScene(uint32_t r, uint32_t g, uint32_t b);
+  // The match frame and its rules (match/run_game.cpp); the mode arguments are not read: the
+  // mode is player slot 0's.
+  int32_t CheckForWinner(uint32_t mode);
+  void CreditKills(uint32_t mode);
+  void ApplyPhysics();
+  void DoCollisions();
+  void CollideCharacters();
+  // The pause menu over the running match; the result screen once the slow motion has run out.
+  void OpenPauseMenu();
+  void OpenResultScreen();
+  // Steps of the match frame whose parts are not in the game yet (match/pending_steps.cpp).
+  void SendFinalScores();
+  void ApplyServerSnapshot();
+  void UpdateComputerPlayers();
+  void UpdateCharacterSpecials(CCharacter* character);
+  void UpdateSound();
+  void UpdateHud();
+  void DrawHud(SpriteBatch* sprite, uint8_t localIndex);
+  // The menu's contents, highlights and (in full screen) its cursor.
+  void DrawMenuOverlay(SpriteBatch* sprite);
+
   // After a lost device: the device is made again in the same mode and the textures fetched again.
   void RestoreDevice();
 
+  // Match loading, screen modes, local input and computer players (game_object_match.cpp).
+  // Loads the map and a character for every occupied player slot, and starts the match.
+  void LoadGame(const char* map);
+  // Back to the menus without a match.
+  void UnloadGame();
+  // A computer player of the given fighter in the next player slot.
+  void AddAI(uint32_t fighterId);
+  // The first free character of the level; null when all 64 are in use.
+  CCharacter* GetUnusedCharacter();
+  // Toggles between a window and full screen: every device made again, every texture fetched
+  // again by name. A failure is shown and the game goes on.
+  void SwitchScreenModes();
+  // This machine's keys into the local player's slot, once per match frame.
+  void ReadLocalInput();
   // The passes over the level: the world step, the background layers, drawing, and fetching
   // every texture again after the device was made anew.
   void UpdateWorld();
@@ -77,11 +115,17 @@ class CGameObject : public CGFX {
   uint8_t m_reacquireInput = 1;
   // The identifier under which the user's key bindings are stored; set by Init.
   InputGuid m_inputGuid;
+  CTexture* m_radarTexture = nullptr;  // borrowed from the texture manager
   uint32_t m_lastTime = 0;
   uint32_t m_elapsedMs = 0;
   // Announcer and win sounds, borrowed from the sound manager's list.
   static constexpr int kAnnouncerSoundCount = 13;
   CSound* m_announcerSounds[kAnnouncerSoundCount] = {};
+
+  CPhysics m_physics;
+  CQuorNet m_net;
+  // What the result screen of the last finished match shows.
+  MatchResult m_result;
 
   // Every participant of a match, index = player index.
   PlayerSlot m_players[64];

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "dataset/image.h"
+#include "engine/gfx.h"
+#include "engine/texture.h"
+#include "platform/window.h"
 
 namespace dataset_test {
 
@@ -22,5 +25,15 @@ std::vector<uint8_t> ReadBytes(const std::string& path);
 dataset::Image ReadBmp24(const std::string& path);
 // Width and height of a PNG from its header.
 std::pair<int, int> PngSize(const std::string& path);
+
+// A window, its device and a texture manager on it, as the game has them after start-up.
+struct GameDevices {
+  platform::Window window;
+  CGFX gfx;
+  CTextureManager textures;
+  // False when the window cannot be made.
+  bool Open(const char* title);
+  ~GameDevices();
+};
 
 }  // namespace dataset_test

@@ -95,7 +95,9 @@ TEST(DefaultDataSet, FightersLoadAndKeepTheirRules) {
       EXPECT_GE(k, 0);
       EXPECT_LE(k, 28);
     }
-    if (rule.id == 107) EXPECT_EQ(pdf.GetProjectileList().at(4), 26);
+    if (rule.id == 107) {
+      EXPECT_EQ(pdf.GetProjectileList().at(4), 26);
+    }
     // Every sound slot the sound pass plays names a mono PCM WAVE file.
     for (int slot : dataset::kPlayedSoundSlots) {
       std::string file = sd.soundFiles[static_cast<size_t>(slot)].c_str();
@@ -122,9 +124,14 @@ TEST(DefaultDataSet, FightersLoadAndKeepTheirRules) {
       ASSERT_GE(lowest, 0) << "empty cell";
       EXPECT_GE(body[0]->endY, lowest);
       EXPECT_LE(body[0]->startX, 100);
-      const bool attackMove = looks[static_cast<size_t>(f)].move >= dataset::Move::NormalStand &&
-                              looks[static_cast<size_t>(f)].move <= dataset::Move::CrouchForward;
-      if (attackMove) EXPECT_FALSE(BoxesOf(cdf, f, BoxKind::Attack).empty());
+      const dataset::Move move = looks[static_cast<size_t>(f)].move;
+      const dataset::Move specials[] = {dataset::Move::Special1, dataset::Move::Special2, dataset::Move::Special3,
+                                        dataset::Move::AerialSpecial, dataset::Move::Best};
+      bool attackMove = move >= dataset::Move::NormalStand && move <= dataset::Move::CrouchForward;
+      for (size_t i = 0; i < 5; ++i) attackMove = attackMove || (move == specials[i] && def.specialMelee[i]);
+      if (attackMove) {
+        EXPECT_FALSE(BoxesOf(cdf, f, BoxKind::Attack).empty());
+      }
     }
     // Each state's range lies inside the sheet.
     for (const dataset::FrameRange& r : def.ranges) EXPECT_LT(r.last, n);
@@ -159,14 +166,19 @@ TEST(DefaultDataSet, ProjectileAndFoodKindsLoadWithTheirBoxes) {
       }
       EXPECT_FALSE(BoxesOf(cdf, f, BoxKind::Attack).empty());
       EXPECT_FALSE(BoxesOf(cdf, f, BoxKind::Body).empty());
-      if (key.rfind("Taco", 0) == 0) EXPECT_FALSE(BoxesOf(cdf, f, BoxKind::Food).empty());
+      if (key.rfind("Taco", 0) == 0) {
+        EXPECT_FALSE(BoxesOf(cdf, f, BoxKind::Food).empty());
+      }
     }
     const SpriteData& sd = *sdf.GetSpriteData();
     if (food) return;
     EXPECT_NE(sd.projectileDamage, 0);
     EXPECT_NE(sd.projectileKnockBack, 0.0f);
-    if (key == "cross") EXPECT_EQ(sd.lifeTime, -1);
-    else if (mayFlyLeftOrUp.count(key)) EXPECT_GT(sd.lifeTime, 0);
+    if (key == "cross") {
+      EXPECT_EQ(sd.lifeTime, -1);
+    } else if (mayFlyLeftOrUp.count(key)) {
+      EXPECT_GT(sd.lifeTime, 0);
+    }
   };
   for (size_t i = 0; i < dataset::kProjectileKeys.size(); ++i)
     check(dataset::kProjectileKeys[i], 700 + static_cast<int>(i), false);
@@ -330,8 +342,11 @@ TEST(DefaultDataSet, FontsHoldAGlyphForEveryPrintableCode) {
           other += !(c == dataset::kWhite) && !(c == dataset::kMagenta);
         }
       EXPECT_EQ(other, 0) << code;
-      if (code > 32) EXPECT_GT(white, 4) << "code " << code;
-      else EXPECT_EQ(white, 0) << "code " << code;
+      if (code > 32) {
+        EXPECT_GT(white, 4) << "code " << code;
+      } else {
+        EXPECT_EQ(white, 0) << "code " << code;
+      }
     }
   }
   // The two styles differ.
@@ -415,6 +430,19 @@ TEST(DefaultDataSet, WritesPicturesOfSheetsAndMaps) {
     dataset::Image map = dataset::DrawLevelMap(level, kinds, tiles);
     dataset::WriteFile(out + "/map_" + level.file + ".png", dataset::EncodePng(map, false));
   }
+  // Every projectile and food kind, frames side by side, on a grey card.
+  dataset::Image card(8 * 72, 8 * 72, {120, 120, 130});
+  int slot = 0;
+  auto place = [&](const dataset::ObjectArt& art) {
+    for (int f = 0; f < art.numFrames; ++f, ++slot) {
+      dataset::Image frame(art.cellWidth, art.cellHeight, dataset::kMagenta);
+      frame.Blit(art.sheet, 0, -f * art.cellHeight);
+      card.Blit(frame, (slot % 8) * 72 + 4, (slot / 8) * 72 + 4);
+    }
+  };
+  for (int i = 0; i < static_cast<int>(dataset::kProjectileKeys.size()); ++i) place(dataset::MakeProjectile(i));
+  for (int i = 0; i < static_cast<int>(dataset::kFoodKeys.size()); ++i) place(dataset::MakeFood(i));
+  dataset::WriteFile(out + "/kinds.png", dataset::EncodePng(card, false));
   EXPECT_TRUE(fs::exists(out + "/sheet_Kadrel.png"));
   EXPECT_TRUE(fs::exists(out + "/map_Map8.png"));
 }

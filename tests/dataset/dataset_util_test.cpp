@@ -94,6 +94,18 @@ std::pair<int, int> PngSize(const std::string& path) {
   return {be(16), be(20)};
 }
 
+bool GameDevices::Open(const char* title) {
+  if (!window.Create(title, 800, 600)) return false;
+  gfx.Create(&window, 800, 600, 32, false);
+  textures.SetDevice(gfx.m_device);
+  return true;
+}
+
+GameDevices::~GameDevices() {
+  textures.ReleaseAll();
+  gfx.Release();
+}
+
 }  // namespace dataset_test
 
 namespace {

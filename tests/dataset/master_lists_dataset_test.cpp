@@ -15,12 +15,9 @@ namespace {
 // The game's start-up step over the default data set: every kind loads with its boxes and sheet.
 TEST(DefaultDataSet, TheMasterListsLoadEveryProjectileAndFoodKind) {
   fixtures::ScopedChdir chdir(dataset_test::DataDir());
-  platform::Window window;
-  ASSERT_TRUE(window.Create("master lists", 800, 600));
-  CGFX gfx;
-  gfx.Create(&window, 800, 600, 32, false);
-  CTextureManager textures;
-  textures.SetDevice(gfx.m_device);
+  dataset_test::GameDevices devices;
+  ASSERT_TRUE(devices.Open("master lists"));
+  CTextureManager& textures = devices.textures;
   {
     MasterLists lists;
     ASSERT_TRUE(lists.LoadProjectileKinds(&textures));
@@ -49,8 +46,6 @@ TEST(DefaultDataSet, TheMasterListsLoadEveryProjectileAndFoodKind) {
       EXPECT_TRUE(hasFoodBox) << kFoodNames[kind - 200];
     }
   }
-  textures.ReleaseAll();
-  gfx.Release();
 }
 
 }  // namespace

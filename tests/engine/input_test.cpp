@@ -181,6 +181,17 @@ TEST_F(InputTest, DefaultKeysReachTheirBits) {
   }
 }
 
+TEST_F(InputTest, HeldWordBytesForLeftAttackAndAccept) {
+  Build();
+  Key(SDL_SCANCODE_LEFT, true);
+  Key(SDL_SCANCODE_A, true);
+  Key(SDL_SCANCODE_RETURN, true);
+  Poll();
+  const std::array<uint8_t, 8> expected = {0x00, 0x00, 0x48, 0x01, 0x02, 0x00, 0x00, 0x00};
+  EXPECT_EQ(m_held.ToBytes(), expected);
+  EXPECT_EQ(m_pressed.ToBytes(), expected);
+}
+
 TEST_F(InputTest, TwoKeysOnOneActionShareItsBit) {
   Build();
   Key(SDL_SCANCODE_UP, true);
@@ -273,6 +284,17 @@ TEST_F(InputTest, ControllerButtonsAndAxes) {
   Axis(SDL_CONTROLLER_AXIS_LEFTX, 29491);  // 90
   Poll();
   EXPECT_TRUE(m_pressed.Has0(CW::kRight));
+}
+
+TEST_F(InputTest, AControllerPluggedInDuringTheGameIsTakenUp) {
+  Build();
+  Poll();
+  AttachController();
+  Poll();  // the poll binds the devices anew, with the new controller
+  Focus(true);
+  Button(SDL_CONTROLLER_BUTTON_X, true);
+  Poll();
+  EXPECT_EQ(m_held.word0, CW::kValid | CW::kAttack);
 }
 
 TEST_F(InputTest, MouseCursorClicksAndClamps) {

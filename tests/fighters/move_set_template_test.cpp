@@ -177,6 +177,17 @@ TEST_F(MoveSetTemplateTest, JumpRisesWithTheImpulseAndReleasingUpCutsTheRiseOnce
   EXPECT_FLOAT_EQ(ch.m_velocity[1], -110.0f);
 }
 
+TEST_F(MoveSetTemplateTest, JumpingDropsTheContactsOfTheLastCollisionPass) {
+  ch.m_contact.hit = 1;
+  ch.m_contact.touchedFood = 1;
+  ch.m_contact.foodKind = 200;
+  ch.m_health = 100;
+  PressFrame(kUp);
+  EXPECT_EQ(State(), FighterState::Aerial);
+  EXPECT_EQ(ch.m_health, 100);
+  EXPECT_EQ(ch.m_contact.attacker, 8);
+}
+
 TEST_F(MoveSetTemplateTest, DodgeEndsOnlyAfterItsTimeAndItsAnimation) {
   Press(kParry, kLeft);
   Frame();
@@ -285,7 +296,7 @@ TEST_F(MoveSetTemplateTest, FoodDroppedIsNeverPudding) {
   for (uint32_t seed = 0; seed < 200; ++seed) {
     SetUp();
     platform::SeedRand(seed);
-    DieAndDropFood(&slot, ::Frame(13));
+    DieAndDropFood(&slot, SingleFrame(13));
     EXPECT_LT(ch.m_droppedFood, 16);
     EXPECT_GE(ch.m_droppedFood, 0);
   }

@@ -172,7 +172,8 @@ TEST(FileioSeeds, EveryFuzzSeedLoadsAndSavesBack) {
     SCOPED_TRACE(entry.path().string());
     const Bytes bytes = ReadAll(entry.path().string());
     const std::string kind = entry.path().parent_path().filename().string();
-    if (kind == "wave_fuzz" || kind == "image_fuzz") continue;  // sounds and pictures, not data files
+    // Seeds of the targets for other kinds of input are not data files.
+    if (kind != "cdf_fuzz" && kind != "ldf_fuzz" && kind != "odf_fuzz" && kind != "sdf_fuzz" && kind != "pdf_fuzz") continue;
     ++seeds;
     if (kind == "cdf_fuzz") {
       CFileioCDF cdf;

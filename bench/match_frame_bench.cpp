@@ -1,0 +1,100 @@
+// One match frame with eight Kadrels on the largest map of the default data set: the update with
+// its physics and collision passes, and the update followed by the frame's rendering.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "dataset/dataset.h"
+#include "platform/window.h"
+#include "world/game_object.h"
+
+namespace {
+
+constexpr uint32_t kFighters = 8;
+constexpr uint32_t kFrameMs = 16;
+
+class BenchMatch {
+ public:
+  BenchMatch() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("QUORVALE_HEADLESS", "1", 0);
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / "quorvale_bench_data";
+    if (!std::filesystem::exists(data / "datafiles")) dataset::MakeDataSet(data.string());
+    std::filesystem::current_path(data);
+
+    m_window.Create("match frame bench", 800, 600);
+    m_game = std::make_unique<CGameObject>();
+    m_game->m_hWnd = &m_window;
+    m_game->Init();
+    m_game->m_reacquireInput = 0;
+    m_map = LargestMap();
+    m_game->m_net.m_role = ROLE_SERVER;
+    m_game->m_net.m_singlePlayer = 1;
+    m_game->m_net.m_playerCount = kFighters;
+    for (uint32_t i = 0; i < kFighters; ++i) m_game->m_players[i].m_fighterId = 100;
+    m_game->LoadGame(m_map.c_str());
+    m_game->m_countdownMs = COUNTDOWN_MS;
+    m_game->m_countdownDigit = 0;
+  }
+  ~BenchMatch() { m_game.reset(); }
+
+  void Update() {
+    m_game->m_elapsedMs = kFrameMs;
+    m_game->RunGame();
+    // Nobody wins: a fighter that died is given its life back, so every frame is a full one.
+    for (uint32_t i = 0; i < kFighters; ++i) {
+      if (CCharacter* ch = m_game->m_players[i].m_character) ch->m_lives = 3;
+    }
+  }
+  void Render() { m_game->RenderScene(0, 0, 0); }
+  const std::string& Map() const { return m_map; }
+
+ private:
+  std::string LargestMap() {
+    std::string best = "Map1";
+    uint64_t bestArea = 0;
+    for (int i = 1; i <= 8; ++i) {
+      const std::string name = "Map" + std::to_string(i);
+      auto level = std::make_unique<CLevel>();
+      if (!m_game->m_masterLists.LoadLevel(*level, name, nullptr, nullptr)) continue;
+      const uint64_t area = static_cast<uint64_t>(level->m_width) * level->m_height;
+      if (area > bestArea) {
+        bestArea = area;
+        best = name;
+      }
+    }
+    return best;
+  }
+
+  platform::Window m_window;
+  std::unique_ptr<CGameObject> m_game;
+  std::string m_map;
+};
+
+BenchMatch& Match() {
+  static BenchMatch match;
+  return match;
+}
+
+void BM_MatchFrameUpdate(benchmark::State& state) {
+  BenchMatch& match = Match();
+  for (auto _ : state) match.Update();
+  state.SetLabel(match.Map() + ", 8 fighters");
+}
+BENCHMARK(BM_MatchFrameUpdate)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_MatchFrameUpdateAndRender(benchmark::State& state) {
+  BenchMatch& match = Match();
+  for (auto _ : state) {
+    match.Update();
+    match.Render();
+  }
+  state.SetLabel(match.Map() + ", 8 fighters");
+}
+BENCHMARK(BM_MatchFrameUpdateAndRender)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace

@@ -1,0 +1,281 @@
+#include "match/run_game.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/font.h"
+#include "fighters/fighter_state_machine.h"
+#include "fighters/move_set_template.h"
+#include "match/menu.h"
+#include "platform/clock.h"
+#include "world/character.h"
+#include "world/collision.h"
+#include "world/game_object.h"
+
+namespace {
+
+// By fighter type 100 to 109.
+constexpr WinAnnouncement kWinAnnouncements[] = {
+    {"Kadrel Wins!", 11},  {"Commando Wins!", 12},  {"Elder Tavin Wins!", 8}, {"Valtrin Wins!", 3},
+    {"Morrek Wins!", 6},   {"Gris Holt Wins!", 10}, {"Drubble Wins!", 9},     {"Vessik Wins!", 5},
+    {"Belgrin Wins!", 4},  {"Torvik Wins!", 7},
+};
+constexpr int32_t kFirstFighter = 100;
+
+constexpr uint32_t kNoLastAttacker = PlayerSlot::kNoAttacker;
+constexpr int32_t kCountdownTwoMs = 2000;
+constexpr int32_t kCountdownOneMs = 3000;
+constexpr int kFightSound = 0;
+constexpr float kOutOfLevelMargin = 200.0f;
+constexpr int32_t kOutOfLevelHealthLoss = 1000;
+constexpr int8_t kWatchScrollStep = 2;
+enum ScrollDirection { kScrollLeft = 0, kScrollRight = 1, kScrollUp = 2, kScrollDown = 3 };
+
+uint32_t ModeOf(const PlayerSlot& slot0) { return slot0.m_state.word1 & 7u; }
+
+// Players 0 .. count - 1 take part; a match holds at most eight.
+uint32_t PlayersOf(const CGameObject& game) { return std::min<uint32_t>(game.m_net.m_playerCount, MAX_MATCH_PLAYERS); }
+
+bool IsDeadBody(const CCharacter& ch) {
+  if (ch.m_machine.HasCurrentState()) return ch.m_machine.CurrentState() == FighterState::Dead;
+  return ch.m_expired && ch.m_health == 0;
+}
+
+}  // namespace
+
+WinAnnouncement WinAnnouncementFor(int32_t fighterType) {
+  const int32_t i = fighterType - kFirstFighter;
+  if (i < 0 || i >= static_cast<int32_t>(std::size(kWinAnnouncements))) return {nullptr, -1};
+  return kWinAnnouncements[i];
+}
+
+uint32_t SlowMotionStep(int32_t remainingMs, uint32_t dt) {
+  const uint32_t r = static_cast<uint32_t>(remainingMs);
+  return static_cast<uint32_t>(static_cast<double>(r * r * dt) * 2.5e-7);
+}
+
+void CGameObject::CreditKills(uint32_t) {
+  const uint32_t mode = ModeOf(m_players[0]);
+  if (mode >= 2 && mode <= 4) return;
+  const uint32_t n = PlayersOf(*this);
+  for (uint8_t i = 0; i < n; ++i) {
+    PlayerSlot& slot = m_players[i];
+    // Nobody runs out of lives in a kill race.
+    if (mode == MODE_SERIAL_KILLER && slot.m_character) slot.m_character->m_lives = 1;
+    const int32_t attacker = slot.m_lastAttacker;
+    if (attacker == static_cast<int32_t>(kNoLastAttacker)) continue;
+    if (attacker >= 0 && attacker < static_cast<int32_t>(std::size(m_players))) m_players[attacker].m_kills += 1;
+    slot.m_lastAttacker = kNoLastAttacker;
+  }
+}
+
+int32_t CGameObject::CheckForWinner(uint32_t) {
+  const uint32_t mode = ModeOf(m_players[0]);
+  const uint32_t n = PlayersOf(*this);
+  if (mode == MODE_SERIAL_KILLER) {
+    for (uint32_t i = 0; i < n; ++i) {
+      if (static_cast<int8_t>(m_players[i].m_kills) >= static_cast<int64_t>(m_killLimit)) return static_cast<int32_t>(i);
+    }
+    // A lone player (a hosted match nobody joined) plays on.
+    return n == 0 ? 0 : -1;
+  }
+  if (mode >= 2 && mode <= 4) return n == 0 ? 0 : -1;
+  int32_t alive = 0;
+  int32_t last = -1;
+  for (uint32_t i = 0; i < n; ++i) {
+    const CCharacter* ch = m_players[i].m_character;
+    if (!ch || (ch->m_lives == 0 && ch->m_health == 0)) continue;
+    ++alive;
+    last = static_cast<int32_t>(i);
+  }
+  if (alive == 0) return 0;
+  return alive == 1 ? last : -1;
+}
+
+void CGameObject::ApplyPhysics() { ApplyPhysicsPass(m_physics, m_level, m_players, PlayersOf(*this), m_elapsedMs); }
+
+void CGameObject::DoCollisions() { DoCollisionPass(m_physics, m_level, m_players, PlayersOf(*this)); }
+
+void CGameObject::CollideCharacters() { ::CollideCharacters(m_players, PlayersOf(*this)); }
+
+namespace {
+
+// The start countdown: the digit for this frame, the "fight" call at 4000 ms, and a frozen world.
+void RunCountdown(CGameObject& game) {
+  if (game.m_countdownMs >= COUNTDOWN_MS) return;
+  const int32_t c = game.m_countdownMs;
+  const int32_t t = c + static_cast<int32_t>(game.m_elapsedMs);
+  if (c == 0) game.m_countdownDigit = 3;
+  if (c < kCountdownTwoMs && t >= kCountdownTwoMs) game.m_countdownDigit = 2;
+  if (c < kCountdownOneMs && t >= kCountdownOneMs) game.m_countdownDigit = 1;
+  if (t >= COUNTDOWN_MS) {
+    if (CSound* fight = game.m_announcerSounds[kFightSound]) fight->Play();
+    game.m_countdownDigit = 0;
+  }
+  game.m_countdownMs = t;
+  game.m_elapsedMs = 0;
+}
+
+// A fighter outside the level is put back at a spawn point and loses 1000 health, which its
+// machine turns into its death from whatever state it is in. A dead body that falls out is only
+// put back: it keeps health 0 so that it still comes back to life.
+void ApplyOutOfLevelRule(CLevel& level, PlayerSlot& slot) {
+  CCharacter& ch = *slot.m_character;
+  const float x = ch.m_pos.x;
+  const float y = ch.m_pos.y;
+  const bool outside = y > static_cast<float>(level.m_height) + kOutOfLevelMargin ||
+                       y < -static_cast<float>(ch.m_cellHeight) ||
+                       x > static_cast<float>(level.m_width) + kOutOfLevelMargin ||
+                       x < -static_cast<float>(ch.m_cellWidth);
+  if (!outside) return;
+  const Vec3 spawn = level.GetRandomSpawnLocation(ch.m_kind);
+  ch.SetPosition(spawn.x, spawn.y, spawn.z);
+  if (IsDeadBody(ch)) return;
+  ch.m_health -= kOutOfLevelHealthLoss;
+  FighterStateMachine& machine = ch.m_machine;
+  if (!machine.HasCurrentState()) return;
+  // Through Damaged, which every living state enters on a hit, into Dead.
+  if (machine.CurrentState() != FighterState::Damaged) RaiseFighterEvent(machine, CommandWord::kHit, &slot);
+  if (machine.CurrentState() == FighterState::Damaged) RaiseFighterEvent(machine, CommandWord::kKilled, &slot);
+}
+
+}  // namespace
+
+void CGameObject::RunGame() {
+  RunCountdown(*this);
+  CreditKills(MODE_SURVIVAL);
+  const uint32_t count = PlayersOf(*this);
+  for (uint32_t i = 0; i < count; ++i) {
+    if (m_players[i].m_character) m_players[i].m_character->SetPlayerIndex(i);
+  }
+
+  if (m_winner == -1) m_winner = CheckForWinner(MODE_SURVIVAL);
+  if (m_winner >= 0) {
+    if (!m_matchOver) {
+      m_matchOver = 1;
+      delete m_menu;
+      m_menu = nullptr;
+      if (m_net.m_role == ROLE_SERVER) SendFinalScores();
+      m_screenState = SCREEN_GAME;
+    }
+    m_slowMotionMs = std::max(m_slowMotionMs - static_cast<int32_t>(m_elapsedMs), 0);
+    m_elapsedMs = SlowMotionStep(m_slowMotionMs, m_elapsedMs);
+    if (m_slowMotionMs == 0 && m_screenState == SCREEN_GAME) {
+      OpenResultScreen();
+      return;
+    }
+  }
+
+  ReadLocalInput();
+  m_net.UpdateGame();
+  const uint32_t local = m_net.m_localIndex;
+  PlayerSlot& localSlot = m_players[local];
+  if (localSlot.m_pressed.Has1(CommandWord::kSwitchScreenMode) && m_net.m_singlePlayer) SwitchScreenModes();
+  if (localSlot.m_pressed.Has0(CommandWord::kMenu)) OpenPauseMenu();
+
+  UpdateWorld();
+
+  if (m_net.m_role == ROLE_CLIENT) {
+    ApplyServerSnapshot();
+    for (uint32_t i = 0; i < count; ++i) {
+      CCharacter* ch = m_players[i].m_character;
+      if (!ch) continue;
+      ch->m_timer += static_cast<int32_t>(m_elapsedMs);
+      ch->m_expired = ch->m_health <= 0 ? 1 : 0;
+    }
+  }
+  if (m_net.m_role == ROLE_SERVER) {
+    UpdateComputerPlayers();
+    for (uint32_t i = 0; i < count; ++i) {
+      PlayerSlot& slot = m_players[i];
+      CCharacter* ch = slot.m_character;
+      if (!ch) continue;
+      ApplyOutOfLevelRule(m_level, slot);
+      slot.UpdateCharacter(m_elapsedMs);
+      if (RespawnIfDue(&slot)) {
+        const Vec3 spawn = m_level.GetRandomSpawnLocation(ch->m_kind);
+        ch->SetPosition(spawn.x, spawn.y, spawn.z);
+      }
+    }
+  }
+
+  for (uint32_t i = 0; i < count; ++i) UpdateCharacterSpecials(m_players[i].m_character);
+  UpdateSound();
+  for (uint32_t i = 0; i < count; ++i) {
+    CCharacter* ch = m_players[i].m_character;
+    if (!ch) continue;
+    const FighterState state = ch->m_machine.CurrentState();
+    if (state == FighterState::Stand || state == FighterState::Walk) std::fill(std::begin(ch->m_soundArmed), std::end(ch->m_soundArmed), 1);
+  }
+
+  if (m_countdownMs >= COUNTDOWN_MS) {
+    ApplyPhysics();
+    DoCollisions();
+  }
+
+  if (CCharacter* me = localSlot.m_character) {
+    if (me->m_lives == 0 && me->m_health == 0 && me->m_expired) {
+      // Out of the match: the player looks around with the arrow keys.
+      m_camera.m_scrollStep = kWatchScrollStep;
+      const CommandWord& held = localSlot.m_held;
+      if (held.Has0(CommandWord::kUp)) {
+        m_camera.Scroll(kScrollUp, nullptr);
+      } else if (held.Has0(CommandWord::kDown)) {
+        m_camera.Scroll(kScrollDown, nullptr);
+      } else if (held.Has0(CommandWord::kLeft)) {
+        m_camera.Scroll(kScrollLeft, nullptr);
+      } else if (held.Has0(CommandWord::kRight)) {
+        m_camera.Scroll(kScrollRight, nullptr);
+      }
+    } else {
+      BoundingRect rect;
+      me->GetBoundingRect(rect);
+      m_camera.Follow(&rect);
+    }
+  }
+  ScrollBackground();
+  UpdateParallax();
+  UpdateHud();
+}
+
+void CGameObject::OpenPauseMenu() {
+  delete m_menu;
+  m_menu = new Menu();
+  m_screenState = SCREEN_GAME_MENU;
+}
+
+void CGameObject::OpenResultScreen() {
+  delete m_menu;
+  m_menu = new Menu();
+  MatchResult& result = m_result;
+  result = MatchResult();
+  const PlayerSlot& winnerSlot = m_players[m_winner];
+  const WinAnnouncement win = winnerSlot.m_character ? WinAnnouncementFor(winnerSlot.m_character->m_kind)
+                                                     : WinAnnouncement{nullptr, -1};
+  if (win.text) {
+    std::snprintf(result.message, sizeof result.message, "%s", win.text);
+    constexpr uint8_t kMessageSize = 40;
+    result.messageX = 400 - static_cast<int32_t>(GetTextHalfWidth(result.message, kMessageSize));
+    result.messageY = 100;
+    result.messageSize = kMessageSize;
+    if (CSound* sound = m_announcerSounds[win.soundSlot]) sound->Play();
+  }
+  result.winner = m_winner;
+  result.localIndex = m_net.m_localIndex;
+  // The table has eight rows, the most players a match holds.
+  const uint32_t n = PlayersOf(*this);
+  result.rowCount = static_cast<uint8_t>(n);
+  for (uint32_t i = 0; i < n; ++i) {
+    const PlayerSlot& slot = m_players[i];
+    result.rows[i] = {slot.m_character ? slot.m_character->m_name : nullptr, slot.m_kills, slot.m_deaths,
+                      slot.m_suicides};
+  }
+  for (uint32_t i = 0; i < n; ++i) {
+    if (static_cast<int32_t>(i) == m_winner) {
+      m_players[i].m_wins += 1;
+    } else {
+      m_players[i].m_losses += 1;
+    }
+  }
+  m_screenState = SCREEN_MENUS;
+}

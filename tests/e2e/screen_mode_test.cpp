@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+// The game's headers first: X11's macros (None, Window) would clash with their names.
+#include "platform/message_box.h"
+#include "platform/window.h"
+#include "shell/error_message.h"
+#include "world/game_object.h"
+// clang-format off
+#include "e2e/game_process.h"
+#include "fixtures/kind_files.h"
+#include "fixtures/media_files.h"
+// clang-format on
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kTitle = "Quorvale screen mode test";
+
+// The X window's size once the server has settled on one of the two wanted sizes.
+// The game's messages are taken meanwhile, as the frame loop would.
+bool WaitForSize(e2e::Display& display, Window window, platform::Window& game, int width, int height) {
+  const auto end = std::chrono::steady_clock::now() + 5s;
+  while (std::chrono::steady_clock::now() < end) {
+    platform::WindowMessage message;
+    while (game.PeekMessage(message)) {
+    }
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display.Get(), window, &attributes) && attributes.width == width &&
+        attributes.height == height) {
+      return true;
+    }
+    std::this_thread::sleep_for(20ms);
+  }
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(display.Get(), window, &attributes);
+  ADD_FAILURE() << "window is " << attributes.width << " x " << attributes.height;
+  return false;
+}
+
+bool WaitForPosition(e2e::Display& display, Window window, platform::Window& game, int x, int y) {
+  const auto end = std::chrono::steady_clock::now() + 5s;
+  int atX = 0, atY = 0;
+  while (std::chrono::steady_clock::now() < end) {
+    platform::WindowMessage message;
+    while (game.PeekMessage(message)) {
+    }
+    Window child = 0;
+    XTranslateCoordinates(display.Get(), window, DefaultRootWindow(display.Get()), 0, 0, &atX, &atY, &child);
+    if (atX == x && atY == y) return true;
+    std::this_thread::sleep_for(20ms);
+  }
+  ADD_FAILURE() << "window is at " << atX << ", " << atY;
+  return false;
+}
+
+bool HasTexture(const CGameObject& game, const std::string& name) {
+  for (const CTexture& texture : game.m_textureManager.m_textures) {
+    if (texture.m_fileName == name) return true;
+  }
+  return false;
+}
+
+// The game in a real X window switches to full screen and back, making its device again and
+// fetching its textures again each time.
+TEST(ScreenModes, SwitchToFullScreenAndBackInARealWindow) {
+  e2e::Display display;
+  if (!display.Open()) GTEST_SKIP() << "no X display (run through tools/test)";
+  const std::string data = e2e::DataDir();
+  fixtures::EnsureStartupFiles(data);
+  fixtures::EnsureKindFiles(data);
+  fixtures::WriteFile(data + "/images/interface/radar.bmp",
+                      fixtures::MakeBmp24(16, 16, [](int, int) { return fixtures::Rgba{0, 128, 0, 255}; }));
+  ASSERT_EQ(chdir(data.c_str()), 0);
+  const std::string config = std::filesystem::temp_directory_path() / "quorvale-screenmode";
+  std::filesystem::create_directories(config);
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+
+  platform::Window window;
+  ASSERT_TRUE(window.Create(kTitle, 800, 600));
+  window.Show();
+  {
+    CGameObject game;
+    game.m_hWnd = &window;
+    try {
+      ASSERT_TRUE(game.Init());
+    } catch (const ErrorMessage& message) {
+      FAIL() << message.Text();
+    }
+    ASSERT_TRUE(game.IsWindowed());
+    const Window xWindow = display.Find(kTitle, 10s);
+    ASSERT_NE(xWindow, 0u);
+    game.RenderScene(0, 0, 0);
+
+    game.SwitchScreenModes();
+    EXPECT_FALSE(game.IsWindowed());
+    EXPECT_TRUE(window.IsFullscreen());
+    // Under a bare X server no window manager takes the window to the screen's size; the game's
+    // own window reports full screen and the device draws on.
+    ASSERT_NE(game.m_device, nullptr);
+    EXPECT_TRUE(HasTexture(game, "images/interface/quorfont32.bmp"));
+    EXPECT_TRUE(HasTexture(game, "images/interface/quorfont32alt.bmp"));
+    ASSERT_NE(game.m_radarTexture, nullptr);
+    EXPECT_EQ(game.m_radarTexture->m_fileName, "images/interface/radar.bmp");
+    game.RenderScene(0, 0, 0);
+
+    game.SwitchScreenModes();
+    EXPECT_TRUE(game.IsWindowed());
+    EXPECT_FALSE(window.IsFullscreen());
+    EXPECT_TRUE(WaitForSize(display, xWindow, window, 800, 600));
+    EXPECT_TRUE(WaitForPosition(display, xWindow, window, 100, 100));
+    EXPECT_TRUE(HasTexture(game, "images/interface/quorfont32.bmp"));
+    ASSERT_NE(game.m_radarTexture, nullptr);
+    game.RenderScene(0, 0, 0);
+    EXPECT_EQ(game.m_deviceLost, 0);
+
+    EXPECT_TRUE(platform::RecordedMessageBoxes().empty());
+    game.Shutdown();
+  }
+  window.Destroy();
+  std::filesystem::remove_all(config);
+}
+
+}  // namespace

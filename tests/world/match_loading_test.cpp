@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fighters/fighter_state_machine.h"
+#include "fixtures/media_files.h"
+#include "platform/random.h"
+#include "platform/window.h"
+#include "shell/error_message.h"
+#include "world/fileio/fileio_cdf.h"
+#include "world/fileio/fileio_ldf.h"
+#include "world/fileio/fileio_odf.h"
+#include "world/game_object.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fighter's player, collision and sheet files with the given number of frames.
+void WriteFighter(const std::string& name, int32_t id, uint32_t frames) {
+  std::vector<FrameTiming> times(frames, FrameTiming{100, 0});
+  ObjectHeader header{0, id, 128, 100};
+  SpriteData sprite;
+  sprite.lifeTime = -1;
+  PlayerData player;
+  player.name.Set(name);
+  player.speed = 30;
+  CFileioODF().Save("datafiles/pdf/" + name + ".pdf", "PDF", frames, times, header, &sprite, &player, {});
+  CollisionTable table(frames, 1);
+  for (uint32_t f = 0; f < frames; ++f) table[f][0] = {10, 0, 90, 128, static_cast<int32_t>(BoxKind::Body)};
+  CFileioCDF().Save("datafiles/cdf/" + name + ".cdf", frames, 1, table);
+  fixtures::WriteFile("images/characters/" + name + ".bmp",
+                      fixtures::MakeBmp24(100, 128, [](int, int) { return fixtures::Rgba{200, 50, 50, 255}; }));
+}
+
+void WriteLevel() {
+  CFileioLDF file;
+  file.SetLevelName("Arena");
+  file.m_levelWidth = 1600;
+  file.m_levelHeight = 1200;
+  for (int i = 0; i < kNumSpawnPoints; ++i) file.m_spawnPoints[i] = {300u + 100u * i, 700, 0};
+  file.m_tileCell = 1;
+  file.Save("datafiles/ldf/Arena.ldf");
+}
+
+// A game object on an offscreen device, working in a data folder of its own with one map and
+// Kadrel's files.
+class MatchLoadingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_old = fs::current_path();
+    m_dir = fs::temp_directory_path() / ("quorvale-match-" + std::to_string(getpid()));
+    fs::remove_all(m_dir);
+    for (const char* sub : {"datafiles/odf_sdf", "datafiles/cdf", "datafiles/ldf", "datafiles/pdf"}) {
+      fs::create_directories(m_dir / sub);
+    }
+    fs::current_path(m_dir);
+    fixtures::EnsureStartupFiles(m_dir.string());
+    const auto grey = [](int, int) { return fixtures::Rgba{90, 90, 90, 255}; };
+    fixtures::WriteFile("images/level/bgtiles.bmp", fixtures::MakeBmp24(256, 256, grey));
+    fixtures::WriteFile("images/interface/radar.bmp", fixtures::MakeBmp24(16, 16, grey));
+    WriteLevel();
+    WriteFighter("Kadrel", 100, 37);
+
+    ASSERT_TRUE(m_window.Create("match loading test", 800, 600));
+    game = std::make_unique<CGameObject>();
+    game->m_hWnd = &m_window;
+    game->InitD3D(false);
+    game->m_textureManager.SetDevice(game->m_device);
+    platform::SeedRand(5);
+  }
+  void TearDown() override {
+    game.reset();
+    m_window.Destroy();
+    fs::current_path(m_old);
+    fs::remove_all(m_dir);
+  }
+
+  std::string LoadError(const char* map) {
+    try {
+      game->LoadGame(map);
+    } catch (const ErrorMessage& message) {
+      return message.Text();
+    }
+    return "";
+  }
+
+  fs::path m_old, m_dir;
+  platform::Window m_window;
+  std::unique_ptr<CGameObject> game;
+};
+
+TEST_F(MatchLoadingTest, LoadBindsEachSlotToItsCharacterAndUnloadReturnsToTheMenus) {
+  game->m_players[0].m_fighterId = 100;
+  game->m_players[1].m_fighterId = 100;
+  game->m_net.m_playerCount = 2;
+  game->LoadGame("Arena");
+
+  EXPECT_EQ(game->m_screenState, SCREEN_GAME);
+  EXPECT_EQ(game->m_matchLoaded, 1);
+  EXPECT_EQ(game->m_slowMotionMs, 2000);
+  EXPECT_EQ(game->m_winner, -1);
+  for (uint32_t i = 0; i < 2; ++i) {
+    CCharacter& ch = game->m_level.m_characters[i];
+    EXPECT_EQ(game->m_players[i].m_character, &ch);
+    EXPECT_EQ(ch.m_kind, 100);
+    EXPECT_TRUE(ch.m_machine.m_initialized);
+    EXPECT_EQ(ch.m_machine.CurrentState(), FighterState::Stand);
+    EXPECT_EQ(ch.m_machine.m_name, "Kadrel's State Machine");
+    // A spawn point of the level (x - 50, y - 100).
+    EXPECT_FLOAT_EQ(ch.m_pos.y, 600.0f);
+  }
+  EXPECT_EQ(game->m_level.m_characters[2].m_kind, KIND_NONE);
+  EXPECT_EQ(game->m_camera.m_scrollStep, 1);
+  ASSERT_NE(game->m_radarTexture, nullptr);
+
+  game->UnloadGame();
+  EXPECT_EQ(game->m_screenState, SCREEN_MENUS);
+  EXPECT_EQ(game->m_matchLoaded, 0);
+  EXPECT_EQ(game->m_radarTexture, nullptr);
+  EXPECT_EQ(game->m_net.m_playerCount, 0u);
+  EXPECT_EQ(game->m_players[0].m_fighterId, PlayerSlot::kEmptyFighter);
+  EXPECT_EQ(game->m_level.m_characters[0].m_kind, KIND_NONE);
+  EXPECT_FALSE(game->m_level.m_characters[0].m_machine.m_initialized);
+
+  // And again, on the same map.
+  game->m_players[0].m_fighterId = 100;
+  game->LoadGame("Arena");
+  EXPECT_EQ(game->m_players[0].m_character, &game->m_level.m_characters[0]);
+  EXPECT_NE(game->m_radarTexture, nullptr);
+}
+
+TEST_F(MatchLoadingTest, ASwitchDuringAMatchFetchesEveryTextureAgain) {
+  game->m_players[0].m_fighterId = 100;
+  game->LoadGame("Arena");
+  ASSERT_NE(game->m_level.m_tileLayer.m_texture, nullptr);
+  for (bool windowedAfter : {false, true}) {
+    game->SwitchScreenModes();
+    EXPECT_EQ(game->IsWindowed(), windowedAfter);
+    ASSERT_NE(game->m_device, nullptr);
+    const CTexture* tiles = game->m_level.m_tileLayer.m_texture;
+    ASSERT_NE(tiles, nullptr);
+    EXPECT_EQ(tiles->m_fileName, "images/level/bgtiles.bmp");
+    ASSERT_NE(game->m_radarTexture, nullptr);
+    EXPECT_EQ(game->m_radarTexture->m_fileName, "images/interface/radar.bmp");
+    const CTexture* sheet = game->m_players[0].m_character->m_texture;
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->m_fileName, "images/characters/Kadrel.bmp");
+  }
+  EXPECT_TRUE(game->m_matchLoaded);
+  EXPECT_EQ(game->m_players[0].m_character->m_machine.CurrentState(), FighterState::Stand);
+}
+
+TEST_F(MatchLoadingTest, AFighterIdOutsideTheTenIsRefusedBeforeAnythingLoads) {
+  game->m_players[0].m_fighterId = 100;
+  game->m_players[1].m_fighterId = 110;
+  EXPECT_EQ(LoadError("Arena"), "(CGameObject::LoadGame) Unknown fighter 110 for player 1");
+  EXPECT_EQ(game->m_screenState, SCREEN_MENUS);
+  EXPECT_EQ(game->m_matchLoaded, 0);
+  EXPECT_EQ(game->m_players[0].m_character, nullptr);
+  EXPECT_EQ(game->m_level.m_characters[0].m_kind, KIND_NONE);
+}
+
+TEST_F(MatchLoadingTest, ASheetShorterThanTheMovesIsRefusedWithItsCounts) {
+  WriteFighter("Kadrel", 100, 30);
+  game->m_players[0].m_fighterId = 100;
+  EXPECT_EQ(LoadError("Arena"),
+            "(CGameObject::LoadGame) The sheet of fighter 100 has 30 frames; the fighter's moves need 37");
+  EXPECT_EQ(game->m_players[0].m_character, nullptr);
+  EXPECT_FALSE(game->m_level.m_characters[0].m_machine.m_initialized);
+}
+
+TEST_F(MatchLoadingTest, ComputerPlayersTakeTheNextSlotsAndFreeCharacters) {
+  game->m_net.m_playerCount = 1;  // one human in slot 0
+  game->m_level.m_characters[0].SetKind(100);
+  platform::SeedRand(11);
+  int32_t expected[3];
+  for (int32_t& component : expected) component = (platform::Rand() | 0x0F) & 0xFF;
+  platform::SeedRand(11);
+
+  game->AddAI(101);
+  EXPECT_EQ(game->m_players[1].m_character, &game->m_level.m_characters[1]);
+  EXPECT_EQ(game->m_players[1].m_index, 1);
+  EXPECT_EQ(game->m_net.m_playerCount, 2u);
+  EXPECT_EQ(game->m_numBots, 1u);
+  // Drawn blue, green, red.
+  const int32_t* tint = game->m_level.m_characters[1].m_tint;
+  EXPECT_EQ(tint[2], expected[0]);
+  EXPECT_EQ(tint[1], expected[1]);
+  EXPECT_EQ(tint[0], expected[2]);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(tint[i] & 0x0F, 0x0F);
+
+  // The character is taken once the match loads it; until then the same one is free again.
+  game->m_level.m_characters[1].SetKind(101);
+  game->AddAI(102);
+  EXPECT_EQ(game->m_players[2].m_character, &game->m_level.m_characters[2]);
+  EXPECT_EQ(game->m_players[2].m_index, 2);
+}
+
+TEST_F(MatchLoadingTest, AddingAComputerPlayerPastTheLimitsThrows) {
+  auto error = [&](uint32_t id) -> std::string {
+    try {
+      game->AddAI(id);
+    } catch (const ErrorMessage& message) {
+      return message.Text();
+    }
+    return "";
+  };
+  game->m_net.m_playerCount = 8;
+  EXPECT_EQ(error(100), "CGameObject::AddAI no free player slot: 8 players already");
+  EXPECT_EQ(game->m_net.m_playerCount, 8u);
+
+  game->m_net.m_playerCount = 1;
+  for (CCharacter& ch : game->m_level.m_characters) ch.SetKind(100);
+  EXPECT_EQ(error(100), "CGameObject::AddAI GetUnusedCharacter failed");
+  EXPECT_EQ(game->GetUnusedCharacter(), nullptr);
+  EXPECT_EQ(game->m_numBots, 0u);
+}
+
+}  // namespace

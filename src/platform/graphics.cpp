@@ -28,13 +28,7 @@ bool Renderer::Create(Window& window, int width, int height, bool windowed) {
   if (!window.Handle()) return false;
   m_window = &window;
   window.SetFullscreen(!windowed);
-  // Without a screen (the offscreen and dummy video drivers) there is nothing to accelerate.
-  const char* video = SDL_GetCurrentVideoDriver();
-  const bool screenless = video && (SDL_strcmp(video, "offscreen") == 0 || SDL_strcmp(video, "dummy") == 0);
-  if (screenless) {
-    // The window's own picture stays in memory too: no GL library is tried for it.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  } else {
+  if (!IsScreenless()) {
     m_renderer = SDL_CreateRenderer(window.Handle(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
   }
   if (!m_renderer) m_renderer = SDL_CreateRenderer(window.Handle(), -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);

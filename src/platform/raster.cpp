@@ -33,21 +33,13 @@ inline int CeilInt(float f) {
   return i + (static_cast<float>(i) < f);
 }
 
-struct Edge {
-  float dx, dy;     // the edge's direction
-  float value;      // its function at the first pixel centre of the row
-  bool topLeft;     // pixels exactly on it are covered
-  bool Inside(float v) const { return v > 0 || (v == 0 && topLeft); }
+// One side of a polygon, from (x0, y0) along (dx, dy); its function is positive inside.
+// Pixels exactly on a top or left side are covered.
+struct EdgeSetup {
+  float x0, y0, dx, dy;
+  float inverseStep;
+  bool topLeft;
 };
-
-Edge MakeEdge(const Vertex& p0, const Vertex& p1, float px, float py) {
-  Edge e;
-  e.dx = p1.x - p0.x;
-  e.dy = p1.y - p0.y;
-  e.value = e.dx * (py - p0.y) - e.dy * (px - p0.x);
-  e.topLeft = e.dy < 0 || (e.dy == 0 && e.dx > 0);
-  return e;
-}
 
 // Fills pixels first to last of a row: u and v are the texel position at the first pixel's
 // centre, stepping by du and dv a pixel. Texture colour times the vertex colour, blended.
@@ -66,7 +58,11 @@ void FillSpan(uint32_t* out, int first, int last, float u, float v, float du, fl
   int64_t fu = fixedIn(u, uLimit), fv = fixedIn(v, vLimit);
   const int64_t fuEnd = fixedIn(u + du * span, uLimit), fvEnd = fixedIn(v + dv * span, vLimit);
   const int64_t steps = last - first;
-  const int64_t stepU = steps ? (fuEnd - fu) / steps : 0, stepV = steps ? (fvEnd - fv) / steps : 0;
+  // The plain step where it lands on the clamped end, else the step that does.
+  int64_t stepU = static_cast<int64_t>(std::clamp(du, -1e9f, 1e9f) * 65536.0f);
+  int64_t stepV = static_cast<int64_t>(std::clamp(dv, -1e9f, 1e9f) * 65536.0f);
+  if (steps && (fu + stepU * steps < 0 || fu + stepU * steps > fixedIn(uLimit, uLimit))) stepU = (fuEnd - fu) / steps;
+  if (steps && (fv + stepV * steps < 0 || fv + stepV * steps > fixedIn(vLimit, vLimit))) stepV = (fvEnd - fv) / steps;
   const uint32_t* texels = texture.pixels;
   const std::size_t pitch = static_cast<std::size_t>(texture.width);
   for (int x = first; x <= last; ++x, fu += stepU, fv += stepV) {
@@ -91,18 +87,29 @@ void FillSpan(uint32_t* out, int first, int last, float u, float v, float du, fl
 
 }  // namespace
 
-void RasterTriangle(const PixelBuffer& target, const ConstPixelBuffer& texture, const Vertex& a, const Vertex& b0,
-                    const Vertex& c0) {
-  if (!texture.pixels || texture.width <= 0 || texture.height <= 0 || a.a == 0) return;
-  float area = (b0.x - a.x) * (c0.y - a.y) - (b0.y - a.y) * (c0.x - a.x);
-  if (!(std::abs(area) > 1e-12f) || !std::isfinite(area)) return;
-  const bool flip = area < 0;
-  const Vertex& b = flip ? c0 : b0;
-  const Vertex& c = flip ? b0 : c0;
-  if (flip) area = -area;
+namespace {
 
-  const float minX = std::min({a.x, b.x, c.x}), maxX = std::max({a.x, b.x, c.x});
-  const float minY = std::min({a.y, b.y, c.y}), maxY = std::max({a.y, b.y, c.y});
+// A convex polygon of three or four corners whose texture position is one plane over the
+// screen (a triangle, or a parallelogram such as every turned or mirrored sprite quad).
+void RasterConvex(const PixelBuffer& target, const ConstPixelBuffer& texture, const Vertex* const* corner, int n) {
+  const Vertex& a = *corner[0];
+  if (!texture.pixels || texture.width <= 0 || texture.height <= 0 || a.a == 0) return;
+  const Vertex* b = corner[1];
+  const Vertex* c = corner[2];
+  float area = (b->x - a.x) * (c->y - a.y) - (b->y - a.y) * (c->x - a.x);
+  if (!(std::abs(area) > 1e-12f) || !std::isfinite(area)) return;
+  // Corners in the turning sense that makes every inside edge function positive.
+  const Vertex* v[4] = {corner[0], corner[1], corner[2], n == 4 ? corner[3] : nullptr};
+  if (area < 0) {
+    std::reverse(v + 1, v + n);
+    std::swap(b, c);
+    area = -area;
+  }
+  float minX = a.x, maxX = a.x, minY = a.y, maxY = a.y;
+  for (int i = 1; i < n; ++i) {
+    minX = std::min(minX, v[i]->x), maxX = std::max(maxX, v[i]->x);
+    minY = std::min(minY, v[i]->y), maxY = std::max(maxY, v[i]->y);
+  }
   // Pixels whose centres can lie inside, clipped to the target.
   const int x0 = std::max(0, CeilInt(std::max(minX - 0.5f, -1.0f)));
   const int x1 = std::min(target.width - 1, FloorInt(std::min(maxX - 0.5f, 1e6f)));
@@ -110,40 +117,51 @@ void RasterTriangle(const PixelBuffer& target, const ConstPixelBuffer& texture, 
   const int y1 = std::min(target.height - 1, FloorInt(std::min(maxY - 0.5f, 1e6f)));
   if (x0 > x1 || y0 > y1) return;
 
-  // Texture position as a plane over the screen, in texels.
+  // Texture position as a plane over the screen, in texels, from the first three corners.
   const float tw = static_cast<float>(texture.width), th = static_cast<float>(texture.height);
-  const float ua = a.u * tw, ub = b.u * tw, uc = c.u * tw;
-  const float va = a.v * th, vb = b.v * th, vc = c.v * th;
-  const float dudx = ((ub - ua) * (c.y - a.y) - (uc - ua) * (b.y - a.y)) / area;
-  const float dudy = ((uc - ua) * (b.x - a.x) - (ub - ua) * (c.x - a.x)) / area;
-  const float dvdx = ((vb - va) * (c.y - a.y) - (vc - va) * (b.y - a.y)) / area;
-  const float dvdy = ((vc - va) * (b.x - a.x) - (vb - va) * (c.x - a.x)) / area;
+  const float ua = a.u * tw, ub = b->u * tw, uc = c->u * tw;
+  const float va = a.v * th, vb = b->v * th, vc = c->v * th;
+  const float dudx = ((ub - ua) * (c->y - a.y) - (uc - ua) * (b->y - a.y)) / area;
+  const float dudy = ((uc - ua) * (b->x - a.x) - (ub - ua) * (c->x - a.x)) / area;
+  const float dvdx = ((vb - va) * (c->y - a.y) - (vc - va) * (b->y - a.y)) / area;
+  const float dvdy = ((vc - va) * (b->x - a.x) - (vb - va) * (c->x - a.x)) / area;
 
+  EdgeSetup edges[4];
+  for (int i = 0; i < n; ++i) {
+    const Vertex& p0 = *v[i];
+    const Vertex& p1 = *v[(i + 1) % n];
+    EdgeSetup& e = edges[i];
+    e.x0 = p0.x, e.y0 = p0.y, e.dx = p1.x - p0.x, e.dy = p1.y - p0.y;
+    e.inverseStep = e.dy != 0 ? -1.0f / e.dy : 0.0f;
+    e.topLeft = e.dy < 0 || (e.dy == 0 && e.dx > 0);
+  }
   const float startX = static_cast<float>(x0) + 0.5f;
-
   for (int y = y0; y <= y1; ++y) {
     const float py = static_cast<float>(y) + 0.5f;
-    Edge e0 = MakeEdge(b, c, startX, py), e1 = MakeEdge(c, a, startX, py), e2 = MakeEdge(a, b, startX, py);
-    // Find the covered span of this row from the three edges, then fill it.
+    // The covered span of this row is where every edge's function is inside.
     int first = x0, last = x1;
-    for (const Edge* e : {&e0, &e1, &e2}) {
-      // value(x) = value + (x - x0) * (-dy): a line in x.
-      const float step = -e->dy;
+    for (int i = 0; i < n && first <= last; ++i) {
+      const EdgeSetup& e = edges[i];
+      const float value = e.dx * (py - e.y0) - e.dy * (startX - e.x0);
+      const auto inside = [&e](float v) { return v > 0 || (v == 0 && e.topLeft); };
+      // value(x) = value + (x - x0) * step: a line in x.
+      const float step = -e.dy;
       if (step == 0) {
-        if (!e->Inside(e->value)) first = last + 1;
+        if (!inside(value)) first = last + 1;
         continue;
       }
-      // Where the value crosses zero, in pixels from x0, kept to the row's reach.
-      const float t = std::clamp(-e->value / step, -2.0f, static_cast<float>(x1 - x0 + 2));
+      // Where the value crosses zero, in pixels from x0, kept to the row's reach; the loops
+      // after it settle the exact pixel.
+      const float t = std::clamp(-value * e.inverseStep, -2.0f, static_cast<float>(x1 - x0 + 2));
       if (step > 0) {
         int from = x0 + CeilInt(t);
-        while (from > x0 && e->Inside(e->value + static_cast<float>(from - 1 - x0) * step)) --from;
-        while (from <= x1 && !e->Inside(e->value + static_cast<float>(from - x0) * step)) ++from;
+        while (from > x0 && inside(value + static_cast<float>(from - 1 - x0) * step)) --from;
+        while (from <= x1 && !inside(value + static_cast<float>(from - x0) * step)) ++from;
         first = std::max(first, from);
       } else {
         int to = x0 + FloorInt(t);
-        while (to < x1 && e->Inside(e->value + static_cast<float>(to + 1 - x0) * step)) ++to;
-        while (to >= x0 && !e->Inside(e->value + static_cast<float>(to - x0) * step)) --to;
+        while (to < x1 && inside(value + static_cast<float>(to + 1 - x0) * step)) ++to;
+        while (to >= x0 && !inside(value + static_cast<float>(to - x0) * step)) --to;
         last = std::min(last, to);
       }
     }
@@ -155,11 +173,31 @@ void RasterTriangle(const PixelBuffer& target, const ConstPixelBuffer& texture, 
   }
 }
 
+}  // namespace
+
+void RasterTriangle(const PixelBuffer& target, const ConstPixelBuffer& texture, const Vertex& a, const Vertex& b,
+                    const Vertex& c) {
+  const Vertex* corners[3] = {&a, &b, &c};
+  RasterConvex(target, texture, corners, 3);
+}
+
 void RasterQuad(const PixelBuffer& target, const ConstPixelBuffer& texture, const Vertex* q) {
   const bool axisAligned = q[0].y == q[1].y && q[2].y == q[3].y && q[0].x == q[3].x && q[1].x == q[2].x;
   if (!axisAligned) {
-    RasterTriangle(target, texture, q[0], q[1], q[2]);
-    RasterTriangle(target, texture, q[0], q[2], q[3]);
+    // A parallelogram has one texture plane and is drawn whole; any other quad as two triangles.
+    // (Within rounding: the corners come out of a float transform.)
+    const auto near = [](float p, float q, float tolerance) { return std::abs(p - q) <= tolerance; };
+    const bool parallelogram = near(q[0].x + q[2].x, q[1].x + q[3].x, 1e-3f) &&
+                               near(q[0].y + q[2].y, q[1].y + q[3].y, 1e-3f) &&
+                               near(q[0].u + q[2].u, q[1].u + q[3].u, 1e-6f) &&
+                               near(q[0].v + q[2].v, q[1].v + q[3].v, 1e-6f);
+    if (parallelogram) {
+      const Vertex* corners[4] = {&q[0], &q[1], &q[2], &q[3]};
+      RasterConvex(target, texture, corners, 4);
+    } else {
+      RasterTriangle(target, texture, q[0], q[1], q[2]);
+      RasterTriangle(target, texture, q[0], q[2], q[3]);
+    }
     return;
   }
   if (!texture.pixels || texture.width <= 0 || texture.height <= 0 || q[0].a == 0) return;

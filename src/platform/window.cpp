@@ -10,7 +10,15 @@ bool StartVideo() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  return SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+  // Without a screen, windows keep their pictures in memory: no GL library is tried for them.
+  if (IsScreenless()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  return true;
+}
+
+bool IsScreenless() {
+  const char* video = SDL_GetCurrentVideoDriver();
+  return video && (SDL_strcmp(video, "offscreen") == 0 || SDL_strcmp(video, "dummy") == 0);
 }
 
 Window::~Window() { Destroy(); }
@@ -21,9 +29,7 @@ bool Window::Create(const std::string& title, int clientWidth, int clientHeight)
   m_logicalHeight = clientHeight;
   // Made ready for OpenGL from the start where there is a screen: an accelerated renderer would
   // otherwise make the window anew, and whoever found the first one would lose it.
-  const char* video = SDL_GetCurrentVideoDriver();
-  const bool screenless = video && (SDL_strcmp(video, "offscreen") == 0 || SDL_strcmp(video, "dummy") == 0);
-  if (!screenless) {
+  if (!IsScreenless()) {
     m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, clientWidth,
                                 clientHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
   }

@@ -51,5 +51,7 @@ class Window {
 
 // Starts SDL's video part once per process; false when no video driver can start.
 bool StartVideo();
+// True on the offscreen and dummy video drivers, where there is no screen to accelerate.
+bool IsScreenless();
 
 }  // namespace platform

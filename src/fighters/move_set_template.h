@@ -482,6 +482,7 @@ struct MoveSetTemplate {
     CCharacter& ch = CharacterOf(slot);
     const CollisionState& contact = ch.m_contact;
     Range(slot, FighterState::Damaged);
+    ch.m_damagedBy = contact.attacker;
     ch.m_health -= static_cast<int32_t>(contact.damage);
     ch.SetVelocity(ch.m_velocity[0] / 6.0f, ch.m_velocity[1] / 6.0f);
     ch.AddVelocity(contact.impulseX, contact.impulseY);
@@ -493,7 +494,12 @@ struct MoveSetTemplate {
     CheckPickup(slot);
     CheckKilled(slot);
     FinishMove(slot);
-    if (CharacterOf(slot).m_health <= 0) RaiseEvent(slot, CommandWord::kKilled);
+    CCharacter& ch = CharacterOf(slot);
+    if (ch.m_health <= 0) {
+      // The blow that brought health down kills now: its attacker gets the kill.
+      if (ch.m_contact.attacker == NO_ATTACKER) ch.m_contact.attacker = ch.m_damagedBy;
+      RaiseEvent(slot, CommandWord::kKilled);
+    }
   }
 
   static void DeadEnter(void* context) { DieAndDropFood(Slot(context), P.animRanges[StateId(FighterState::Dead)]); }

@@ -76,6 +76,7 @@ void CCharacter::ClearWhole() {
   m_forceX = 0.0f;
   m_forceY = 0.0f;
   m_droppedFood = 0;
+  m_damagedBy = NO_ATTACKER;
 }
 
 void CCharacter::SetTexts(std::string_view bio, std::string_view endStory) {

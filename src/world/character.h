@@ -107,4 +107,7 @@ class CCharacter : public CSprite {
   float m_forceX = 0.0f;
   float m_forceY = 0.0f;
   int32_t m_droppedFood = NO_DROPPED_FOOD;
+  // Who dealt the blow that put the fighter in Damaged: the hit record is cleared by the next
+  // sprite update, but a fighter dying of that blow frames later still credits its attacker.
+  int32_t m_damagedBy = NO_ATTACKER;
 };

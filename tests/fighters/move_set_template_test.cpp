@@ -291,6 +291,19 @@ TEST_F(MoveSetTemplateTest, DeathCountsLosesALifeAndDropsFood) {
   }
 }
 
+TEST_F(MoveSetTemplateTest, AFighterDyingOfABlowFramesLaterCreditsItsAttacker) {
+  ch.m_health = 10;
+  ch.m_contact.hit = 1;
+  ch.m_contact.damage = 30;
+  ch.m_contact.attacker = 3;
+  Frame();
+  ASSERT_EQ(State(), FighterState::Damaged);
+  ch.m_contact = CollisionState();  // the sprite update clears the hit record after the blow
+  Frame();
+  ASSERT_EQ(State(), FighterState::Dead);
+  EXPECT_EQ(slot.m_lastAttacker, 3);
+}
+
 TEST_F(MoveSetTemplateTest, FoodDroppedIsNeverPudding) {
   // rand() % 16 draws the kinds 200 to 215 only.
   for (uint32_t seed = 0; seed < 200; ++seed) {

@@ -18,11 +18,6 @@ constexpr uint32_t kTileCells = 16;
 constexpr uint32_t kTileSize = 64;
 constexpr int32_t kStartLives = 2;
 
-uint32_t FrameCount(const CFileioODF& file) {
-  const int32_t n = file.GetNumFrames();
-  return n > 0 ? static_cast<uint32_t>(n) : 0;
-}
-
 }  // namespace
 
 bool MasterLists::LoadCharacter(CCharacter& c, int32_t fighterId, CTextureManager* textures, CSoundManager* sounds,
@@ -40,19 +35,8 @@ bool MasterLists::LoadCharacter(CCharacter& c, int32_t fighterId, CTextureManage
   c.ClearWhole();
   c.ClearSoundSlots();
   c.SetTint(255, 255, 255);
-  const ObjectHeader& header = *file.GetObjectHeader();
   const SpriteData& data = *file.GetSpriteData();
   const PlayerData& player = *file.GetPlayerData();
-  SpriteInit init;
-  init.numFrames = FrameCount(file);
-  init.cellWidth = static_cast<uint32_t>(header.frameWidth);
-  init.cellHeight = static_cast<uint32_t>(header.frameHeight);
-  init.kind = header.objectId;
-  init.surfaceAngle = data.normal;
-  init.mass = static_cast<float>(static_cast<uint32_t>(data.mass));
-  init.bounce = data.bounceCoeff;
-  init.friction = data.frictionCoeff;
-  init.lifetime = data.lifeTime;
   CharacterProfile profile;
   profile.name = player.name.view();
   profile.strength = player.strength;
@@ -65,12 +49,8 @@ bool MasterLists::LoadCharacter(CCharacter& c, int32_t fighterId, CTextureManage
   profile.numProjectiles = 0;
   profile.health = FULL_HEALTH;
   profile.energy = FULL_ENERGY;
-  c.Init(init, profile);
-
-  const FrameTiming* times = file.GetFrameTimes();
-  for (uint32_t i = 0; times && i < init.numFrames; ++i) {
-    c.SetFrameTiming(i, times[i].moveTimeInterval, times[i].frameTimeInterval);
-  }
+  c.Init(SpriteInitOf(file), profile);
+  FillAnimation(c, file);
 
   const std::vector<int32_t>& projectiles = file.GetProjectileList();
   c.FreeProjectiles();

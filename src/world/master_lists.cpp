@@ -13,7 +13,16 @@ std::string ObjectDataPath(const std::string& key) { return "datafiles/odf_sdf/"
 std::string CollisionPath(const std::string& key) { return "datafiles/cdf/" + key + ".cdf"; }
 std::string SheetPath(const std::string& key) { return "images/objects_sprites/" + key + ".bmp"; }
 
-// Frame count, frame times and the loop of a kind-71 object, as every loader starts a drawable.
+template <typename Container>
+const CSprite* FindIn(const Container& list, int32_t kind) {
+  for (const CSprite& s : list) {
+    if (s.m_kind == kind) return &s;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void FillAnimation(DisplayInfo& d, const CFileioODF& file) {
   const uint32_t n = d.GetNumFrames();
   const FrameTiming* times = file.GetFrameTimes();
@@ -26,15 +35,21 @@ uint32_t FrameCount(const CFileioODF& file) {
   return n > 0 ? static_cast<uint32_t>(n) : 0;
 }
 
-template <typename Container>
-const CSprite* FindIn(const Container& list, int32_t kind) {
-  for (const CSprite& s : list) {
-    if (s.m_kind == kind) return &s;
-  }
-  return nullptr;
+SpriteInit SpriteInitOf(const CFileioODF& file) {
+  const ObjectHeader& header = *file.GetObjectHeader();
+  const SpriteData& data = *file.GetSpriteData();
+  SpriteInit init;
+  init.numFrames = FrameCount(file);
+  init.cellWidth = static_cast<uint32_t>(header.frameWidth);
+  init.cellHeight = static_cast<uint32_t>(header.frameHeight);
+  init.kind = header.objectId;
+  init.surfaceAngle = data.normal;
+  init.mass = static_cast<float>(static_cast<uint32_t>(data.mass));
+  init.bounce = data.bounceCoeff;
+  init.friction = data.frictionCoeff;
+  init.lifetime = data.lifeTime;
+  return init;
 }
-
-}  // namespace
 
 MasterLists::~MasterLists() {
   for (CSprite& s : m_projectiles) s.FreeCollisionBoxes();
@@ -67,19 +82,8 @@ bool MasterLists::LoadSpriteKind(CSprite& sprite, const std::string& key, CTextu
 
   sprite.ClearWhole();
   sprite.SetTint(255, 255, 255);
-  const ObjectHeader& header = *file.GetObjectHeader();
   const SpriteData& data = *file.GetSpriteData();
-  SpriteInit init;
-  init.numFrames = FrameCount(file);
-  init.cellWidth = static_cast<uint32_t>(header.frameWidth);
-  init.cellHeight = static_cast<uint32_t>(header.frameHeight);
-  init.kind = header.objectId;
-  init.surfaceAngle = data.normal;
-  init.mass = static_cast<float>(static_cast<uint32_t>(data.mass));
-  init.bounce = data.bounceCoeff;
-  init.friction = data.frictionCoeff;
-  init.lifetime = data.lifeTime;
-  sprite.Init(init);
+  sprite.Init(SpriteInitOf(file));
   FillAnimation(sprite, file);
   sprite.m_damage = data.projectileDamage;
   sprite.m_knockback = data.projectileKnockBack;

@@ -7,6 +7,7 @@
 #include "world/sprite.h"
 
 class CCharacter;
+class CFileioODF;
 class CLevel;
 class CSoundManager;
 class CTextureManager;
@@ -55,6 +56,13 @@ class MasterLists {
   std::list<CSprite> m_foods;        // in food index order
   std::list<DisplayInfo> m_objects;  // nothing fills it
 };
+
+// What every loader takes from an object, sprite or player data file: the sprite's frame
+// count, cell, kind and physical values; then its frame times (and the whole-sheet loop of a
+// kind-71 object).
+uint32_t FrameCount(const CFileioODF& file);
+SpriteInit SpriteInitOf(const CFileioODF& file);
+void FillAnimation(DisplayInfo& drawable, const CFileioODF& file);
 
 // The sheet through the texture manager: the drawable's texture, and when one was found its
 // file name as the stored sheet name. False without a texture manager.

@@ -1,5 +1,6 @@
 // One match frame with eight Kadrels on the largest map of the default data set: the update with
-// its physics and collision passes, and the update followed by the frame's rendering.
+// its physics and collision passes, the update followed by the frame's rendering, and the level
+// passes alone.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -51,6 +52,7 @@ class BenchMatch {
     }
   }
   void Render() { m_game->RenderScene(0, 0, 0); }
+  CGameObject& Game() { return *m_game; }
   const std::string& Map() const { return m_map; }
 
  private:
@@ -96,5 +98,31 @@ void BM_MatchFrameUpdateAndRender(benchmark::State& state) {
   state.SetLabel(match.Map() + ", 8 fighters");
 }
 BENCHMARK(BM_MatchFrameUpdateAndRender)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The level passes alone: one world step (objects, decorations, projectiles, food items), and one
+// full draw of the background and every drawable of the level through the camera.
+void BM_LevelWorldUpdate(benchmark::State& state) {
+  CGameObject& game = Match().Game();
+  for (auto _ : state) {
+    game.m_elapsedMs = kFrameMs;
+    game.UpdateWorld();
+  }
+  state.SetLabel(Match().Map() + ", 8 fighters");
+}
+BENCHMARK(BM_LevelWorldUpdate)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_LevelDraw(benchmark::State& state) {
+  CGameObject& game = Match().Game();
+  for (auto _ : state) {
+    game.Clear(0, 0, 0);
+    SpriteBatch sprite(game.m_device);
+    sprite.Begin();
+    game.DrawBackground(&sprite);
+    game.DrawLevel(&sprite);
+    sprite.End();
+  }
+  state.SetLabel(Match().Map() + ", 8 fighters");
+}
+BENCHMARK(BM_LevelDraw)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -77,14 +77,6 @@ void PressKeys(const platform::Window& window, uint32_t wanted, uint32_t& down) 
 
 FighterState State(const CCharacter& ch) { return ch.m_machine.CurrentState(); }
 
-void WritePicture(const std::string& path, const std::vector<uint32_t>& argb, int w, int h) {
-  fixtures::WriteFile(path, fixtures::MakeBmp24(w, h, [&](int x, int y) {
-                        const uint32_t p = argb[static_cast<size_t>(y) * w + x];
-                        return fixtures::Rgba{static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8),
-                                              static_cast<uint8_t>(p), 255};
-                      }));
-}
-
 TEST(WholeMatch, TwoKadrelsFightToAResultInTheRealRenderer) {
   e2e::Display display;
   if (!display.Open()) GTEST_SKIP() << "no X display (run through tools/test)";
@@ -148,7 +140,7 @@ TEST(WholeMatch, TwoKadrelsFightToAResultInTheRealRenderer) {
     // The first blow that lands shows the fight.
     if (!pictured && (local.m_health < 60 || remote.m_health < 60)) {
       const std::vector<uint32_t> pixels = game->m_device->ReadPixels(0, 0, 800, 600);
-      WritePicture(outDir + "/match_midway.bmp", pixels, 800, 600);
+      fixtures::WritePicture(outDir + "/match_midway.bmp", pixels, 800, 600);
       size_t lit = 0;
       for (uint32_t p : pixels) lit += (p & 0xFFFFFF) != 0;
       EXPECT_GT(lit, 1000u) << "the picture of the fight is nearly black";

@@ -41,21 +41,66 @@ struct EdgeSetup {
   bool topLeft;
 };
 
+// x * y / 255, rounded, for every pair of bytes: a lookup in place of a multiply and shifts.
+struct Mul255Table {
+  uint8_t product[256][256];
+  Mul255Table() {
+    for (uint32_t x = 0; x < 256; ++x) {
+      for (uint32_t y = 0; y < 256; ++y) product[x][y] = static_cast<uint8_t>(Mul255(x, y));
+    }
+  }
+};
+const Mul255Table& Mul255s() {
+  static const Mul255Table table;
+  return table;
+}
+
+// How a span's texels are coloured: as they are, only fainter, or tinted as well.
+enum class Tint { kNone, kAlpha, kColour };
+
+// The pixels of a span from `count` texel positions in 16.16 fixed point, starting at (fu, fv).
+template <Tint kTint>
+void FillTexels(uint32_t* out, int count, int64_t fu, int64_t fv, int64_t stepU, int64_t stepV,
+                const ConstPixelBuffer& texture, const Vertex& colourOf) {
+  const uint32_t* texels = texture.pixels;
+  const std::size_t pitch = static_cast<std::size_t>(texture.width);
+  const int texMaxX = texture.width - 1, texMaxY = texture.height - 1;
+  const auto& table = Mul255s().product;
+  const uint8_t* byAlpha = table[colourOf.a];
+  const uint8_t* byRed = table[colourOf.r];
+  const uint8_t* byGreen = table[colourOf.g];
+  const uint8_t* byBlue = table[colourOf.b];
+  for (int i = 0; i < count; ++i, fu += stepU, fv += stepV) {
+    const int tx = std::min(static_cast<int>(fu >> 16), texMaxX);
+    const int ty = std::min(static_cast<int>(fv >> 16), texMaxY);
+    const uint32_t s = texels[static_cast<std::size_t>(ty) * pitch + tx];
+    if constexpr (kTint == Tint::kNone) {
+      const uint32_t sa = s >> 24;
+      if (sa == 255) out[i] = s;
+      else if (sa != 0) out[i] = Blend(s, sa, out[i]);
+    } else {
+      // Blend keeps the pixel at alpha 0 and replaces it at 255, so no test is needed.
+      const uint32_t sa = byAlpha[s >> 24];
+      uint32_t colour = s;
+      if constexpr (kTint == Tint::kColour) {
+        colour = uint32_t{byRed[(s >> 16) & 0xFF]} << 16 | uint32_t{byGreen[(s >> 8) & 0xFF]} << 8 | byBlue[s & 0xFF];
+      }
+      out[i] = Blend(colour, sa, out[i]);
+    }
+  }
+}
+
 // Fills pixels first to last of a row: u and v are the texel position at the first pixel's
 // centre, stepping by du and dv a pixel. Texture colour times the vertex colour, blended.
 void FillSpan(uint32_t* out, int first, int last, float u, float v, float du, float dv, const ConstPixelBuffer& texture,
               const Vertex& colourOf) {
-  const uint32_t cr = colourOf.r, cg = colourOf.g, cb = colourOf.b, ca = colourOf.a;
-  const bool whiteRgb = cr == 255 && cg == 255 && cb == 255;
-  const bool plain = whiteRgb && ca == 255;
-  const int texMaxX = texture.width - 1, texMaxY = texture.height - 1;
   // Texel positions in 16.16 fixed point, kept inside the texture at both ends of the span
   // (the position is linear along it), so no lookup can leave the texture.
   const float uLimit = static_cast<float>(texture.width) - 1.0f / 65536.0f;
   const float vLimit = static_cast<float>(texture.height) - 1.0f / 65536.0f;
   const auto fixedIn = [](float f, float limit) { return static_cast<int64_t>(std::clamp(f, 0.0f, limit) * 65536.0f); };
   const float span = static_cast<float>(last - first);
-  int64_t fu = fixedIn(u, uLimit), fv = fixedIn(v, vLimit);
+  const int64_t fu = fixedIn(u, uLimit), fv = fixedIn(v, vLimit);
   const int64_t fuEnd = fixedIn(u + du * span, uLimit), fvEnd = fixedIn(v + dv * span, vLimit);
   const int64_t steps = last - first;
   // The plain step where it lands on the clamped end, else the step that does.
@@ -63,25 +108,13 @@ void FillSpan(uint32_t* out, int first, int last, float u, float v, float du, fl
   int64_t stepV = static_cast<int64_t>(std::clamp(dv, -1e9f, 1e9f) * 65536.0f);
   if (steps && (fu + stepU * steps < 0 || fu + stepU * steps > fixedIn(uLimit, uLimit))) stepU = (fuEnd - fu) / steps;
   if (steps && (fv + stepV * steps < 0 || fv + stepV * steps > fixedIn(vLimit, vLimit))) stepV = (fvEnd - fv) / steps;
-  const uint32_t* texels = texture.pixels;
-  const std::size_t pitch = static_cast<std::size_t>(texture.width);
-  for (int x = first; x <= last; ++x, fu += stepU, fv += stepV) {
-    const int tx = std::min(static_cast<int>(fu >> 16), texMaxX);
-    const int ty = std::min(static_cast<int>(fv >> 16), texMaxY);
-    const uint32_t s = texels[static_cast<std::size_t>(ty) * pitch + tx];
-    uint32_t sa = s >> 24;
-    if (plain) {
-      if (sa == 255) out[x] = s;
-      else if (sa != 0) out[x] = Blend(s, sa, out[x]);
-      continue;
-    }
-    sa = Mul255(sa, ca);
-    if (sa == 0) continue;
-    uint32_t colour = s;
-    if (!whiteRgb) {
-      colour = Mul255((s >> 16) & 0xFF, cr) << 16 | Mul255((s >> 8) & 0xFF, cg) << 8 | Mul255(s & 0xFF, cb);
-    }
-    out[x] = sa == 255 ? (0xFF000000u | colour) : Blend(colour, sa, out[x]);
+  const int count = last - first + 1;
+  out += first;
+  if (colourOf.r == 255 && colourOf.g == 255 && colourOf.b == 255) {
+    if (colourOf.a == 255) FillTexels<Tint::kNone>(out, count, fu, fv, stepU, stepV, texture, colourOf);
+    else FillTexels<Tint::kAlpha>(out, count, fu, fv, stepU, stepV, texture, colourOf);
+  } else {
+    FillTexels<Tint::kColour>(out, count, fu, fv, stepU, stepV, texture, colourOf);
   }
 }
 

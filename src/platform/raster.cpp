@@ -2,25 +2,33 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace platform {
 
 namespace {
 
-// x * y / 255, rounded, for bytes.
-inline uint32_t Mul255(uint32_t x, uint32_t y) {
-  const uint32_t t = x * y + 128;
-  return (t + (t >> 8)) >> 8;
+// Four pixels at once, each worked on as two 16-bit halves: red and blue, or alpha and green.
+using Pixels4 = uint32_t __attribute__((vector_size(16)));
+using Halves8 = uint16_t __attribute__((vector_size(16)));
+
+// The product of each half of `x` and `y`; products of bytes fit a half.
+inline Pixels4 MulHalves(Pixels4 x, Pixels4 y) {
+  return reinterpret_cast<Pixels4>(reinterpret_cast<Halves8>(x) * reinterpret_cast<Halves8>(y));
 }
 
-// Source over destination with the source alpha `sa`: red and blue, then alpha and green, two
-// bytes to one multiply. The destination keeps alpha sa + da (1 - sa).
-inline uint32_t Blend(uint32_t src, uint32_t sa, uint32_t dst) {
-  const uint32_t inv = 255 - sa;
-  uint32_t rb = (src & 0xFF00FFu) * sa + (dst & 0xFF00FFu) * inv + 0x800080u;
-  rb = ((rb + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
-  uint32_t ag = (0xFF0000u | ((src >> 8) & 0xFFu)) * sa + ((dst >> 8) & 0xFF00FFu) * inv + 0x800080u;
-  ag = ((ag + ((ag >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
+// t / 255, rounded, in each half.
+inline Pixels4 Div255Halves(Pixels4 t) {
+  t += 0x800080u;
+  return ((t + ((t >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
+}
+
+// Source over destination with the source alpha `sa2` in both halves. The destination keeps
+// alpha sa + da (1 - sa).
+inline Pixels4 Blend(Pixels4 src, Pixels4 sa2, Pixels4 dst) {
+  const Pixels4 inv2 = 0xFF00FFu - sa2;
+  const Pixels4 rb = Div255Halves(MulHalves(src & 0xFF00FFu, sa2) + MulHalves(dst & 0xFF00FFu, inv2));
+  const Pixels4 ag = Div255Halves(MulHalves(0xFF0000u | ((src >> 8) & 0xFFu), sa2) + MulHalves((dst >> 8) & 0xFF00FFu, inv2));
   return ag << 8 | rb;
 }
 
@@ -41,53 +49,54 @@ struct EdgeSetup {
   bool topLeft;
 };
 
-// x * y / 255, rounded, for every pair of bytes: a lookup in place of a multiply and shifts.
-struct Mul255Table {
-  uint8_t product[256][256];
-  Mul255Table() {
-    for (uint32_t x = 0; x < 256; ++x) {
-      for (uint32_t y = 0; y < 256; ++y) product[x][y] = static_cast<uint8_t>(Mul255(x, y));
-    }
-  }
-};
-const Mul255Table& Mul255s() {
-  static const Mul255Table table;
-  return table;
-}
-
 // How a span's texels are coloured: as they are, only fainter, or tinted as well.
 enum class Tint { kNone, kAlpha, kColour };
 
-// The pixels of a span from `count` texel positions in 16.16 fixed point, starting at (fu, fv).
+// Four texels times the vertex colour, blended over `dst`. Blend keeps the
+// destination at alpha 0 and replaces it at 255, so neither needs a test.
+template <Tint kTint>
+inline Pixels4 Shade(Pixels4 s, Pixels4 dst, const Vertex& colourOf) {
+  if constexpr (kTint == Tint::kNone) {
+    const Pixels4 sa = s >> 24;
+    return Blend(s, sa | sa << 16, dst);
+  } else {
+    // Alpha and green, then red and blue, each times the vertex's.
+    const Pixels4 ag = Div255Halves(MulHalves((s >> 8) & 0xFF00FFu, Pixels4{} + (uint32_t{colourOf.a} << 16 | colourOf.g)));
+    const Pixels4 sa2 = ag >> 16 | (ag & 0xFF0000u);
+    if constexpr (kTint == Tint::kAlpha) return Blend(s, sa2, dst);
+    const Pixels4 rb = Div255Halves(MulHalves(s & 0xFF00FFu, Pixels4{} + (uint32_t{colourOf.r} << 16 | colourOf.b)));
+    return Blend((ag & 0xFFu) << 8 | rb, sa2, dst);
+  }
+}
+
+// The pixels of a span from `count` texel positions in 16.16 fixed point, starting at (fu, fv),
+// four at a time.
 template <Tint kTint>
 void FillTexels(uint32_t* out, int count, int64_t fu, int64_t fv, int64_t stepU, int64_t stepV,
                 const ConstPixelBuffer& texture, const Vertex& colourOf) {
   const uint32_t* texels = texture.pixels;
   const std::size_t pitch = static_cast<std::size_t>(texture.width);
   const int texMaxX = texture.width - 1, texMaxY = texture.height - 1;
-  const auto& table = Mul255s().product;
-  const uint8_t* byAlpha = table[colourOf.a];
-  const uint8_t* byRed = table[colourOf.r];
-  const uint8_t* byGreen = table[colourOf.g];
-  const uint8_t* byBlue = table[colourOf.b];
-  for (int i = 0; i < count; ++i, fu += stepU, fv += stepV) {
+  const auto texel = [&] {
     const int tx = std::min(static_cast<int>(fu >> 16), texMaxX);
     const int ty = std::min(static_cast<int>(fv >> 16), texMaxY);
-    const uint32_t s = texels[static_cast<std::size_t>(ty) * pitch + tx];
-    if constexpr (kTint == Tint::kNone) {
-      const uint32_t sa = s >> 24;
-      if (sa == 255) out[i] = s;
-      else if (sa != 0) out[i] = Blend(s, sa, out[i]);
-    } else {
-      // Blend keeps the pixel at alpha 0 and replaces it at 255, so no test is needed.
-      const uint32_t sa = byAlpha[s >> 24];
-      uint32_t colour = s;
-      if constexpr (kTint == Tint::kColour) {
-        colour = uint32_t{byRed[(s >> 16) & 0xFF]} << 16 | uint32_t{byGreen[(s >> 8) & 0xFF]} << 8 | byBlue[s & 0xFF];
-      }
-      out[i] = Blend(colour, sa, out[i]);
-    }
+    fu += stepU, fv += stepV;
+    return texels[static_cast<std::size_t>(ty) * pitch + tx];
+  };
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const Pixels4 s = {texel(), texel(), texel(), texel()};
+    Pixels4 dst;
+    std::memcpy(&dst, out + i, sizeof dst);
+    dst = Shade<kTint>(s, dst, colourOf);
+    std::memcpy(out + i, &dst, sizeof dst);
   }
+  if (i == count) return;
+  // The last few: the missing texels are clear and leave nothing.
+  Pixels4 s = {}, dst = {};
+  for (int k = 0; i + k < count; ++k) s[k] = texel(), dst[k] = out[i + k];
+  dst = Shade<kTint>(s, dst, colourOf);
+  for (int k = 0; i + k < count; ++k) out[i + k] = dst[k];
 }
 
 // Fills pixels first to last of a row: u and v are the texel position at the first pixel's
@@ -183,9 +192,9 @@ void RasterConvex(const PixelBuffer& target, const ConstPixelBuffer& texture, co
         if (!inside(value)) first = last + 1;
         continue;
       }
-      // Where the value crosses zero, in pixels from x0, kept to the row's reach; the loops
-      // after it settle the exact pixel.
-      const float t = std::clamp(-value * e.inverseStep, -2.0f, static_cast<float>(x1 - x0 + 2));
+      // Where the value crosses zero, in pixels from x0, kept to the row; the loops after it
+      // settle the exact pixel (the value is monotonic in x, so any start finds the same one).
+      const float t = std::clamp(-value * e.inverseStep, 0.0f, static_cast<float>(x1 - x0));
       if (step > 0) {
         int from = x0 + CeilInt(t);
         while (from > x0 && inside(value + static_cast<float>(from - 1 - x0) * step)) --from;

@@ -69,40 +69,53 @@ inline Pixels4 Shade(Pixels4 s, Pixels4 dst, const Vertex& colourOf) {
   }
 }
 
-// The pixels of a span from `count` texel positions in 16.16 fixed point, starting at (fu, fv),
-// four at a time.
-template <Tint kTint>
-void FillTexels(uint32_t* out, int count, int64_t fu, int64_t fv, int64_t stepU, int64_t stepV,
-                const ConstPixelBuffer& texture, const Vertex& colourOf) {
-  const uint32_t* texels = texture.pixels;
-  const std::size_t pitch = static_cast<std::size_t>(texture.width);
-  const int texMaxX = texture.width - 1, texMaxY = texture.height - 1;
-  const auto texel = [&] {
-    const int tx = std::min(static_cast<int>(fu >> 16), texMaxX);
-    const int ty = std::min(static_cast<int>(fv >> 16), texMaxY);
-    fu += stepU, fv += stepV;
-    return texels[static_cast<std::size_t>(ty) * pitch + tx];
-  };
+// The `count` pixels of a span from `texel()`, which gives the texels in turn, four at a time;
+// the row holds `room` pixels from `out`.
+template <Tint kTint, typename TexelFn>
+void FillTexels(uint32_t* out, int count, int room, TexelFn texel, const Vertex& colourOf) {
   int i = 0;
   for (; i + 4 <= count; i += 4) {
     const Pixels4 s = {texel(), texel(), texel(), texel()};
+    if (kTint == Tint::kNone && (s[0] & s[1] & s[2] & s[3]) >> 24 == 255) {
+      std::memcpy(out + i, &s, sizeof s);  // four opaque texels, as most of a sprite is
+      continue;
+    }
     Pixels4 dst;
     std::memcpy(&dst, out + i, sizeof dst);
     dst = Shade<kTint>(s, dst, colourOf);
     std::memcpy(out + i, &dst, sizeof dst);
   }
   if (i == count) return;
-  // The last few: the missing texels are clear and leave nothing.
-  Pixels4 s = {}, dst = {};
-  for (int k = 0; i + k < count; ++k) s[k] = texel(), dst[k] = out[i + k];
+  // The last few, with clear texels after them, which leave the pixels as they are; four
+  // pixels are read and written back where the row has room.
+  Pixels4 s = {}, dst;
+  for (int k = 0; i + k < count; ++k) s[k] = texel();
+  if (i + 4 <= room) {
+    std::memcpy(&dst, out + i, sizeof dst);
+    dst = Shade<kTint>(s, dst, colourOf);
+    std::memcpy(out + i, &dst, sizeof dst);
+    return;
+  }
+  dst = Pixels4{};
+  for (int k = 0; i + k < count; ++k) dst[k] = out[i + k];
   dst = Shade<kTint>(s, dst, colourOf);
   for (int k = 0; i + k < count; ++k) out[i + k] = dst[k];
+}
+
+template <typename TexelFn>
+void FillTexels(uint32_t* out, int count, int room, TexelFn texel, const Vertex& colourOf) {
+  if (colourOf.r == 255 && colourOf.g == 255 && colourOf.b == 255) {
+    if (colourOf.a == 255) FillTexels<Tint::kNone>(out, count, room, texel, colourOf);
+    else FillTexels<Tint::kAlpha>(out, count, room, texel, colourOf);
+  } else {
+    FillTexels<Tint::kColour>(out, count, room, texel, colourOf);
+  }
 }
 
 // Fills pixels first to last of a row: u and v are the texel position at the first pixel's
 // centre, stepping by du and dv a pixel. Texture colour times the vertex colour, blended.
 void FillSpan(uint32_t* out, int first, int last, float u, float v, float du, float dv, const ConstPixelBuffer& texture,
-              const Vertex& colourOf) {
+              const Vertex& colourOf, int width) {
   // Texel positions in 16.16 fixed point, kept inside the texture at both ends of the span
   // (the position is linear along it), so no lookup can leave the texture.
   const float uLimit = static_cast<float>(texture.width) - 1.0f / 65536.0f;
@@ -117,14 +130,28 @@ void FillSpan(uint32_t* out, int first, int last, float u, float v, float du, fl
   int64_t stepV = static_cast<int64_t>(std::clamp(dv, -1e9f, 1e9f) * 65536.0f);
   if (steps && (fu + stepU * steps < 0 || fu + stepU * steps > fixedIn(uLimit, uLimit))) stepU = (fuEnd - fu) / steps;
   if (steps && (fv + stepV * steps < 0 || fv + stepV * steps > fixedIn(vLimit, vLimit))) stepV = (fvEnd - fv) / steps;
-  const int count = last - first + 1;
+  const int count = last - first + 1, room = width - first;
   out += first;
-  if (colourOf.r == 255 && colourOf.g == 255 && colourOf.b == 255) {
-    if (colourOf.a == 255) FillTexels<Tint::kNone>(out, count, fu, fv, stepU, stepV, texture, colourOf);
-    else FillTexels<Tint::kAlpha>(out, count, fu, fv, stepU, stepV, texture, colourOf);
-  } else {
-    FillTexels<Tint::kColour>(out, count, fu, fv, stepU, stepV, texture, colourOf);
+  const uint32_t* texels = texture.pixels;
+  const std::size_t pitch = static_cast<std::size_t>(texture.width);
+  const int texMaxX = texture.width - 1, texMaxY = texture.height - 1;
+  int64_t u16 = fu, v16 = fv;
+  if (stepV == 0) {
+    // Along one row of the texture, as unturned sprites are.
+    const uint32_t* row = texels + static_cast<std::size_t>(std::min(static_cast<int>(fv >> 16), texMaxY)) * pitch;
+    FillTexels(out, count, room, [&] {
+      const uint32_t s = row[std::min(static_cast<int>(u16 >> 16), texMaxX)];
+      u16 += stepU;
+      return s;
+    }, colourOf);
+    return;
   }
+  FillTexels(out, count, room, [&] {
+    const int tx = std::min(static_cast<int>(u16 >> 16), texMaxX);
+    const int ty = std::min(static_cast<int>(v16 >> 16), texMaxY);
+    u16 += stepU, v16 += stepV;
+    return texels[static_cast<std::size_t>(ty) * pitch + tx];
+  }, colourOf);
 }
 
 }  // namespace
@@ -211,7 +238,7 @@ void RasterConvex(const PixelBuffer& target, const ConstPixelBuffer& texture, co
     const float fx = static_cast<float>(first) + 0.5f;
     FillSpan(target.pixels + static_cast<std::size_t>(y) * target.width, first, last,
              ua + dudx * (fx - a.x) + dudy * (py - a.y), va + dvdx * (fx - a.x) + dvdy * (py - a.y), dudx, dvdx,
-             texture, a);
+             texture, a, target.width);
   }
 }
 
@@ -259,7 +286,8 @@ void RasterQuad(const PixelBuffer& target, const ConstPixelBuffer& texture, cons
   const float u = q[0].u * tw + (static_cast<float>(x0) + 0.5f - q[0].x) * du;
   for (int y = y0; y <= y1; ++y) {
     const float v = q[0].v * th + (static_cast<float>(y) + 0.5f - q[0].y) * dv;
-    FillSpan(target.pixels + static_cast<std::size_t>(y) * target.width, x0, x1, u, v, du, 0, texture, q[0]);
+    FillSpan(target.pixels + static_cast<std::size_t>(y) * target.width, x0, x1, u, v, du, 0, texture, q[0],
+             target.width);
   }
 }
 

@@ -195,44 +195,55 @@ void RasterConvex(const PixelBuffer& target, const ConstPixelBuffer& texture, co
   const float dvdx = ((vb - va) * (c->y - a.y) - (vc - va) * (b->y - a.y)) / area;
   const float dvdy = ((vc - va) * (b->x - a.x) - (vb - va) * (c->x - a.x)) / area;
 
+  // Sides grouped by kind, level ones, then those bounding a row on the left, then on the
+  // right, so that every row takes the same branches.
   EdgeSetup edges[4];
-  for (int i = 0; i < n; ++i) {
-    const Vertex& p0 = *v[i];
-    const Vertex& p1 = *v[(i + 1) % n];
-    EdgeSetup& e = edges[i];
-    e.x0 = p0.x, e.y0 = p0.y, e.dx = p1.x - p0.x, e.dy = p1.y - p0.y;
-    e.inverseStep = e.dy != 0 ? -1.0f / e.dy : 0.0f;
-    e.topLeft = e.dy < 0 || (e.dy == 0 && e.dx > 0);
+  int levelEnd = 0, leftEnd = 0;
+  for (int kind = 0, count = 0; kind < 3; ++kind) {
+    for (int i = 0; i < n; ++i) {
+      const Vertex& p0 = *v[i];
+      const Vertex& p1 = *v[(i + 1) % n];
+      const float dy = p1.y - p0.y;
+      if ((dy == 0 ? 0 : dy < 0 ? 1 : 2) != kind) continue;
+      EdgeSetup& e = edges[count++];
+      e.x0 = p0.x, e.y0 = p0.y, e.dx = p1.x - p0.x, e.dy = dy;
+      e.inverseStep = e.dy != 0 ? -1.0f / e.dy : 0.0f;
+      e.topLeft = e.dy < 0 || (e.dy == 0 && e.dx > 0);
+    }
+    if (kind == 0) levelEnd = count;
+    if (kind == 1) leftEnd = count;
   }
   const float startX = static_cast<float>(x0) + 0.5f;
   for (int y = y0; y <= y1; ++y) {
     const float py = static_cast<float>(y) + 0.5f;
-    // The covered span of this row is where every edge's function is inside.
+    // The covered span of this row is where every edge's function is inside: value(x) =
+    // value + (x - x0) * step, a line in x.
+    const auto valueOf = [&](const EdgeSetup& e) { return e.dx * (py - e.y0) - e.dy * (startX - e.x0); };
+    const auto inside = [](const EdgeSetup& e, float v) { return v > 0 || (v == 0 && e.topLeft); };
+    // Where the value crosses zero, in pixels from x0, kept to the row; the loops after it
+    // settle the exact pixel (the value is monotonic in x, so any start finds the same one).
+    const auto crossing = [&](const EdgeSetup& e, float value) {
+      return std::clamp(-value * e.inverseStep, 0.0f, static_cast<float>(x1 - x0));
+    };
     int first = x0, last = x1;
-    for (int i = 0; i < n && first <= last; ++i) {
+    for (int i = 0; i < levelEnd; ++i) {
+      if (!inside(edges[i], valueOf(edges[i]))) first = last + 1;
+    }
+    for (int i = levelEnd; i < leftEnd && first <= last; ++i) {
       const EdgeSetup& e = edges[i];
-      const float value = e.dx * (py - e.y0) - e.dy * (startX - e.x0);
-      const auto inside = [&e](float v) { return v > 0 || (v == 0 && e.topLeft); };
-      // value(x) = value + (x - x0) * step: a line in x.
-      const float step = -e.dy;
-      if (step == 0) {
-        if (!inside(value)) first = last + 1;
-        continue;
-      }
-      // Where the value crosses zero, in pixels from x0, kept to the row; the loops after it
-      // settle the exact pixel (the value is monotonic in x, so any start finds the same one).
-      const float t = std::clamp(-value * e.inverseStep, 0.0f, static_cast<float>(x1 - x0));
-      if (step > 0) {
-        int from = x0 + CeilInt(t);
-        while (from > x0 && inside(value + static_cast<float>(from - 1 - x0) * step)) --from;
-        while (from <= x1 && !inside(value + static_cast<float>(from - x0) * step)) ++from;
-        first = std::max(first, from);
-      } else {
-        int to = x0 + FloorInt(t);
-        while (to < x1 && inside(value + static_cast<float>(to + 1 - x0) * step)) ++to;
-        while (to >= x0 && !inside(value + static_cast<float>(to - x0) * step)) --to;
-        last = std::min(last, to);
-      }
+      const float value = valueOf(e), step = -e.dy;
+      int from = x0 + CeilInt(crossing(e, value));
+      while (from > x0 && inside(e, value + static_cast<float>(from - 1 - x0) * step)) --from;
+      while (from <= x1 && !inside(e, value + static_cast<float>(from - x0) * step)) ++from;
+      first = std::max(first, from);
+    }
+    for (int i = leftEnd; i < n && first <= last; ++i) {
+      const EdgeSetup& e = edges[i];
+      const float value = valueOf(e), step = -e.dy;
+      int to = x0 + FloorInt(crossing(e, value));
+      while (to < x1 && inside(e, value + static_cast<float>(to + 1 - x0) * step)) ++to;
+      while (to >= x0 && !inside(e, value + static_cast<float>(to - x0) * step)) --to;
+      last = std::min(last, to);
     }
     if (first > last) continue;
     const float fx = static_cast<float>(first) + 0.5f;

@@ -25,7 +25,7 @@ constexpr int kFontAscent = 11;  // from a text's top to the baseline of the sys
 constexpr int kFirstRowY = 64;
 constexpr int kRowHeight = 24;
 // Columns and sizes that hold the longest texts in the game's fixed-width font too.
-constexpr int kActionX = 60, kDeviceX = 250, kControlX = 370;
+constexpr int kActionX = 60, kDeviceX = 245, kControlX = 362;
 constexpr int kTitleSize = 24, kRowTextSize = 11, kHelpSize = 10;
 constexpr uint32_t kBackground = 0x101220, kHighlight = 0x3C4682;
 constexpr uint32_t kWhite = 0xFFFFFF, kGrey = 0xA0A0AA, kGold = 0xFFD25A;
@@ -126,7 +126,7 @@ class Screen {
     for (size_t i = 0; i < m_entries.size(); ++i) {
       const int top = kFirstRowY + static_cast<int>(i) * kRowHeight;
       const bool chosen = static_cast<int>(i) == m_selected;
-      if (chosen) paint.fillRect(40, top, 720, kRowHeight - 2, kHighlight);
+      if (chosen) paint.fillRect(40, top, 730, kRowHeight - 2, kHighlight);
       const int y = top + 6;
       const KeyConfigEntry& entry = m_entries[i];
       paint.drawText(entry.action, kActionX, y, kRowTextSize, kWhite);

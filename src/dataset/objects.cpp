@@ -19,7 +19,7 @@ namespace {
 
 constexpr Rgb kInk{30, 25, 30};
 
-struct Spec {
+struct ProjectileShape {
   int w, h, frames;
   int lifetime;  // ms, -1 for ever
   int damage;
@@ -28,7 +28,7 @@ struct Spec {
 };
 
 // Sizes and combat values by projectile index.
-const Spec kProjectileSpecs[29] = {
+const ProjectileShape kProjectileShapes[29] = {
     {32, 24, 2, 3000, 14, 40, 5},     // airwave
     {32, 32, 2, 4000, 10, 30, 5},     // energywave
     {16, 8, 1, 2500, 12, 30, 2},      // bullet
@@ -347,30 +347,30 @@ CollisionRect Rect(int x0, int y0, int x1, int y1, BoxKind kind) { return {x0, y
 }  // namespace
 
 ObjectArt MakeProjectile(int index) {
-  const Spec& spec = kProjectileSpecs[index];
+  const ProjectileShape& shape = kProjectileShapes[index];
   ObjectArt art;
   art.key = kProjectileKeys[static_cast<size_t>(index)];
   art.objectId = 700 + index;
-  art.cellWidth = spec.w;
-  art.cellHeight = spec.h;
-  art.numFrames = spec.frames;
-  art.sheet = Image(spec.w, spec.h * spec.frames, kMagenta);
+  art.cellWidth = shape.w;
+  art.cellHeight = shape.h;
+  art.numFrames = shape.frames;
+  art.sheet = Image(shape.w, shape.h * shape.frames, kMagenta);
   const bool taco = index == 7 || index == 11 || index == 21;
-  art.boxes = CFileioCDF::AllocateTable(spec.frames, taco ? 3 : 2);
-  for (int f = 0; f < spec.frames; ++f) {
-    art.sheet.Blit(DrawProjectileFrame(index, spec.w, spec.h, f), 0, f * spec.h);
-    int inset = spec.w > 16 && spec.h > 16 ? 2 : 0;
-    art.boxes[f][0] = Rect(inset, inset, spec.w - inset, spec.h - inset, BoxKind::Attack);
-    art.boxes[f][1] = Rect(inset, inset, spec.w - inset, spec.h - inset, BoxKind::Body);
-    if (taco) art.boxes[f][2] = Rect(0, 0, spec.w, spec.h, BoxKind::Food);
+  art.boxes = CFileioCDF::AllocateTable(shape.frames, taco ? 3 : 2);
+  for (int f = 0; f < shape.frames; ++f) {
+    art.sheet.Blit(DrawProjectileFrame(index, shape.w, shape.h, f), 0, f * shape.h);
+    int inset = shape.w > 16 && shape.h > 16 ? 2 : 0;
+    art.boxes[f][0] = Rect(inset, inset, shape.w - inset, shape.h - inset, BoxKind::Attack);
+    art.boxes[f][1] = Rect(inset, inset, shape.w - inset, shape.h - inset, BoxKind::Body);
+    if (taco) art.boxes[f][2] = Rect(0, 0, shape.w, shape.h, BoxKind::Food);
     art.timing.push_back({120, 120});
   }
-  art.sprite.lifeTime = spec.lifetime;
-  art.sprite.mass = spec.mass;
+  art.sprite.lifeTime = shape.lifetime;
+  art.sprite.mass = shape.mass;
   art.sprite.bounceCoeff = 0.5f;
   art.sprite.frictionCoeff = 0.6f;
-  art.sprite.projectileDamage = spec.damage;
-  art.sprite.projectileKnockBack = spec.knockback;
+  art.sprite.projectileDamage = shape.damage;
+  art.sprite.projectileKnockBack = shape.knockback;
   return art;
 }
 

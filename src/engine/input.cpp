@@ -4,9 +4,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <vector>
 
+#include "engine/font.h"
+#include "engine/gfx.h"
 #include "engine/key_bindings.h"
+#include "engine/texture.h"
+#include "platform/image.h"
 #include "platform/input.h"
 #include "shell/error_message.h"
 
@@ -281,7 +286,70 @@ void DI_SetMousePosition(int x, int y) {
   g_mouseY = std::clamp(y, 0, 600);
 }
 
-void DI_InputConfig() {
+namespace {
+
+// The configuration screen in the game's look: the bitmap font and plain bars on the back
+// buffer, shown by the device's flip. Null when the device or the font is not there yet.
+class GameScreenPainter {
+ public:
+  static std::unique_ptr<GameScreenPainter> Make(CGFX* gfx) {
+    if (!gfx || !gfx->m_device || !gfx->m_device->IsCreated()) return nullptr;
+    if (!g_fontNormal || !g_fontAlternative || !g_fontNormal->m_texture || !g_fontNormal->m_texture->IsAlive()) {
+      return nullptr;
+    }
+    // The bars are one white texel stretched and tinted.
+    const platform::Image white{1, 1, {255, 255, 255, 255}};
+    std::unique_ptr<platform::Texture> texel = gfx->m_device->CreateTexture(white);
+    if (!texel) return nullptr;
+    return std::unique_ptr<GameScreenPainter>(new GameScreenPainter(*gfx, std::move(texel)));
+  }
+  ~GameScreenPainter() {
+    g_fontColor = m_savedColor;
+    g_fontSelection = m_savedSelection;
+    g_fontWrap = m_savedWrap;
+  }
+
+  platform::KeyConfigPainter Callbacks() {
+    platform::KeyConfigPainter painter;
+    painter.beginFrame = [this](uint32_t background) {
+      m_gfx.Clear(background >> 16 & 0xFF, background >> 8 & 0xFF, background & 0xFF);
+      m_sprite.Begin();
+    };
+    painter.fillRect = [this](int x, int y, int width, int height, uint32_t colour) {
+      m_sprite.SetTransform(Transform2D::Scaling(static_cast<float>(width), static_cast<float>(height)) *
+                            Transform2D::Translation(static_cast<float>(x), static_cast<float>(y)));
+      m_sprite.Draw(m_texel.get(), nullptr, nullptr, nullptr, 0xFF000000u | colour);
+    };
+    painter.drawText = [this](const std::string& text, int x, int y, int size, uint32_t colour) {
+      SetFontColor(0xFF000000u | colour);
+      DrawFontText(&m_sprite, text.c_str(), static_cast<uint8_t>(size), x, y, 0);
+    };
+    painter.endFrame = [this] {
+      m_sprite.End();
+      // A lost device is left to the game's loop, which makes it again after the screen.
+      m_gfx.Flip();
+    };
+    return painter;
+  }
+
+ private:
+  GameScreenPainter(CGFX& gfx, std::unique_ptr<platform::Texture> texel)
+      : m_gfx(gfx), m_sprite(gfx.m_device), m_texel(std::move(texel)) {
+    SelectFont(0);
+    SetFontWrap(-1);
+  }
+
+  CGFX& m_gfx;
+  SpriteBatch m_sprite;
+  std::unique_ptr<platform::Texture> m_texel;
+  ColorARGB m_savedColor = g_fontColor;
+  int32_t m_savedSelection = g_fontSelection;
+  int32_t m_savedWrap = g_fontWrap;
+};
+
+}  // namespace
+
+void DI_InputConfig(CGFX* gfx) {
   if (!g_inputStarted || !g_inputWindow) throw MakeErrorMessage("(DI_InputConfig) Error Configuring Keys");
   if (!g_bindingsLoaded) {
     g_bindings = LoadBindings(g_actionFormat);
@@ -291,7 +359,13 @@ void DI_InputConfig() {
   for (int i = 0; i < kInputActionCount; ++i) {
     entries.push_back({InputActionTable[i].name, g_bindings[i], ControlKindOf(InputActionTable[i].semantic)});
   }
-  const platform::KeyConfigResult result = platform::RunKeyConfigScreen(g_inputWindow, entries);
+  platform::KeyConfigResult result;
+  if (std::unique_ptr<GameScreenPainter> game = GameScreenPainter::Make(gfx)) {
+    const platform::KeyConfigPainter painter = game->Callbacks();
+    result = platform::RunKeyConfigScreen(g_inputWindow, entries, &painter);
+  } else {
+    result = platform::RunKeyConfigScreen(g_inputWindow, entries);
+  }
   if (result == platform::KeyConfigResult::Failed) throw MakeErrorMessage("(DI_InputConfig) Error Configuring Keys");
   if (result != platform::KeyConfigResult::Kept) return;
   for (int i = 0; i < kInputActionCount; ++i) g_bindings[i] = entries[i].control;

@@ -8,6 +8,8 @@
 
 #include "world/command_word.h"
 
+class CGFX;
+
 namespace platform {
 class Window;
 }
@@ -104,8 +106,9 @@ bool DI_MouseClicked(uint32_t button);
 // The cursor from the window's mouse position.
 void DI_SetMousePosition(int x, int y);
 // Opens the key configuration screen; throws "(DI_InputConfig) Error Configuring Keys" when it
-// cannot run. Kept bindings are stored for the user and take effect at once.
-void DI_InputConfig();
+// cannot run. Kept bindings are stored for the user and take effect at once. With the game's
+// device and its fonts loaded the screen is drawn through them, else by the platform alone.
+void DI_InputConfig(CGFX* gfx = nullptr);
 
 // The bindings of the action map entries as the layer uses them, by readable control name.
 std::array<std::string, kInputActionCount> DI_GetBindingNames();

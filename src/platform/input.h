@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -82,7 +83,7 @@ bool InputDevicesChanged();
 // Lets pending system events reach the device queues.
 void PumpInput();
 
-// The key configuration screen, drawn by the platform over the window: the entries listed with
+// The key configuration screen over the window: the entries listed with
 // their controls; Up and Down choose, Space or a click picks one for the next key, button or axis;
 // Enter keeps the changes, Esc drops them.
 struct KeyConfigEntry {
@@ -91,7 +92,17 @@ struct KeyConfigEntry {
   ControlKind accepts = ControlKind::Key;  // what may be bound to the entry
 };
 enum class KeyConfigResult { Kept, Cancelled, Failed };
-KeyConfigResult RunKeyConfigScreen(Window* window, std::vector<KeyConfigEntry>& entries);
+// How the screen draws itself in 800 x 600 screen units, colours as 0xRRGGBB: the game hands in
+// its own device and font; without a painter the platform draws with a font of the system.
+struct KeyConfigPainter {
+  std::function<void(uint32_t background)> beginFrame;
+  std::function<void(int x, int y, int width, int height, uint32_t colour)> fillRect;
+  // (x, y) is the top-left of the text; size is the height the game's font draws it at.
+  std::function<void(const std::string& text, int x, int y, int size, uint32_t colour)> drawText;
+  std::function<void()> endFrame;  // shows the frame
+};
+KeyConfigResult RunKeyConfigScreen(Window* window, std::vector<KeyConfigEntry>& entries,
+                                   const KeyConfigPainter* painter = nullptr);
 
 // While the configuration screen runs, key and button events go to it and not to the queues.
 void SetConfiguring(bool configuring);

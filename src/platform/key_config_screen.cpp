@@ -21,8 +21,14 @@ constexpr const char* kFontFiles[] = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
 };
 constexpr int kFontPixels = 17;
+constexpr int kFontAscent = 11;  // from a text's top to the baseline of the system font
 constexpr int kFirstRowY = 64;
 constexpr int kRowHeight = 24;
+// Columns and sizes that hold the longest texts in the game's fixed-width font too.
+constexpr int kActionX = 60, kDeviceX = 245, kControlX = 362;
+constexpr int kTitleSize = 24, kRowTextSize = 11, kHelpSize = 10;
+constexpr uint32_t kBackground = 0x101220, kHighlight = 0x3C4682;
+constexpr uint32_t kWhite = 0xFFFFFF, kGrey = 0xA0A0AA, kGold = 0xFFD25A;
 constexpr int kAxisPickThreshold = 16000;  // half a stick's travel
 
 struct Glyph {
@@ -114,27 +120,23 @@ class Screen {
  public:
   Screen(std::vector<KeyConfigEntry>& entries) : m_entries(entries) {}
 
-  void Draw(SDL_Renderer* renderer, GlyphSet& font) {
-    const SDL_Color white{255, 255, 255, 255}, grey{160, 160, 170, 255}, gold{255, 210, 90, 255};
-    SDL_SetRenderDrawColor(renderer, 16, 18, 32, 255);
-    SDL_RenderClear(renderer);
-    font.Draw(renderer, "Configure Keys", 60, 36, gold);
+  void Draw(const KeyConfigPainter& paint) {
+    paint.beginFrame(kBackground);
+    paint.drawText("Configure Keys", kActionX, 25, kTitleSize, kGold);
     for (size_t i = 0; i < m_entries.size(); ++i) {
       const int top = kFirstRowY + static_cast<int>(i) * kRowHeight;
       const bool chosen = static_cast<int>(i) == m_selected;
-      if (chosen) {
-        SDL_SetRenderDrawColor(renderer, 60, 70, 130, 255);
-        const SDL_Rect bar{40, top, 720, kRowHeight - 2};
-        SDL_RenderFillRect(renderer, &bar);
-      }
-      const int baseline = top + 17;
+      if (chosen) paint.fillRect(40, top, 730, kRowHeight - 2, kHighlight);
+      const int y = top + 6;
       const KeyConfigEntry& entry = m_entries[i];
-      font.Draw(renderer, entry.action, 60, baseline, white);
-      font.Draw(renderer, DeviceLabel(entry.accepts), 280, baseline, grey);
+      paint.drawText(entry.action, kActionX, y, kRowTextSize, kWhite);
+      paint.drawText(DeviceLabel(entry.accepts), kDeviceX, y, kRowTextSize, kGrey);
       const std::string control = chosen && m_waiting ? WaitingText(entry.accepts) : ControlName(entry.control);
-      font.Draw(renderer, control, 420, baseline, chosen && m_waiting ? gold : white);
+      paint.drawText(control, kControlX, y, kRowTextSize, chosen && m_waiting ? kGold : kWhite);
     }
-    font.Draw(renderer, "Up/Down: choose    Space or click: change    Enter: keep    Esc: cancel", 40, 570, grey);
+    paint.drawText("Up/Down: choose    Space or click: change    Enter: keep    Esc: cancel", 40, 559, kHelpSize,
+                   kGrey);
+    paint.endFrame();
   }
 
   // Returns true when the screen ends; m_result then says how.
@@ -263,9 +265,47 @@ class Screen {
 
 }  // namespace
 
-KeyConfigResult RunKeyConfigScreen(Window* window, std::vector<KeyConfigEntry>& entries) {
-  if (!window || !window->Handle() || entries.empty()) return KeyConfigResult::Failed;
-  SDL_Window* sdlWindow = window->Handle();
+namespace {
+
+SDL_Color ToSdl(uint32_t colour) {
+  return {static_cast<Uint8>(colour >> 16), static_cast<Uint8>(colour >> 8), static_cast<Uint8>(colour), 255};
+}
+
+// The screen's loop over whichever painter draws it.
+KeyConfigResult RunScreen(std::vector<KeyConfigEntry>& entries, const KeyConfigPainter& painter) {
+  // Controllers deliver events only while open; the screen holds its own opening of each.
+  std::vector<SDL_GameController*> controllers;
+  if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) {
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+      if (SDL_IsGameController(i)) {
+        if (SDL_GameController* controller = SDL_GameControllerOpen(i)) controllers.push_back(controller);
+      }
+    }
+  }
+  SetConfiguring(true);
+  Screen screen(entries);
+  bool done = false;
+  while (!done) {
+    screen.Draw(painter);
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, 100)) {
+      done = screen.Handle(event);
+      while (!done && SDL_PollEvent(&event)) done = screen.Handle(event);
+    }
+  }
+  SetConfiguring(false);
+  for (SDL_GameController* controller : controllers) SDL_GameControllerClose(controller);
+  if (screen.QuitSeen()) {
+    // The game's own loop still has to see that the player asked to quit.
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+  }
+  return screen.Result();
+}
+
+// Without the game's drawing: the system font on an SDL renderer, straight into the window.
+KeyConfigResult RunWithSystemFont(SDL_Window* sdlWindow, std::vector<KeyConfigEntry>& entries) {
   SDL_Renderer* renderer = SDL_GetRenderer(sdlWindow);
   const bool ownRenderer = renderer == nullptr;
   if (ownRenderer) {
@@ -283,7 +323,7 @@ KeyConfigResult RunKeyConfigScreen(Window* window, std::vector<KeyConfigEntry>& 
   {
     GlyphSet font;
     if (font.Load(renderer)) {
-      // The game's renderer draws into its back buffer: draw to the window itself and put the
+      // A renderer of the game draws into its back buffer: draw to the window itself and put the
       // renderer's state back afterwards.
       SDL_Texture* savedTarget = SDL_GetRenderTarget(renderer);
       float savedScaleX = 1, savedScaleY = 1;
@@ -293,43 +333,44 @@ KeyConfigResult RunKeyConfigScreen(Window* window, std::vector<KeyConfigEntry>& 
       SDL_GetRendererOutputSize(renderer, &outW, &outH);
       SDL_RenderSetScale(renderer, static_cast<float>(outW) / 800.0f, static_cast<float>(outH) / 600.0f);
 
-      // Controllers deliver events only while open; the screen holds its own opening of each.
-      std::vector<SDL_GameController*> controllers;
-      if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) {
-        for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-          if (SDL_IsGameController(i)) {
-            if (SDL_GameController* controller = SDL_GameControllerOpen(i)) controllers.push_back(controller);
-          }
-        }
-      }
-      SetConfiguring(true);
-      Screen screen(entries);
-      bool done = false;
-      while (!done) {
-        screen.Draw(renderer, font);
-        SDL_RenderPresent(renderer);
-        SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, 100)) {
-          done = screen.Handle(event);
-          while (!done && SDL_PollEvent(&event)) done = screen.Handle(event);
-        }
-      }
-      SetConfiguring(false);
-      result = screen.Result();
-      for (SDL_GameController* controller : controllers) SDL_GameControllerClose(controller);
+      KeyConfigPainter painter;
+      painter.beginFrame = [renderer](uint32_t background) {
+        const SDL_Color c = ToSdl(background);
+        SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, 255);
+        SDL_RenderClear(renderer);
+      };
+      painter.fillRect = [renderer](int x, int y, int width, int height, uint32_t colour) {
+        const SDL_Color c = ToSdl(colour);
+        SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, 255);
+        const SDL_Rect rect{x, y, width, height};
+        SDL_RenderFillRect(renderer, &rect);
+      };
+      painter.drawText = [renderer, &font](const std::string& text, int x, int y, int, uint32_t colour) {
+        font.Draw(renderer, text, x, y + kFontAscent, ToSdl(colour));
+      };
+      painter.endFrame = [renderer] { SDL_RenderPresent(renderer); };
+      result = RunScreen(entries, painter);
 
       SDL_RenderSetScale(renderer, savedScaleX, savedScaleY);
       SDL_SetRenderTarget(renderer, savedTarget);
-      if (screen.QuitSeen()) {
-        // The game's own loop still has to see that the player asked to quit.
-        SDL_Event quit{};
-        quit.type = SDL_QUIT;
-        SDL_PushEvent(&quit);
-      }
     }
   }
   if (ownRenderer) SDL_DestroyRenderer(renderer);
   return result;
+}
+
+}  // namespace
+
+KeyConfigResult RunKeyConfigScreen(Window* window, std::vector<KeyConfigEntry>& entries,
+                                   const KeyConfigPainter* painter) {
+  if (!window || !window->Handle() || entries.empty()) return KeyConfigResult::Failed;
+  if (painter) {
+    if (!painter->beginFrame || !painter->fillRect || !painter->drawText || !painter->endFrame) {
+      return KeyConfigResult::Failed;
+    }
+    return RunScreen(entries, *painter);
+  }
+  return RunWithSystemFont(window->Handle(), entries);
 }
 
 }  // namespace platform

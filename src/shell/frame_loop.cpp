@@ -88,7 +88,7 @@ int WinMain(CGameObject& game, const char* commandLine) {
   window.Show();
   try {
     game.Init();
-    if (IsConfigSwitch(commandLine)) DI_InputConfig();
+    if (IsConfigSwitch(commandLine)) DI_InputConfig(&game);
     while (RunOnePass(game, window)) {
     }
   } catch (const ErrorMessage& message) {

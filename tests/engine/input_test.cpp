@@ -7,7 +7,12 @@
 #include <sstream>
 #include <string>
 
+#include "engine/font.h"
+#include "engine/gfx.h"
 #include "engine/input.h"
+#include "engine/texture.h"
+#include "fixtures/media_files.h"
+#include "fixtures/temp_dir.h"
 #include "platform/window.h"
 #include "shell/error_message.h"
 
@@ -434,6 +439,40 @@ TEST_F(InputTest, ConfigurationScreenBindsControllerButtons) {
   Button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true);
   Poll();
   EXPECT_EQ(m_held.word0, CW::kValid | CW::kParry);
+}
+
+// With the game's device and fonts the screen is drawn on the back buffer in the bitmap font,
+// whose glyphs here are white squares; the font settings are the caller's again afterwards.
+TEST_F(InputTest, ConfigurationScreenDrawsWithTheGamesDeviceAndFont) {
+  fixtures::TempDir dir;
+  fixtures::ScopedChdir chdir(dir.Path());
+  const auto white = [](int, int) { return fixtures::Rgba{255, 255, 255, 255}; };
+  fixtures::WriteFile("images/interface/quorfont32.bmp", fixtures::MakeBmp24(512, 512, white));
+  fixtures::WriteFile("images/interface/quorfont32alt.bmp", fixtures::MakeBmp24(512, 512, white));
+  CGFX gfx;
+  gfx.Create(&m_window, 800, 600, 32, false);
+  CTextureManager textures;
+  textures.SetDevice(gfx.m_device);
+  ASSERT_TRUE(LoadFonts(textures));
+  SetFontColor(0xFF123456);
+  SelectFont(1);
+
+  Build();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  Tap(SDL_SCANCODE_ESCAPE);
+  DI_InputConfig(&gfx);
+  const auto pixel = [&](int x, int y) { return gfx.m_device->ReadPixels(x, y, 1, 1).at(0); };
+  EXPECT_EQ(pixel(20, 300), 0xFF101220u);  // the background
+  EXPECT_EQ(pixel(50, 75), 0xFF3C4682u);   // the bar of the chosen first row
+  EXPECT_EQ(pixel(72, 37), 0xFFFFD25Au);   // "Configure Keys" in gold
+  EXPECT_EQ(pixel(65, 75), 0xFFFFFFFFu);   // "Move Left" in white
+  EXPECT_EQ(pixel(255, 100), 0xFFA0A0AAu);  // "Keyboard" in grey
+  EXPECT_EQ(g_fontColor, 0xFF123456u);
+  EXPECT_EQ(g_fontSelection, 1);
+  EXPECT_EQ(DI_GetBindingNames()[0], "key Left");
+
+  ResetFont();
+  g_fontNormal = g_fontAlternative = nullptr;  // they go with the manager
 }
 
 TEST_F(InputTest, ConfigurationWithoutAWindowThrows) {

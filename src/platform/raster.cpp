@@ -28,7 +28,8 @@ inline Pixels4 Div255Halves(Pixels4 t) {
 inline Pixels4 Blend(Pixels4 src, Pixels4 sa2, Pixels4 dst) {
   const Pixels4 inv2 = 0xFF00FFu - sa2;
   const Pixels4 rb = Div255Halves(MulHalves(src & 0xFF00FFu, sa2) + MulHalves(dst & 0xFF00FFu, inv2));
-  const Pixels4 ag = Div255Halves(MulHalves(0xFF0000u | ((src >> 8) & 0xFFu), sa2) + MulHalves((dst >> 8) & 0xFF00FFu, inv2));
+  const Pixels4 ag =
+      Div255Halves(MulHalves(0xFF0000u | ((src >> 8) & 0xFFu), sa2) + MulHalves((dst >> 8) & 0xFF00FFu, inv2));
   return ag << 8 | rb;
 }
 
@@ -61,10 +62,12 @@ inline Pixels4 Shade(Pixels4 s, Pixels4 dst, const Vertex& colourOf) {
     return Blend(s, sa | sa << 16, dst);
   } else {
     // Alpha and green, then red and blue, each times the vertex's.
-    const Pixels4 ag = Div255Halves(MulHalves((s >> 8) & 0xFF00FFu, Pixels4{} + (uint32_t{colourOf.a} << 16 | colourOf.g)));
+    const Pixels4 vertexAG = Pixels4{} + (uint32_t{colourOf.a} << 16 | colourOf.g);
+    const Pixels4 ag = Div255Halves(MulHalves((s >> 8) & 0xFF00FFu, vertexAG));
     const Pixels4 sa2 = ag >> 16 | (ag & 0xFF0000u);
     if constexpr (kTint == Tint::kAlpha) return Blend(s, sa2, dst);
-    const Pixels4 rb = Div255Halves(MulHalves(s & 0xFF00FFu, Pixels4{} + (uint32_t{colourOf.r} << 16 | colourOf.b)));
+    const Pixels4 vertexRB = Pixels4{} + (uint32_t{colourOf.r} << 16 | colourOf.b);
+    const Pixels4 rb = Div255Halves(MulHalves(s & 0xFF00FFu, vertexRB));
     return Blend((ag & 0xFFu) << 8 | rb, sa2, dst);
   }
 }

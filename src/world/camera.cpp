@@ -62,44 +62,26 @@ void CCamera::Follow(const BoundingRect* r) {
   m_movedX = 0;
   m_movedY = 0;
   if (!r) return;
-  const float left = m_viewMin.x + m_marginX;
-  const float right = m_viewMax.x - m_marginX;
-  const float top = m_viewMin.y + m_marginY;
-  const float bottom = m_viewMax.y - m_marginY;
-
-  bool moveX = true;
-  float dx = 0;
-  if (r->right > right) {
-    dx = r->right - right;
-  } else if (r->left < left) {
-    dx = r->left - left;
-  } else {
-    moveX = false;
-  }
-  if (moveX) {
-    dx = std::trunc(dx);  // whole pixels only
-    m_velocityX = dx;
-    m_viewMin.x += dx;
-    m_viewMax.x += dx;
-    m_movedX = ClampToBounds() ? 0 : 1;
-  }
-
-  bool moveY = true;
-  float dy = 0;
-  if (r->bottom > bottom) {
-    dy = r->bottom - bottom;
-  } else if (r->top < top) {
-    dy = r->top - top;
-  } else {
-    moveY = false;
-  }
-  if (moveY) {
-    dy = std::trunc(dy);
-    m_velocityY = dy;
-    m_viewMin.y += dy;
-    m_viewMax.y += dy;
-    m_movedY = ClampToBounds() ? 0 : 1;
-  }
+  // One axis: when the rectangle passes an inner edge the view moves by the whole pixels it
+  // passed; the move counts only when the bounds did not have to cut it.
+  const auto follow = [this](float low, float high, float viewLow, float viewHigh, float margin, float& min,
+                             float& max, float& velocity, uint8_t& moved) {
+    float d;
+    if (high > viewHigh - margin) {
+      d = high - (viewHigh - margin);
+    } else if (low < viewLow + margin) {
+      d = low - (viewLow + margin);
+    } else {
+      return;
+    }
+    d = std::trunc(d);
+    velocity = d;
+    min += d;
+    max += d;
+    moved = ClampToBounds() ? 0 : 1;
+  };
+  follow(r->left, r->right, m_viewMin.x, m_viewMax.x, m_marginX, m_viewMin.x, m_viewMax.x, m_velocityX, m_movedX);
+  follow(r->top, r->bottom, m_viewMin.y, m_viewMax.y, m_marginY, m_viewMin.y, m_viewMax.y, m_velocityY, m_movedY);
 
   // A move the bounds cut counts as no move: the background must not drift.
   if (!m_movedX) m_velocityX = 0;

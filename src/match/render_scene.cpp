@@ -69,7 +69,7 @@ void CGameObject::RenderScene(uint32_t r, uint32_t g, uint32_t b) {
       if (m_matchLoaded) {
         DrawBackground(&sprite);
         DrawLevel(&sprite);
-        DrawHud(&sprite, static_cast<uint8_t>(local));
+        m_hud.DrawGUI(&sprite, static_cast<uint8_t>(local));
         if ((m_players[0].m_state.word1 & 7u) == MODE_SERIAL_KILLER) {
           SelectFont(1);
           DrawFontText(&sprite, "Kills: ", kSmallText, 656, 104, 0);

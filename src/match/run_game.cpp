@@ -235,7 +235,7 @@ void CGameObject::RunGame() {
   }
   ScrollBackground();
   UpdateParallax();
-  UpdateHud();
+  m_hud.Update(m_elapsedMs);
 }
 
 void CGameObject::OpenPauseMenu() {

@@ -8,6 +8,7 @@
 #include "match/quor_net.h"
 #include "match/run_game.h"
 #include "world/camera.h"
+#include "world/hud/ingame_hud.h"
 #include "world/level.h"
 #include "world/physics.h"
 #include "world/master_lists.h"
@@ -49,8 +50,6 @@ class CGameObject : public CGFX {
   void UpdateComputerPlayers();
   void UpdateCharacterSpecials(CCharacter* character);
   void UpdateSound();
-  void UpdateHud();
-  void DrawHud(SpriteBatch* sprite, uint8_t localIndex);
   // The menu's contents, highlights and (in full screen) its cursor.
   void DrawMenuOverlay(SpriteBatch* sprite);
 
@@ -109,6 +108,7 @@ class CGameObject : public CGFX {
   CTextureManager m_textureManager;
   CLevel m_level;  // the level of a match with its 64 characters
   CCamera m_camera;
+  Ingame_HUD m_hud{4};  // one panel per player, 4 to a row
   int32_t m_screenState = SCREEN_MENUS;
   uint8_t m_soundAvailable = 0;
   Menu* m_menu = nullptr;

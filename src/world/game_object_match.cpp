@@ -68,6 +68,7 @@ void CGameObject::LoadGame(const char* map) {
     ch.m_machine.BuildForType(static_cast<uint32_t>(ch.m_kind), &slot);
     const Vec3 spawn = m_level.GetRandomSpawnLocation(ch.m_kind);
     ch.SetPosition(spawn.x, spawn.y, spawn.z);
+    m_hud.AddPlayer(slot);
     ch.ClearEmitterSlots();
   }
 
@@ -80,6 +81,7 @@ void CGameObject::LoadGame(const char* map) {
 
   // The last unload released every texture: the master kinds fetch theirs again by name.
   m_masterLists.RebindMasterListTextures(&m_textureManager);
+  m_hud.LoadTextures(m_textureManager);
   m_radarTexture = m_textureManager.AddTexture(kRadarPicture);
   m_matchLoaded = 1;
 }
@@ -88,8 +90,10 @@ void CGameObject::UnloadGame() {
   m_net.m_playerCount = 0;
   m_net.m_role = ROLE_NONE;
   m_numBots = 0;
+  m_hud.Clear();
   m_level.Clear();
   m_textureManager.ReleaseAll();
+  m_hud.ReleaseTextures();
   for (PlayerSlot& slot : m_players) slot.Reset();
   m_radarTexture = nullptr;
   LoadFonts(m_textureManager);  // the font textures went with the others
@@ -127,6 +131,7 @@ void CGameObject::SwitchScreenModes() {
   try {
     // Every texture goes with the old device.
     m_textureManager.ReleaseAll();
+    m_hud.ReleaseTextures();
     m_radarTexture = nullptr;
     m_level.m_farLayer.m_texture = nullptr;
 
@@ -140,6 +145,7 @@ void CGameObject::SwitchScreenModes() {
 
     // The level's layers, objects, characters, master kinds and live items, by their names.
     RebindTextures();
+    m_hud.LoadTextures(m_textureManager);
     LoadFonts(m_textureManager);
     // The radar is fetched again whenever a match is loaded, also under a menu, so a pause menu
     // or result screen over the match leaves it drawable.

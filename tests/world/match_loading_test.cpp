@@ -60,6 +60,7 @@ class MatchLoadingTest : public ::testing::Test {
     }
     fs::current_path(m_dir);
     fixtures::EnsureStartupFiles(m_dir.string());
+    fixtures::EnsureHudFiles(m_dir.string());
     const auto grey = [](int, int) { return fixtures::Rgba{90, 90, 90, 255}; };
     fixtures::WriteFile("images/level/bgtiles.bmp", fixtures::MakeBmp24(256, 256, grey));
     fixtures::WriteFile("images/interface/radar.bmp", fixtures::MakeBmp24(16, 16, grey));
@@ -117,8 +118,13 @@ TEST_F(MatchLoadingTest, LoadBindsEachSlotToItsCharacterAndUnloadReturnsToTheMen
   EXPECT_EQ(game->m_level.m_characters[2].m_kind, KIND_NONE);
   EXPECT_EQ(game->m_camera.m_scrollStep, 1);
   ASSERT_NE(game->m_radarTexture, nullptr);
+  // A panel of the head-up display for each player, in player order.
+  ASSERT_EQ(game->m_hud.m_entryCount, 2);
+  EXPECT_EQ(game->m_hud.m_entries[1].m_character, &game->m_level.m_characters[1]);
+  EXPECT_NE(game->m_hud.m_meterTexture, nullptr);
 
   game->UnloadGame();
+  EXPECT_EQ(game->m_hud.m_entryCount, 0);
   EXPECT_EQ(game->m_screenState, SCREEN_MENUS);
   EXPECT_EQ(game->m_matchLoaded, 0);
   EXPECT_EQ(game->m_radarTexture, nullptr);

@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include "engine/gfx.h"
+#include "engine/texture.h"
+#include "fixtures/media_files.h"
+#include "fixtures/temp_dir.h"
+#include "platform/window.h"
+#include "shell/error_message.h"
+#include "world/character.h"
+#include "world/hud/ingame_hud.h"
+#include "world/player_slot.h"
+
+namespace {
+
+struct Panels {
+  CCharacter characters[6];
+  PlayerSlot slots[6];
+  Ingame_HUD hud{4};
+  Panels() {
+    for (int i = 0; i < 6; ++i) slots[i].m_character = &characters[i];
+  }
+};
+
+TEST(HeadUpDisplay, PanelsTakeTheirGridPlacesAndAPlayerOnlyOnce) {
+  Panels p;
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(p.hud.AddPlayer(p.slots[i]));
+  EXPECT_FALSE(p.hud.AddPlayer(p.slots[2]));
+  EXPECT_FALSE(p.hud.AddPlayer(PlayerSlot{}));  // no character to show
+  EXPECT_EQ(p.hud.m_entryCount, 4);
+  p.hud.Update(100);  // the fourth panel is on its way to (400, 16)
+  const Vec3 fourth = p.hud.m_entries[3].m_pos;
+  ASSERT_TRUE(p.hud.AddPlayer(p.slots[4]));
+  EXPECT_TRUE(p.hud.AddPlayer(p.slots[5]));
+
+  const float places[6][2] = {{16, 16}, {144, 16}, {272, 16}, {400, 16}, {16, 80}, {144, 80}};
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(p.hud.m_entries[i].m_target.x, places[i][0]) << i;
+    EXPECT_EQ(p.hud.m_entries[i].m_target.y, places[i][1]) << i;
+  }
+  // The fifth glides to the next row from where the fourth was when it came.
+  EXPECT_EQ(p.hud.m_entries[4].m_pos.x, fourth.x);
+  EXPECT_EQ(p.hud.m_entries[4].m_pos.y, fourth.y);
+  EXPECT_EQ(fourth.x, 16.0f + 20.0f);
+
+  p.hud.Clear();
+  EXPECT_EQ(p.hud.m_entryCount, 0);
+  EXPECT_TRUE(p.hud.m_entries.empty());
+  EXPECT_TRUE(p.hud.AddPlayer(p.slots[0]));
+}
+
+TEST(HeadUpDisplay, PanelsAndBarsGlideAtTheirRatesAndStopOnTheGoal) {
+  Panels p;
+  p.hud.AddPlayer(p.slots[0]);
+  p.hud.AddPlayer(p.slots[4]);  // from (16, 16) to (144, 16): 128 px at 0.2 px/ms
+  p.characters[4].m_health = 140;
+  p.characters[4].m_energy = 100;
+  p.hud.Update(300);
+  const HUDEntry& e = p.hud.m_entries[1];
+  EXPECT_FLOAT_EQ(e.m_pos.x, 76.0f);
+  EXPECT_FLOAT_EQ(e.m_shownHealth, 170.0f);  // 60 points take 600 ms
+  EXPECT_FLOAT_EQ(e.m_shownEnergy, 100.0f);
+  p.hud.Update(400);
+  EXPECT_EQ(e.m_pos.x, 144.0f);
+  EXPECT_EQ(e.m_shownHealth, 140.0f);
+  p.hud.Update(0);  // the start countdown: nothing moves
+  EXPECT_EQ(e.m_pos.x, 144.0f);
+}
+
+TEST(HeadUpDisplay, MeterWidthIsSixtyFourPixelsForAHundredPoints) {
+  const struct {
+    float value;
+    int32_t width;
+  } cases[] = {{0, 0}, {50, 32}, {99.9f, 63}, {100, 64}, {1, 1}, {0.9f, 0}, {255, 163}, {256, 0}};
+  for (const auto& c : cases) EXPECT_EQ(MeterWidth(c.value), c.width) << c.value;
+}
+
+// Panels drawn on the offscreen device, with pictures of known shape: white border and life,
+// a meter whose red channel tells its column.
+class HudDevice : public testing::Test {
+ protected:
+  void SetUp() override {
+    fixtures::WriteFile("images/interface/meter.bmp", fixtures::MakeBmp24(64, 32, [](int x, int) {
+                          return fixtures::Rgba{static_cast<uint8_t>(4 * x + 2), 255, 255, 255};
+                        }));
+    const auto magenta = [](int, int) { return fixtures::Rgba{255, 0, 255, 255}; };
+    fixtures::WriteFile("images/interface/HUD_Border.bmp", fixtures::MakeBmp24(128, 64, magenta));
+    fixtures::WriteFile("images/interface/HUD_Highlight.bmp", fixtures::MakeBmp24(128, 64, [](int, int) {
+                          return fixtures::Rgba{255, 255, 255, 255};
+                        }));
+    fixtures::EnsureHudFiles(".");
+    ASSERT_TRUE(m_window.Create("hud test", 800, 600));
+    m_gfx.Create(&m_window, 800, 600, 32, false);
+    m_textures.SetDevice(m_gfx.m_device);
+    m_gfx.Clear(0, 0, 0);
+    m_hud.LoadTextures(m_textures);
+    m_character.m_kind = 100;
+    m_character.m_lives = 3;
+    m_slot.m_character = &m_character;
+    m_hud.AddPlayer(m_slot);
+  }
+  void TearDown() override {
+    m_textures.ReleaseAll();
+    m_gfx.Release();
+  }
+  void Draw(uint8_t local) {
+    SpriteBatch sprite(m_gfx.m_device);
+    ASSERT_TRUE(sprite.Begin());
+    m_hud.DrawGUI(&sprite, local);
+    sprite.End();
+  }
+  uint32_t Pixel(int x, int y) { return m_gfx.m_device->ReadPixels(x, y, 1, 1).at(0); }
+  static uint32_t Red(uint32_t p) { return p >> 16 & 0xFF; }
+  // A meter pixel of the given column in a bar colour at the panel's alpha, over black.
+  static void ExpectMeter(uint32_t pixel, int column, uint32_t colour) {
+    const uint32_t texel[3] = {static_cast<uint32_t>(4 * column + 2), 255, 255};
+    for (int c = 0; c < 3; ++c) {
+      const uint32_t tint = colour >> (16 - 8 * c) & 0xFF;
+      const double expected = texel[c] * tint / 255.0 * 0xBF / 255.0;
+      EXPECT_NEAR(static_cast<double>(pixel >> (16 - 8 * c) & 0xFF), expected, 2.0)
+          << "channel " << c << " of column " << column;
+    }
+  }
+  static constexpr uint32_t kBlue = 0x7F7FFF, kRed = 0xFF7F7F, kGreen = 0x7FFF7F;
+
+  fixtures::TempDir m_dir;
+  fixtures::ScopedChdir m_chdir{m_dir.Path()};
+  platform::Window m_window;
+  CGFX m_gfx;
+  CTextureManager m_textures;
+  Ingame_HUD m_hud{4};
+  CCharacter m_character;
+  PlayerSlot m_slot;
+};
+
+TEST_F(HudDevice, HealthAboveAHundredIsBlueOverRedAndEnergyIsGreen) {
+  m_hud.m_entries[0].m_shownHealth = 150;
+  m_hud.m_entries[0].m_shownEnergy = 50;
+  Draw(7);
+  // The panel is at (16, 16): health from x 64 at y 32, energy at y 48. 150 health: 32 pixels
+  // of blue, then the red remainder from the meter's column 33, 31 pixels long.
+  ExpectMeter(Pixel(64, 40), 0, kBlue);
+  ExpectMeter(Pixel(64 + 31, 40), 31, kBlue);
+  ExpectMeter(Pixel(64 + 32, 40), 33, kRed);
+  ExpectMeter(Pixel(64 + 62, 40), 63, kRed);
+  EXPECT_EQ(Pixel(64 + 63, 40) & 0xFFFFFF, 0u);
+  // 50 energy: 32 green pixels.
+  ExpectMeter(Pixel(64 + 31, 56), 31, kGreen);
+  EXPECT_EQ(Pixel(64 + 32, 56) & 0xFFFFFF, 0u);
+}
+
+TEST_F(HudDevice, LowHealthIsRedAloneAndNoneDrawsNoBar) {
+  m_hud.m_entries[0].m_shownHealth = 50;
+  Draw(7);
+  ExpectMeter(Pixel(64 + 31, 40), 31, kRed);
+  EXPECT_EQ(Pixel(64 + 32, 40) & 0xFFFFFF, 0u);
+  m_gfx.Clear(0, 0, 0);
+  m_hud.m_entries[0].m_shownHealth = 0;
+  Draw(7);
+  EXPECT_EQ(Pixel(64, 40) & 0xFFFFFF, 0u);
+}
+
+TEST_F(HudDevice, LivesShowAllButTheOneBeingPlayed) {
+  // Life pictures are 12 px at scale 0.75, the k-th centred at (16 + 16 + 12k + 8, 16 + 48 + 8).
+  const struct {
+    int32_t lives;
+    int shown;
+  } cases[] = {{1, 0}, {3, 2}, {10, 1}};
+  for (const auto& c : cases) {
+    m_gfx.Clear(0, 0, 0);
+    m_character.m_lives = c.lives;
+    Draw(7);
+    for (int k = 0; k < 4; ++k) {
+      const bool lit = (Pixel(40 + 12 * k, 72) & 0xFFFFFF) != 0;
+      EXPECT_EQ(lit, k < c.shown) << c.lives << " lives, picture " << k;
+    }
+  }
+}
+
+TEST_F(HudDevice, OnlyTheLocalPlayersPanelIsHighlighted) {
+  Draw(1);
+  EXPECT_EQ(Pixel(20, 20) & 0xFFFFFF, 0u);
+  Draw(0);
+  const uint32_t lit = Pixel(20, 20);
+  EXPECT_NEAR(static_cast<int>(Red(lit)), 0x7F, 1);  // white at half alpha
+}
+
+}  // namespace

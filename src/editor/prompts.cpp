@@ -21,9 +21,11 @@ void DialogPrompts::ReportError(const QString& text) {
 
 namespace {
 
-std::optional<FileChoice> RunDialog(QWidget* parent, const QString& filter, bool save) {
+std::optional<FileChoice> RunDialog(QWidget* parent, const QString& filter, bool save, int initialFilter = 1) {
   QFileDialog dialog(parent);
   dialog.setNameFilter(filter);
+  if (initialFilter > 1 && initialFilter <= dialog.nameFilters().size())
+    dialog.selectNameFilter(dialog.nameFilters().at(initialFilter - 1));
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
@@ -37,6 +39,6 @@ std::optional<FileChoice> DialogPrompts::ChooseOpenFile(const QString& filter) {
   return RunDialog(m_dialogParent, filter, false);
 }
 
-std::optional<FileChoice> DialogPrompts::ChooseSaveFile(const QString& filter) {
-  return RunDialog(m_dialogParent, filter, true);
+std::optional<FileChoice> DialogPrompts::ChooseSaveFile(const QString& filter, int initialFilter) {
+  return RunDialog(m_dialogParent, filter, true, initialFilter);
 }

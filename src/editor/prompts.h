@@ -22,7 +22,8 @@ class Prompts {
   // An error that ended a handler (a data file that could not be read or written).
   virtual void ReportError(const QString& text) = 0;
   virtual std::optional<FileChoice> ChooseOpenFile(const QString& filter) = 0;
-  virtual std::optional<FileChoice> ChooseSaveFile(const QString& filter) = 0;
+  // The save dialog starts on the filter of the 1-based index given.
+  virtual std::optional<FileChoice> ChooseSaveFile(const QString& filter, int initialFilter) = 0;
 };
 
 // The real boxes and dialogs.
@@ -33,7 +34,7 @@ class DialogPrompts : public Prompts {
   bool AskYesNo(const QString& text) override;
   void ReportError(const QString& text) override;
   std::optional<FileChoice> ChooseOpenFile(const QString& filter) override;
-  std::optional<FileChoice> ChooseSaveFile(const QString& filter) override;
+  std::optional<FileChoice> ChooseSaveFile(const QString& filter, int initialFilter) override;
 
  private:
   QWidget* m_dialogParent;

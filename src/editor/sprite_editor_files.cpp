@@ -4,6 +4,8 @@
 #include <QListWidget>
 #include <QScrollBar>
 #include <algorithm>
+#include <iterator>
+#include <string_view>
 
 #include "editor/form_text.h"
 #include "editor/sprite_editor.h"
@@ -16,7 +18,15 @@ const char* const kObjectOpenFilter =
 const char* const kObjectSaveFilter =
     "Object Data Files (*.odf);;Sprite Data Files (*.sdf);;Player Data File (*.pdf)";
 const char* const kObjectExtensions[] = {".odf", ".sdf", ".pdf"};
+const char* const kObjectTags[] = {"ODF", "SDF", "PDF"};
 constexpr int kNoFood = 17;  // the last item of the food list
+
+// The 1-based save filter of a file kind's tag; the object filter for anything else.
+int FilterOfKind(std::string_view tag) {
+  for (int i = 0; i < 3; ++i)
+    if (tag == kObjectTags[i]) return i + 1;
+  return 1;
+}
 
 }  // namespace
 
@@ -96,12 +106,16 @@ void TForm1::ObjSaveClick() {
   edFTI->setFocus(Qt::OtherFocusReason);
   --m_suppressFocusChecks;
 
-  const auto choice = m_prompts->ChooseSaveFile(kObjectSaveFilter);
+  // The dialog starts on the kind the form holds (the file last opened or saved), and a name
+  // typed with the extension of a kind is saved as that kind: a save never silently drops the
+  // sprite or player records of what was opened.
+  const auto choice = m_prompts->ChooseSaveFile(kObjectSaveFilter, FilterOfKind(g_odfFile.GetTag()));
   if (!choice) return;
   const int filter = choice->filterIndex >= 1 && choice->filterIndex <= 3 ? choice->filterIndex : 1;
   QString name = choice->path;
-  const QString extension = kObjectExtensions[filter - 1];
-  if (name.right(4).toLower() != extension) name += extension;
+  const QString typed = name.right(4).toLower();
+  if (std::find(std::begin(kObjectExtensions), std::end(kObjectExtensions), typed) == std::end(kObjectExtensions))
+    name += kObjectExtensions[filter - 1];
   const std::string tag = name.right(3).toUpper().toStdString();
 
   g_objectHeader.startFrame = BoxWhole(edStartFrameNum);
@@ -139,7 +153,9 @@ void TForm1::OpenCollisionClick() {
   if (!choice) return;
   g_cdfFile.Load(QFile::encodeName(choice->path).toStdString());
   // The table keeps the form's frame count: rows the file lacks are free, rows past it dropped.
-  const int32_t slotCount = g_cdfFile.GetNumRects();
+  // A file without frames holds no rectangles: its slot count stands on no bytes and is not
+  // taken, so no table is sized by it.
+  const int32_t slotCount = g_cdfFile.GetNumFrames() > 0 ? g_cdfFile.GetNumRects() : 0;
   CollisionTable table = CFileioCDF::AllocateTable(g_rectTable.NumFrames(), slotCount);
   CFileioCDF::CopyTable(g_cdfFile.GetRects(), table,
                         std::min(g_cdfFile.GetNumFrames(), table.NumFrames()), slotCount);
@@ -152,7 +168,7 @@ void TForm1::OpenCollisionClick() {
 }
 
 void TForm1::CollisionSaveClick() {
-  const auto choice = m_prompts->ChooseSaveFile(kCollisionFilter);
+  const auto choice = m_prompts->ChooseSaveFile(kCollisionFilter, 1);
   if (!choice) return;
   QString name = choice->path;
   if (name.right(4).toLower() != ".cdf") name += ".cdf";

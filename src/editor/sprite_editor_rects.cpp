@@ -1,21 +1,32 @@
 // The frame view and the collision-rectangle tool of the editor's form.
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QPainter>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <algorithm>
+#include <cstring>
 
 #include "editor/color_box.h"
 #include "editor/form_text.h"
 #include "editor/frame_view.h"
 #include "editor/sprite_editor.h"
+#include "platform/image.h"
 
 namespace {
 
 const char* const kXOrderMessage = "Start X must be less than End X";
 const char* const kYOrderMessage = "Start Y must be less than End Y";
 const char* const kSheetFilter = "Bitmap Files (*.bmp)";
+
+QString SheetFailureText(platform::ImageResult result) {
+  switch (result) {
+    case platform::ImageResult::NotFound: return "The file cannot be read.";
+    case platform::ImageResult::TooLarge: return "The picture is too large.";
+    default: return "The data is invalid.";
+  }
+}
 
 }  // namespace
 
@@ -205,11 +216,19 @@ void TForm1::SetallEndYforBodyRectstoCurrent1Click() {
 void TForm1::Button1Click() {
   const auto choice = m_prompts->ChooseOpenFile(kSheetFilter);
   if (!choice) return;
-  QImage sheet(choice->path);
-  if (sheet.isNull()) {
-    m_prompts->ReportError(QString("Unable to load the bitmap %1").arg(choice->path));
+  // Read and decoded as the game does, so the editor shows exactly the sheets the game can draw.
+  platform::Image picture;
+  const platform::ImageResult result =
+      platform::LoadImageFile(QFile::encodeName(choice->path).toStdString(), picture);
+  if (result != platform::ImageResult::Ok) {
+    m_prompts->ReportError(
+        QString("Unable to load the bitmap %1\n%2").arg(choice->path, SheetFailureText(result)));
     return;
   }
+  QImage sheet(picture.width, picture.height, QImage::Format_RGBA8888);
+  for (int y = 0; y < picture.height; ++y)
+    std::memcpy(sheet.scanLine(y), picture.rgba.data() + static_cast<std::size_t>(y) * picture.width * 4,
+                static_cast<std::size_t>(picture.width) * 4);
   imgObjectImage = sheet.convertToFormat(QImage::Format_RGB32);
   imgDisplayFrames->setEnabled(true);
   imgDisplayFrames->show();

@@ -5,12 +5,14 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <vector>
 
 #include "engine/font.h"
 #include "engine/gfx.h"
 #include "engine/key_bindings.h"
 #include "engine/texture.h"
+#include "platform/file_read.h"
 #include "platform/image.h"
 #include "platform/input.h"
 #include "shell/error_message.h"
@@ -34,6 +36,9 @@ constexpr uint8_t g_axisDeadZone = 50;
 int32_t g_walkAxis = 0;
 int32_t g_dodgeAxis = 0;
 
+// A bindings file is a few lines a person can read; anything far larger is not one.
+constexpr std::size_t kMaxBindingsBytes = 1 << 20;
+
 KeyBindings g_bindings;
 bool g_bindingsLoaded = false;
 
@@ -45,11 +50,18 @@ KeyBindings LoadBindings(const InputActionFormat& format) {
                          "the default keys are used.\n");
     return DefaultKeyBindings();
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "Quorvale: no saved key bindings at %s; the default keys are used.\n", path.c_str());
+  std::vector<uint8_t> bytes;
+  if (!platform::ReadWholeFile(path, bytes, kMaxBindingsBytes)) {
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) {
+      std::fprintf(stderr, "Quorvale: no saved key bindings at %s; the default keys are used.\n", path.c_str());
+    } else {
+      std::fprintf(stderr, "Quorvale: %s is not a readable file of key bindings; the default keys are used.\n",
+                   path.c_str());
+    }
     return DefaultKeyBindings();
   }
+  std::istringstream in(std::string(bytes.begin(), bytes.end()));
   KeyBindings bindings;
   std::string reason;
   if (!ParseKeyBindings(in, format, bindings, reason)) {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/image.h"
+#include "platform/file_read.h"
 
 namespace platform {
 
@@ -148,8 +148,14 @@ bool Music::Load(const std::string& path) {
   if (m_music) {
     Mix_HaltMusic();
     Mix_FreeMusic(m_music);
+    m_music = nullptr;
   }
-  m_music = Mix_LoadMUS(PortablePath(path).c_str());
+  // Read whole by the one reader of outside files (regular files only); the mixer then plays
+  // from memory, which must outlive the music.
+  if (!ReadWholeFile(path, m_file)) return false;
+  SDL_RWops* source = SDL_RWFromConstMem(m_file.data(), static_cast<int>(m_file.size()));
+  if (!source) return false;
+  m_music = Mix_LoadMUS_RW(source, 1);
   return m_music != nullptr;
 }
 

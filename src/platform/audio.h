@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct Mix_Chunk;
 typedef struct _Mix_Music Mix_Music;
@@ -57,6 +58,7 @@ class Music {
   static bool AnyPlaying();
 
  private:
+  std::vector<uint8_t> m_file;  // the file's bytes, played from memory
   Mix_Music* m_music = nullptr;
 };
 

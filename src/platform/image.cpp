@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jpeglib.h>
+#include <jerror.h>
 #include <png.h>
 
 namespace platform {
@@ -162,7 +162,11 @@ struct JpegError {
 };
 
 void JpegErrorExit(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
-void JpegSilence(j_common_ptr, int) {}
+// Warnings stay quiet, but a file that ends before its picture does is broken, not whole:
+// libjpeg would pad it with grey and call it decoded.
+void JpegWarning(j_common_ptr info, int level) {
+  if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) JpegErrorExit(info);
+}
 
 // A broken progressive file can ask for endless scans; no real picture has this many.
 void JpegProgress(j_common_ptr info) {
@@ -176,7 +180,7 @@ ImageResult DecodeJpeg(const uint8_t* data, std::size_t size, Image& out) {
   jpeg_progress_mgr progress;
   info.err = jpeg_std_error(&error.manager);
   error.manager.error_exit = JpegErrorExit;
-  error.manager.emit_message = JpegSilence;
+  error.manager.emit_message = JpegWarning;
   // Only objects made before this point live across the jump; the result goes through `out`.
   ImageResult result = ImageResult::InvalidData;
   if (setjmp(error.jump)) {
@@ -249,30 +253,6 @@ void ApplyColorKey(Image& image, uint8_t r, uint8_t g, uint8_t b) {
     uint8_t* p = &image.rgba[i];
     if (p[0] == r && p[1] == g && p[2] == b && p[3] == 255) p[0] = p[1] = p[2] = p[3] = 0;
   }
-}
-
-std::string PortablePath(const std::string& path) {
-  std::string result = path;
-  for (char& c : result) {
-    if (c == '\\') c = '/';
-  }
-  return result;
-}
-
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
-  out.clear();
-  std::ifstream file(PortablePath(path), std::ios::binary);
-  if (!file) return false;
-  file.seekg(0, std::ios::end);
-  const std::streamoff length = file.tellg();
-  if (length < 0) return false;
-  file.seekg(0, std::ios::beg);
-  out.resize(static_cast<std::size_t>(length));
-  if (length > 0 && !file.read(reinterpret_cast<char*>(out.data()), length)) {
-    out.clear();
-    return false;
-  }
-  return true;
 }
 
 }  // namespace platform

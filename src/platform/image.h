@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_read.h"
+
 namespace platform {
 
 // A decoded picture: 8-bit red, green, blue, alpha per pixel, rows top to bottom.
@@ -31,10 +33,5 @@ ImageResult DecodeImage(const uint8_t* data, std::size_t size, Image& out);
 ImageResult LoadImageFile(const std::string& path, Image& out);
 // Every opaque pixel of exactly the key colour becomes transparent black.
 void ApplyColorKey(Image& image, uint8_t r, uint8_t g, uint8_t b);
-
-// Reads a whole file into memory; false when it cannot be opened or read.
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out);
-// The path with every '\' turned into '/'.
-std::string PortablePath(const std::string& path);
 
 }  // namespace platform

@@ -6,11 +6,31 @@
 
 namespace platform {
 
-bool StartVideo() {
+namespace {
+
+// A driver named in SDL_VIDEODRIVER (or its hint) was asked for on purpose, screenless or not.
+bool VideoDriverNamed() {
+  const char* named = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  return named && *named;
+}
+
+}  // namespace
+
+bool StartVideo(std::string* error) {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (error) *error = std::string("No video driver could start: ") + SDL_GetError();
+    return false;
+  }
+  // Without a display SDL falls back to a driver without a screen, where a window would run
+  // unseen and could never be closed: only a screenless driver asked for by name is taken.
+  if (IsScreenless() && !VideoDriverNamed()) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (error) *error = "No display could be opened: the game needs a desktop session (DISPLAY or WAYLAND_DISPLAY)";
+    return false;
+  }
   // Without a screen, windows keep their pictures in memory: no GL library is tried for them.
   if (IsScreenless()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   return true;
@@ -23,8 +43,8 @@ bool IsScreenless() {
 
 Window::~Window() { Destroy(); }
 
-bool Window::Create(const std::string& title, int clientWidth, int clientHeight) {
-  if (!StartVideo()) return false;
+bool Window::Create(const std::string& title, int clientWidth, int clientHeight, std::string* error) {
+  if (!StartVideo(error)) return false;
   m_logicalWidth = clientWidth;
   m_logicalHeight = clientHeight;
   // Made ready for OpenGL from the start where there is a screen: an accelerated renderer would
@@ -37,8 +57,12 @@ bool Window::Create(const std::string& title, int clientWidth, int clientHeight)
     m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, clientWidth,
                                 clientHeight, SDL_WINDOW_HIDDEN);
   }
-  if (m_window) SDL_StartTextInput();
-  return m_window != nullptr;
+  if (!m_window) {
+    if (error) *error = std::string("SDL: ") + SDL_GetError();
+    return false;
+  }
+  SDL_StartTextInput();
+  return true;
 }
 
 void Window::Show() {

@@ -25,7 +25,8 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  bool Create(const std::string& title, int clientWidth, int clientHeight);
+  // False when the window cannot be made; `error` then says why.
+  bool Create(const std::string& title, int clientWidth, int clientHeight, std::string* error = nullptr);
   void Show();
   void Destroy();
   void SetTitle(const std::string& title);
@@ -49,8 +50,9 @@ class Window {
   int m_logicalHeight = 600;
 };
 
-// Starts SDL's video part once per process; false when no video driver can start.
-bool StartVideo();
+// Starts SDL's video part once per process; false (with the reason in `error`) when no video
+// driver can start, or when only a screenless one could and none was named in SDL_VIDEODRIVER.
+bool StartVideo(std::string* error = nullptr);
 // True on the offscreen and dummy video drivers, where there is no screen to accelerate.
 bool IsScreenless();
 

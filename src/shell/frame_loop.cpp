@@ -1,6 +1,9 @@
 #include "shell/frame_loop.h"
 
 #include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
 
 #include "engine/input.h"
 #include "match/menu.h"
@@ -43,8 +46,9 @@ int MainWndProc(platform::Window* /*window*/, const platform::WindowMessage& mes
 }
 
 bool CreateMainWindow(platform::Window& window, int outerWidth, int outerHeight) {
-  if (!window.Create(kMainWindowTitle, outerWidth, outerHeight)) {
-    platform::ShowMessageBox(nullptr, "CreateWindowEx (for main window) failed", kMainWindowTitle,
+  std::string why;
+  if (!window.Create(kMainWindowTitle, outerWidth, outerHeight, &why)) {
+    platform::ShowMessageBox(nullptr, "CreateWindowEx (for main window) failed\n" + why, kMainWindowTitle,
                              platform::BoxIcon::Exclamation);
     return false;
   }
@@ -81,19 +85,38 @@ bool RunOnePass(CGameObject& game, platform::Window& window) {
   return true;
 }
 
+namespace {
+
+// A fatal error seen from where the game was started: without a datafiles/ folder in the working
+// directory, nothing the game loads can be found, and the box says where it looked.
+void AddWhereTheGameLooked(ErrorMessage& message) {
+  std::error_code error;
+  if (std::filesystem::is_directory("datafiles", error)) return;
+  const std::filesystem::path here = std::filesystem::current_path(error);
+  AppendErrorLine("No datafiles/ folder in the working directory " + (error ? std::string("(unknown)") : here.string()) +
+                      ": start the game in its data folder",
+                  message);
+}
+
+}  // namespace
+
 int WinMain(CGameObject& game, const char* commandLine) {
   static platform::Window window;
   if (!CreateMainWindow(window, game.m_screenWidth, game.m_screenHeight)) return -1;
   game.m_hWnd = &window;
   window.Show();
-  try {
+  // Whatever ends the game early is shown in the "Fatal Error" box, the game shuts down in order,
+  // and the exit code tells a launcher that it failed.
+  std::optional<ErrorMessage> fatal = FatalErrorOf([&] {
     game.Init();
     if (IsConfigSwitch(commandLine)) DI_InputConfig(&game);
     while (RunOnePass(game, window)) {
     }
-  } catch (const ErrorMessage& message) {
-    ShowFatalError(&window, message);
+  });
+  if (fatal) {
+    AddWhereTheGameLooked(*fatal);
+    ShowFatalError(&window, *fatal);
   }
   game.Shutdown();
-  return 0;
+  return fatal ? kFatalErrorExitCode : 0;
 }

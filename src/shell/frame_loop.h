@@ -19,8 +19,12 @@ int MainWndProc(platform::Window* window, const platform::WindowMessage& message
 // Creates the main window for the game object; false (after its box) when it cannot be made.
 bool CreateMainWindow(platform::Window& window, int outerWidth, int outerHeight);
 
+// Exit code of a game ended by a fatal error (after its box and the orderly shutdown).
+constexpr int kFatalErrorExitCode = 1;
+
 // The game's entry: window, start-up, optional key configuration, the frame loop, shutdown.
-// Returns 0 after a normal quit, -1 when the window cannot be made.
+// Returns 0 after a normal quit, kFatalErrorExitCode after a fatal error, -1 when the window
+// cannot be made.
 int WinMain(CGameObject& game, const char* commandLine);
 
 // One pass of the frame loop; false when the loop must end before it.

@@ -27,7 +27,7 @@ bool MasterLists::LoadCharacter(CCharacter& c, int32_t fighterId, CTextureManage
   const std::string key = name;
   const std::string path = "datafiles/pdf/" + key + ".pdf";
   CFileioODF file;
-  file.Load(path);
+  LoadDataFile(file, path);
   // Only a player data file describes a fighter.
   if (std::string_view(file.GetTag()) != "PDF")
     throw MakeErrorMessage("(MasterLists::LoadCharacter) No Player Data: " + path);

@@ -23,6 +23,15 @@ const CSprite* FindIn(const Container& list, int32_t kind) {
 
 }  // namespace
 
+void LoadDataFile(CFileioODF& file, const std::string& path) {
+  try {
+    file.Load(path);
+  } catch (ErrorMessage& message) {
+    AppendErrorLine(path, message);
+    throw;
+  }
+}
+
 void FillAnimation(DisplayInfo& d, const CFileioODF& file) {
   const uint32_t n = d.GetNumFrames();
   const FrameTiming* times = file.GetFrameTimes();
@@ -75,7 +84,7 @@ bool MasterLists::LoadFoodKinds(CTextureManager* textures) {
 bool MasterLists::LoadSpriteKind(CSprite& sprite, const std::string& key, CTextureManager* textures) {
   const std::string path = SpriteDataPath(key);
   CFileioODF file;
-  file.Load(path);
+  LoadDataFile(file, path);
   // An object data file under the sprite name has no physical data to give the sprite.
   if (std::string_view(file.GetTag()) == "ODF")
     throw MakeErrorMessage("(MasterLists::LoadSpriteKind) No Sprite Data: " + path);
@@ -94,7 +103,7 @@ bool MasterLists::LoadSpriteKind(CSprite& sprite, const std::string& key, CTextu
 
 bool MasterLists::LoadObjectDisplayInfo(DisplayInfo& drawable, const std::string& key, CTextureManager* textures) {
   CFileioODF file;
-  file.Load(ObjectDataPath(key));
+  LoadDataFile(file, ObjectDataPath(key));
   drawable.ClearWhole();
   drawable.SetTint(255, 255, 255);
   const ObjectHeader& header = *file.GetObjectHeader();
@@ -110,9 +119,11 @@ bool MasterLists::LoadCollisionFile(CSprite& sprite, const std::string& path) {
   const int32_t n = file.GetNumFrames();
   const int32_t m = file.GetNumRects();
   sprite.FreeCollisionBoxes();
-  sprite.AllocCollisionBoxes(static_cast<uint32_t>(m));
+  // The frame counts are compared before the tables are made: the sprite's frames times the
+  // file's slots is then no more than the file's own records.
   if (sprite.GetNumFrames() != static_cast<uint32_t>(n))
     throw MakeErrorMessage("Data file number of frames does not match Collision File number of frames");
+  sprite.AllocCollisionBoxes(static_cast<uint32_t>(m));
   const CollisionTable& rects = file.GetRects();
   for (int32_t f = 0; f < n; ++f) {
     for (int32_t j = 0; j < m; ++j) {

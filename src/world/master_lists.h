@@ -57,6 +57,9 @@ class MasterLists {
   std::list<DisplayInfo> m_objects;  // nothing fills it
 };
 
+// Loads an object, sprite or player data file; a failure names the file in a line of its own.
+void LoadDataFile(CFileioODF& file, const std::string& path);
+
 // What every loader takes from an object, sprite or player data file: the sprite's frame
 // count, cell, kind and physical values; then its frame times (and the whole-sheet loop of a
 // kind-71 object).

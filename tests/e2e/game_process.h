@@ -3,6 +3,7 @@
 // by title and talks to it as a window manager would.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace e2e {
@@ -19,15 +21,34 @@ namespace e2e {
 inline std::string BinaryDir() { return QUORVALE_BINARY_DIR; }
 inline std::string DataDir() { return BinaryDir() + "/data"; }
 
+// Where and how a program is started: its folder, environment changes (a value of nullopt
+// removes the variable) and a file that receives its standard error output.
+struct Launch {
+  std::string dir = DataDir();
+  std::vector<std::pair<std::string, std::optional<std::string>>> env;
+  std::string stderrPath;
+};
+
 class GameProcess {
  public:
-  explicit GameProcess(std::vector<std::string> args = {}, std::string program = "quorvale") {
+  explicit GameProcess(std::vector<std::string> args = {}, std::string program = "quorvale")
+      : GameProcess(Launch{}, std::move(args), std::move(program)) {}
+  GameProcess(const Launch& launch, std::vector<std::string> args, std::string program = "quorvale") {
     m_pid = fork();
     if (m_pid == 0) {
-      if (chdir(DataDir().c_str()) != 0) _exit(120);
+      if (chdir(launch.dir.c_str()) != 0) _exit(120);
       setenv("SDL_VIDEODRIVER", "x11", 1);
       setenv("SDL_AUDIODRIVER", "dummy", 1);
       setenv("QUORVALE_HEADLESS", "1", 1);  // boxes go to stderr, never block the test
+      for (const auto& [name, value] : launch.env) {
+        if (value) setenv(name.c_str(), value->c_str(), 1);
+        else unsetenv(name.c_str());
+      }
+      if (!launch.stderrPath.empty()) {
+        const int fd = open(launch.stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0 || dup2(fd, STDERR_FILENO) < 0) _exit(121);
+        close(fd);
+      }
       std::string path = BinaryDir() + "/" + program;
       std::vector<char*> argv{path.data()};
       for (auto& a : args) argv.push_back(a.data());

@@ -29,6 +29,7 @@ class ScriptedPrompts : public Prompts {
   std::deque<bool> answers;                       // Yes/No, Yes when the script runs dry
   std::deque<std::optional<FileChoice>> choices;  // nothing = the dialog is cancelled
   std::vector<QString> filters;                   // filters of the dialogs shown
+  std::vector<int> saveStartFilters;              // the filter each save dialog started on
 
   void Message(const QString& text) override { messages.push_back(text.toStdString()); }
   bool AskYesNo(const QString& text) override {
@@ -40,7 +41,10 @@ class ScriptedPrompts : public Prompts {
   }
   void ReportError(const QString& text) override { errors.push_back(text.toStdString()); }
   std::optional<FileChoice> ChooseOpenFile(const QString& filter) override { return Next(filter); }
-  std::optional<FileChoice> ChooseSaveFile(const QString& filter) override { return Next(filter); }
+  std::optional<FileChoice> ChooseSaveFile(const QString& filter, int initialFilter) override {
+    saveStartFilters.push_back(initialFilter);
+    return Next(filter);
+  }
 
  private:
   std::optional<FileChoice> Next(const QString& filter) {

@@ -23,7 +23,7 @@ TEST_F(EditorTest, SaveAsFromAFreshFormWritesEachKindsExactSize) {
   };
   const Case cases[] = {
       {1, "plain", "plain.odf", 32, "ODF"},        {2, "moving", "moving.sdf", 19008, "SDF"},
-      {3, "fighter", "fighter.pdf", 35720, "PDF"}, {1, "x.pdf", "x.pdf.odf", 32, "ODF"},
+      {3, "fighter", "fighter.pdf", 35720, "PDF"}, {1, "x.pdf", "x.pdf", 35720, "PDF"},
       {2, "LOUD.SDF", "LOUD.SDF", 19008, "SDF"},
   };
   for (const Case& c : cases) {
@@ -162,6 +162,47 @@ TEST_F(EditorTest, APlayerFileRoundTripsThroughTheForm) {
   other.ObjSaveClick();
   EXPECT_EQ(ReadBytes(Path("again.pdf")), first);
   EXPECT_TRUE(otherPrompts.messages.empty());
+}
+
+// A plain Save As of what was opened never drops its sprite or player records: the dialog starts
+// on the opened kind, and a typed extension of a known kind is kept whatever filter is selected.
+TEST_F(EditorTest, SaveAsKeepsTheKindThatWasOpened) {
+  std::vector<FrameTiming> frames(2);
+  ObjectHeader header;
+  header.objectId = 104;
+  header.frameWidth = 64;
+  header.frameHeight = 96;
+  SpriteData sprite;
+  sprite.lifeTime = 900;
+  PlayerData player;
+  player.name.Set("Kadrel");
+  player.strength = 7;
+  player.numProjectiles = 1;
+  CFileioODF writer;
+  const std::vector<int32_t> projectiles = {3};
+  writer.Save(Path("Kadrel.pdf"), "PDF", 2, frames, header, &sprite, &player, projectiles);
+  writer.Save(Path("Shot.sdf"), "SDF", 2, frames, header, &sprite, nullptr, {});
+  const std::vector<uint8_t> kadrel = ReadBytes(Path("Kadrel.pdf"));
+
+  EXPECT_EQ(prompts.saveStartFilters.size(), 0u);
+  Choose(Path("fresh"));
+  form->ObjSaveClick();  // nothing opened yet: the object filter
+  Choose(Path("Kadrel.pdf"));
+  form->ObjOpenClick();
+  Choose(Path("KadrelCopy.pdf"), 1);  // typed with the player extension, object filter selected
+  form->ObjSaveClick();
+  Choose(Path("KadrelAgain"), 3);
+  form->ObjSaveClick();
+  Choose(Path("Shot.sdf"));
+  form->ObjOpenClick();
+  Choose(Path("ShotCopy"), 2);
+  form->ObjSaveClick();
+  ASSERT_TRUE(prompts.errors.empty());
+  EXPECT_EQ(prompts.saveStartFilters, (std::vector<int>{1, 3, 3, 2}));
+  EXPECT_EQ(ReadBytes(Path("KadrelCopy.pdf")), kadrel);
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("KadrelCopy.pdf.odf"))));
+  EXPECT_EQ(ReadBytes(Path("KadrelAgain.pdf")), kadrel);
+  EXPECT_EQ(ReadBytes(Path("ShotCopy.sdf")), ReadBytes(Path("Shot.sdf")));
 }
 
 TEST_F(EditorTest, ObjectOpenAnsweredNoKeepsTheFormsFramesAndClampsTheStartFrame) {

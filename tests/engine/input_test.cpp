@@ -11,8 +11,10 @@
 #include "engine/gfx.h"
 #include "engine/input.h"
 #include "engine/texture.h"
+#include "fixtures/broken_files.h"
 #include "fixtures/media_files.h"
 #include "fixtures/temp_dir.h"
+#include "fixtures/watchdog.h"
 #include "platform/window.h"
 #include "shell/error_message.h"
 
@@ -349,17 +351,31 @@ TEST_F(InputTest, MissingOrCorruptBindingsMeanDefaultsAndANote) {
       "Quorvale_Keys {666FCCA3-150E-4514-A9E2-E28449A7C401}\n4 Attack = key G\n4 Attack = key H\n",
       "Quorvale_Keys {666FCCA3-150E-4514-A9E2-E28449A7C401}\n\x01\xff garbage",
   };
-  fs::create_directories(fs::path(path).parent_path());
-  for (const char* text : corrupt) {
-    std::ofstream(path, std::ios::binary) << text;
+  // The note written while the input is started again on what is at the path now.
+  const auto restart = [this] {
     DI_Shutdown();
     DI_Init();
     testing::internal::CaptureStderr();
     Build();
-    const std::string note = testing::internal::GetCapturedStderr();
+    return testing::internal::GetCapturedStderr();
+  };
+  fs::create_directories(fs::path(path).parent_path());
+  for (const char* text : corrupt) {
+    std::ofstream(path, std::ios::binary) << text;
+    const std::string note = restart();
     EXPECT_NE(note.find("cannot be read"), std::string::npos) << text;
     EXPECT_EQ(DI_GetBindingNames()[4], "key A") << text;
   }
+
+  // A folder or a pipe where the file should be: refused at once, never waited on.
+  for (const fixtures::Broken kind : {fixtures::Broken::Directory, fixtures::Broken::Fifo}) {
+    fixtures::MakeBroken(path, kind);
+    const fixtures::Watchdog watchdog(std::string("bindings as a ") + fixtures::BrokenName(kind), std::chrono::seconds(30));
+    const std::string note = restart();
+    EXPECT_NE(note.find("not a readable file of key bindings"), std::string::npos) << note;
+    EXPECT_EQ(DI_GetBindingNames()[4], "key A");
+  }
+  fs::remove_all(path);
 }
 
 TEST_F(InputTest, HandWrittenBindingsWithCrLfAndOmittedEntriesLoad) {

@@ -4,9 +4,11 @@
 #include <thread>
 
 #include "engine/sound.h"
+#include "fixtures/broken_files.h"
 #include "fixtures/child_process.h"
 #include "fixtures/media_files.h"
 #include "fixtures/temp_dir.h"
+#include "fixtures/watchdog.h"
 #include "platform/image.h"
 #include "shell/error_message.h"
 
@@ -180,6 +182,19 @@ TEST_F(Sounds, MusicThatCannotPlayIsReportedOnce) {
             "Sound Manager: Building Filter Graph Failed");
   EXPECT_EQ(ThrownText([&] { m_manager.PlayMusic(m_dir / "music/grooves.mp3"); }), "(nothing thrown)");
   EXPECT_EQ(g_musicStarted, 0);
+}
+
+TEST_F(Sounds, AFolderOrAPipeInPlaceOfASoundOrTheMusicIsNotFoundAtOnce) {
+  for (const fixtures::Broken kind : {fixtures::Broken::Directory, fixtures::Broken::Fifo}) {
+    const std::string path = m_dir / (std::string("odd_") + fixtures::BrokenName(kind));
+    SCOPED_TRACE(path);
+    fixtures::MakeBroken(path, kind);
+    const fixtures::Watchdog watchdog(path, std::chrono::seconds(30));
+    EXPECT_EQ(ThrownText([&] { m_manager.AddSound(path); }), "Sound File Not Found: " + path);
+    g_musicFailed = 0;
+    EXPECT_EQ(ThrownText([&] { m_manager.PlayMusic(path); }), "Sound Manager: Building Filter Graph Failed");
+    EXPECT_EQ(g_musicStarted, 0);
+  }
 }
 
 const bool kDiskChild = fixtures::RegisterChild("disk-audio", [] {

@@ -85,6 +85,24 @@ TEST(Images, BrokenHugeAndMissingFilesAreRefusedCleanly) {
   EXPECT_EQ(image.width, 4);
 }
 
+// A picture whose file ends early is broken, not whole: no decoder pads the missing rows.
+TEST(Images, PicturesCutShortAreInvalid) {
+  const auto noise = [](int x, int y) {
+    return Rgba{uint8_t(x * 37 + y * 11), uint8_t(x * y * 7), uint8_t(y * 53 + x), 255};
+  };
+  const std::vector<uint8_t> pictures[] = {fixtures::MakeBmp24(64, 64, noise), fixtures::MakePng(64, 64, noise),
+                                           fixtures::MakeJpeg(64, 64, noise)};
+  for (const std::vector<uint8_t>& whole : pictures) {
+    platform::Image image;
+    ASSERT_EQ(Decode(whole, image), ImageResult::Ok);
+    for (const std::size_t keep : {whole.size() * 2 / 3, std::size_t{100}}) {
+      SCOPED_TRACE(std::to_string(keep) + " of " + std::to_string(whole.size()) + " bytes");
+      EXPECT_EQ(Decode(std::vector<uint8_t>(whole.begin(), whole.begin() + keep), image), ImageResult::InvalidData);
+      EXPECT_TRUE(image.rgba.empty());
+    }
+  }
+}
+
 TEST(Images, EveryFuzzSeedDecodes) {
   const std::filesystem::path corpus = std::filesystem::path(QUORVALE_SOURCE_DIR) / "fuzz/corpus/image_fuzz";
   int seeds = 0;

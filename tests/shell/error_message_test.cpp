@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
-
+#include <new>
+#include <optional>
 #include <string>
+#include <system_error>
 
 #include "platform/message_box.h"
 #include "shell/error_message.h"
@@ -59,6 +62,30 @@ TEST(ErrorMessage, ThrownMessageShowsOneFatalBoxThenShutdownRunsAgainHarmlessly)
   ASSERT_EQ(platform::RecordedMessageBoxes().size(), 1u);
   EXPECT_EQ(platform::RecordedMessageBoxes()[0].caption, "Fatal Error");
   EXPECT_EQ(platform::RecordedMessageBoxes()[0].text, "(Test) Broken");
+}
+
+TEST(FatalError, WhateverEndsThePartBecomesOneMessageToShow) {
+  struct Case {
+    const char* what;
+    std::function<void()> part;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"error message", [] { throw MakeErrorMessage("(Test) Broken\nsecond line"); }, "(Test) Broken\nsecond line"},
+      {"result code", [] { throw ResultCode{-2005401500}; }, "Unhandled result code 0x88780064"},
+      {"no memory", [] { throw std::bad_alloc(); }, "Out of memory"},
+      {"system error",
+       [] { throw std::system_error(std::make_error_code(std::errc::permission_denied), "open"); },
+       "Unexpected failure: open: Permission denied"},
+      {"anything else", [] { throw 42; }, "Unexpected failure"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::optional<ErrorMessage> fatal = FatalErrorOf(c.part);
+    ASSERT_TRUE(fatal.has_value());
+    EXPECT_STREQ(fatal->Text(), c.text);
+  }
+  EXPECT_FALSE(FatalErrorOf([] {}).has_value());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -155,7 +156,7 @@ TEST(MasterLists, MissingOrMismatchedFilesThrowTheirMessages) {
   MasterLists lists;
   EXPECT_EQ(ThrownText(lists, "airwave"), "(CFileioCDF::Load) File Not Found: datafiles/cdf/airwave.cdf");
   EXPECT_EQ(ThrownText(lists, "bullet"), "Data file number of frames does not match Collision File number of frames");
-  EXPECT_EQ(ThrownText(lists, "grenade"), "(CFileioODF::Load) File Not Found");
+  EXPECT_EQ(ThrownText(lists, "grenade"), "(CFileioODF::Load) File Not Found\ndatafiles/odf_sdf/grenade.sdf");
   EXPECT_EQ(ThrownText(lists, "rocket"), "(MasterLists::LoadSpriteKind) No Sprite Data: datafiles/odf_sdf/rocket.sdf");
   // The whole start-up step stops at the first kind that cannot load.
   EXPECT_THROW(lists.LoadFoodKinds(nullptr), ErrorMessage);
@@ -172,6 +173,54 @@ TEST(MasterLists, ZeroFramesLoadNoBoxesAndNoError) {
   EXPECT_FALSE(lists.LoadSpriteKind(sprite, "dummy", nullptr));
   EXPECT_EQ(sprite.GetNumFrames(), 0u);
   EXPECT_EQ(sprite.GetBoxes(0), nullptr);
+}
+
+// A collision file's slot count is taken only as far as its own bytes and the sprite's frames
+// carry it: 12 bytes never make a table of billions of boxes.
+TEST(MasterLists, CollisionCountsTheFileDoesNotCarryAllocateNothing) {
+  DataDir dir;
+  const auto head = [](int32_t frames, int32_t slots) {
+    std::vector<uint8_t> bytes = {'C', 'D', 'F', 0};
+    for (int32_t v : {frames, slots})
+      for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+    return bytes;
+  };
+  const auto write = [](const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+  };
+  constexpr int32_t kHuge = 2147483647;
+  struct Case {
+    const char* key;
+    int32_t spriteFrames;
+    std::vector<uint8_t> collision;
+    const char* thrown;
+  };
+  const Case cases[] = {
+      {"airwave", 3, head(0, kHuge), "Data file number of frames does not match Collision File number of frames"},
+      {"bullet", 0, head(0, kHuge), ""},
+      {"mine", 3, head(3, kHuge), "(CFileioCDF::Load) Invalid CDF: datafiles/cdf/mine.cdf"},
+      {"rocket", 2, head(kHuge, kHuge), "(CFileioCDF::Load) Invalid CDF: datafiles/cdf/rocket.cdf"},
+  };
+  MasterLists lists;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    KindFiles kind;
+    kind.frames = c.spriteFrames;
+    WriteKind(c.key, kind);
+    write("datafiles/cdf/" + std::string(c.key) + ".cdf", c.collision);
+    CSprite sprite;
+    std::string thrown;
+    try {
+      lists.LoadSpriteKind(sprite, c.key, nullptr);
+    } catch (const ErrorMessage& message) {
+      thrown = message.Text();
+    }
+    EXPECT_EQ(thrown, c.thrown);
+    EXPECT_EQ(sprite.GetBoxes(0), nullptr);
+  }
 }
 
 TEST(MasterLists, ObjectDataGivesADisplayOnlyCopyThatLoopsWhenItsKindIs71) {

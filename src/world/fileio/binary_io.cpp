@@ -1,11 +1,10 @@
 #include "world/fileio/binary_io.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
+
+#include "platform/file_read.h"
 
 namespace fileio {
 
@@ -49,32 +48,10 @@ void BinaryWriter::WriteBytes(const void* data, std::size_t count) {
   m_bytes.insert(m_bytes.end(), p, p + count);
 }
 
-std::string NormalizePath(std::string_view path) {
-  std::string result(path);
-  std::replace(result.begin(), result.end(), '\\', '/');
-  return result;
-}
+std::string NormalizePath(std::string_view path) { return platform::PortablePath(std::string(path)); }
 
 bool ReadFileBytes(std::string_view path, std::vector<std::uint8_t>& bytes) {
-  // Only regular files: a device or a pipe named by a data file could be read for ever.
-  const std::string name = NormalizePath(path);
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(name, error)) return false;
-  std::FILE* file = std::fopen(name.c_str(), "rb");
-  if (!file) return false;
-  bytes.clear();
-  std::uint8_t chunk[65536];
-  bool ok = true;
-  for (;;) {
-    const std::size_t got = std::fread(chunk, 1, sizeof chunk, file);
-    bytes.insert(bytes.end(), chunk, chunk + got);
-    if (got < sizeof chunk) {
-      ok = !std::ferror(file);
-      break;
-    }
-  }
-  std::fclose(file);
-  return ok;
+  return platform::ReadWholeFile(std::string(path), bytes);
 }
 
 bool CreateEmptyFile(std::string_view path) {

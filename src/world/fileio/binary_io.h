@@ -80,7 +80,8 @@ class BinaryWriter {
 
 // Paths may use '\' as separator; it becomes '/'.
 std::string NormalizePath(std::string_view path);
-// Reads a whole regular file; false when it is not one or cannot be opened or read.
+// Reads a whole regular file (see platform::ReadWholeFile); false when it is not one or cannot be
+// opened or read.
 bool ReadFileBytes(std::string_view path, std::vector<std::uint8_t>& bytes);
 // Opens the file for writing (created or emptied); false when it cannot be opened.
 bool CreateEmptyFile(std::string_view path);

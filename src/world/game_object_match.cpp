@@ -9,6 +9,7 @@
 #include "shell/error_message.h"
 #include "shell/fatal_error.h"
 #include "world/game_object.h"
+#include "world/projectiles/projectiles.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ void CGameObject::LoadGame(const char* map) {
     if (slot.m_fighterId == PlayerSlot::kEmptyFighter) continue;
     CCharacter& ch = m_level.m_characters[i];
     m_masterLists.LoadCharacter(ch, static_cast<int32_t>(slot.m_fighterId), &m_textureManager, &m_soundManager,
-                                nullptr);
+                                CreateProjectile);
     // A sheet shorter than the fighter's moves would have them show frames that do not exist.
     const uint32_t needed = MoveSetFrameCount(static_cast<uint32_t>(ch.m_kind));
     if (ch.m_numFrames < needed) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/gfx.h"
+#include "fixtures/game_on_device.h"
 #include "fixtures/media_files.h"
 #include "fixtures/temp_dir.h"
 #include "platform/clock.h"
@@ -20,18 +21,8 @@ class ParticleDevice : public testing::Test {
   void SetUp() override {
     platform::SetClockForTest(1000);
     platform::SeedRand(4);
-    ASSERT_TRUE(m_window.Create("particles", 800, 600));
-    game = std::make_unique<CGameObject>();  // far too large for the stack
-    game->m_hWnd = &m_window;
-    game->InitD3D(false);
-    game->m_textureManager.SetDevice(game->m_device);
-    game->m_level.m_width = 2000;
-    game->m_level.m_height = 1000;
-    CCamera& camera = game->m_camera;
-    camera.SetBounds(0, 0, 1000, 2000);
-    camera.m_scrollStep = 1;
-    camera.SetMargins(200, 190);
-    camera.SetView({1000, 500, 0}, 800, 600);  // the view starts at (600, 200)
+    game = fixtures::MakeGameOnDevice(m_window, "particles");  // the view starts at (600, 200)
+    ASSERT_TRUE(game);
     fixtures::WriteFile("images/particles/beam.bmp",
                         fixtures::MakeBmp24(16, 16, [](int, int) { return fixtures::Rgba{255, 255, 255, 255}; }));
     game->m_particles.SetTextureManager(&game->m_textureManager);

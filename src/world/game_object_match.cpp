@@ -78,6 +78,7 @@ void CGameObject::LoadGame(const char* map) {
   m_camera.SetView(centre, static_cast<float>(m_screenWidth), static_cast<float>(m_screenHeight));
   m_camera.m_scrollStep = 1;
   m_camera.SetMargins(200.0f, 190.0f);
+  m_particles.SetTextureManager(&m_textureManager);
 
   // The last unload released every texture: the master kinds fetch theirs again by name.
   m_masterLists.RebindMasterListTextures(&m_textureManager);
@@ -89,6 +90,7 @@ void CGameObject::UnloadGame() {
   m_net.m_playerCount = 0;
   m_net.m_role = ROLE_NONE;
   m_numBots = 0;
+  m_particles.Reset();
   m_level.Clear();
   m_textureManager.ReleaseAll();
   for (PlayerSlot& slot : m_players) slot.Reset();
@@ -128,6 +130,7 @@ void CGameObject::SwitchScreenModes() {
   try {
     // Every texture goes with the old device.
     m_textureManager.ReleaseAll();
+    m_particles.ReleaseTextures();
     m_radarTexture = nullptr;
     m_level.m_farLayer.m_texture = nullptr;
 
@@ -141,6 +144,7 @@ void CGameObject::SwitchScreenModes() {
 
     // The level's layers, objects, characters, master kinds and live items, by their names.
     RebindTextures();
+    m_particles.RebindTextures();
     LoadFonts(m_textureManager);
     // The radar is fetched again whenever a match is loaded, also under a menu, so a pause menu
     // or result screen over the match leaves it drawable.

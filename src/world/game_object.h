@@ -12,6 +12,7 @@
 #include "world/level.h"
 #include "world/physics.h"
 #include "world/master_lists.h"
+#include "world/particles/particle_generator.h"
 #include "world/player_slot.h"
 #include "world/screen_state.h"
 
@@ -109,6 +110,7 @@ class CGameObject : public CGFX {
   CLevel m_level;  // the level of a match with its 64 characters
   CCamera m_camera;
   Ingame_HUD m_hud{4};  // one panel per player, 4 to a row
+  ParticleGenerator m_particles;  // the pool of 3000 particles and the live emitters
   int32_t m_screenState = SCREEN_MENUS;
   uint8_t m_soundAvailable = 0;
   Menu* m_menu = nullptr;

@@ -49,8 +49,11 @@ class CGameObject : public CGFX {
   void SendFinalScores();
   void ApplyServerSnapshot();
   void UpdateComputerPlayers();
+  // The fighters' timed specials and the match sounds (match/timed_specials.cpp, match_sounds.cpp).
   void UpdateCharacterSpecials(CCharacter* character);
   void UpdateSound();
+  // True when the player's pass called for a sound, whether or not its slot held one.
+  bool PlayAnimationSounds(uint32_t index, CCharacter* character);
   // The menu's contents, highlights and (in full screen) its cursor.
   void DrawMenuOverlay(SpriteBatch* sprite);
 

@@ -329,9 +329,8 @@ void FighterStateMachine::Update(PlayerSlot* slot) {
 
 void FighterStateMachine::Reset() {
   Shutdown();
-  std::fill(&m_triggers[0][0][0], &m_triggers[0][0][0] + kFighterStateCount * kFighterMaxRows * kFighterMaxAlternatives,
-            CommandWord());
-  std::fill(&m_handlers[0][0], &m_handlers[0][0] + kFighterStateCount * 3, nullptr);
-  std::fill(&m_guards[0][0], &m_guards[0][0] + kFighterStateCount * kFighterMaxRows, nullptr);
-  std::fill(&m_actions[0][0], &m_actions[0][0] + kFighterStateCount * kFighterMaxRows, nullptr);
+  m_triggers.Release();
+  m_handlers.Release();
+  m_guards.Release();
+  m_actions.Release();
 }

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "fighters/fighter_type.h"
+#include "fighters/on_demand_table.h"
 #include "fighters/state_machine.h"
 #include "world/command_word.h"
 
@@ -152,10 +153,11 @@ class FighterStateMachine : public StateMachine {
 
   FighterState CurrentState() const { return static_cast<FighterState>(m_current); }
 
-  CommandWord m_triggers[kFighterStateCount][kFighterMaxRows][kFighterMaxAlternatives] = {};
-  StateHandler m_handlers[kFighterStateCount][3] = {};
-  TransitionGuard m_guards[kFighterStateCount][kFighterMaxRows] = {};
-  TransitionAction m_actions[kFighterStateCount][kFighterMaxRows] = {};
+  // Made on first use: a machine that is never built holds no tables.
+  OnDemandTable<CommandWord[kFighterMaxRows][kFighterMaxAlternatives], kFighterStateCount> m_triggers;
+  OnDemandTable<StateHandler[3], kFighterStateCount> m_handlers;
+  OnDemandTable<TransitionGuard[kFighterMaxRows], kFighterStateCount> m_guards;
+  OnDemandTable<TransitionAction[kFighterMaxRows], kFighterStateCount> m_actions;
 };
 
 // The builder of each fighter type, or null while that fighter's move set is not in the game.

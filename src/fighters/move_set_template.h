@@ -469,11 +469,10 @@ struct MoveSetTemplate {
     CheckAirborne(slot);
     CheckHit(slot);
     CheckPickup(slot);
-    // Requests 4 to 6 are taunts whose sound was played. A request the sound pass never serves
-    // (no sound device) counts as served, so the taunt still ends.
+    // Requests 4 to 6 are taunts whose sound the sound pass has served.
     const uint32_t request = ch.m_tauntRequest;
-    if (request < 1 || request > 6) return;
-    const uint32_t taunt = (request - 1) % 3;
+    if (request < 4 || request > 6) return;
+    const uint32_t taunt = request - 4;
     if (Over(ch.m_tauntTimes[taunt], P.tauntMs[taunt])) FinishMove(slot);
   }
 

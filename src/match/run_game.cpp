@@ -64,7 +64,12 @@ void CGameObject::CreditKills(uint32_t) {
     if (mode == MODE_SERIAL_KILLER && slot.m_character) slot.m_character->m_lives = 1;
     const int32_t attacker = slot.m_lastAttacker;
     if (attacker == static_cast<int32_t>(kNoLastAttacker)) continue;
-    if (attacker >= 0 && attacker < static_cast<int32_t>(std::size(m_players))) m_players[attacker].m_kills += 1;
+    // A fighter killed by his own blow (his own ring of Shrapnel) took his life: no kill.
+    if (attacker == static_cast<int32_t>(i)) {
+      slot.m_suicides += 1;
+    } else if (attacker >= 0 && attacker < static_cast<int32_t>(std::size(m_players))) {
+      m_players[attacker].m_kills += 1;
+    }
     slot.m_lastAttacker = kNoLastAttacker;
   }
 }

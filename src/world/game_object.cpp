@@ -72,6 +72,7 @@ bool CGameObject::InitDSound() {
 }
 
 bool CGameObject::Shutdown() {
+  m_particles.Reset();
   m_textureManager.ReleaseAll();
   if (m_menu) {
     delete m_menu;
@@ -92,12 +93,14 @@ void CGameObject::RunMenus() {}
 void CGameObject::RestoreDevice() {
   try {
     m_textureManager.ReleaseAll();
+    m_particles.ReleaseTextures();
     const bool fullscreen = !IsWindowed();
     CGFX::Release();
     InitD3D(fullscreen);
     m_textureManager.SetDevice(m_device);
     LoadFonts(m_textureManager);
     m_masterLists.RebindMasterListTextures(&m_textureManager);
+    m_particles.RebindTextures();
   } catch (ErrorMessage& message) {
     AppendErrorLine("(CGameObject::RestoreDevice) Unable to restore the device", message);
     ShowFatalError(m_hWnd, message);

@@ -12,6 +12,7 @@
 #include "world/level.h"
 #include "world/physics.h"
 #include "world/master_lists.h"
+#include "world/particles/particle_generator.h"
 #include "world/player_slot.h"
 #include "world/screen_state.h"
 
@@ -48,8 +49,11 @@ class CGameObject : public CGFX {
   void SendFinalScores();
   void ApplyServerSnapshot();
   void UpdateComputerPlayers();
+  // The fighters' timed specials and the match sounds (match/timed_specials.cpp, match_sounds.cpp).
   void UpdateCharacterSpecials(CCharacter* character);
   void UpdateSound();
+  // True when the player's pass called for a sound, whether or not its slot held one.
+  bool PlayAnimationSounds(uint32_t index, CCharacter* character);
   // The menu's contents, highlights and (in full screen) its cursor.
   void DrawMenuOverlay(SpriteBatch* sprite);
 
@@ -109,6 +113,7 @@ class CGameObject : public CGFX {
   CLevel m_level;  // the level of a match with its 64 characters
   CCamera m_camera;
   Ingame_HUD m_hud{4};  // one panel per player, 4 to a row
+  ParticleGenerator m_particles;  // the pool of 3000 particles and the live emitters
   int32_t m_screenState = SCREEN_MENUS;
   uint8_t m_soundAvailable = 0;
   Menu* m_menu = nullptr;

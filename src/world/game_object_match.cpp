@@ -9,6 +9,7 @@
 #include "shell/error_message.h"
 #include "shell/fatal_error.h"
 #include "world/game_object.h"
+#include "world/projectiles/projectiles.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ void CGameObject::LoadGame(const char* map) {
     if (slot.m_fighterId == PlayerSlot::kEmptyFighter) continue;
     CCharacter& ch = m_level.m_characters[i];
     m_masterLists.LoadCharacter(ch, static_cast<int32_t>(slot.m_fighterId), &m_textureManager, &m_soundManager,
-                                nullptr);
+                                CreateProjectile);
     // A sheet shorter than the fighter's moves would have them show frames that do not exist.
     const uint32_t needed = MoveSetFrameCount(static_cast<uint32_t>(ch.m_kind));
     if (ch.m_numFrames < needed) {
@@ -78,6 +79,7 @@ void CGameObject::LoadGame(const char* map) {
   m_camera.SetView(centre, static_cast<float>(m_screenWidth), static_cast<float>(m_screenHeight));
   m_camera.m_scrollStep = 1;
   m_camera.SetMargins(200.0f, 190.0f);
+  m_particles.SetTextureManager(&m_textureManager);
 
   // The last unload released every texture: the master kinds fetch theirs again by name.
   m_masterLists.RebindMasterListTextures(&m_textureManager);
@@ -91,6 +93,7 @@ void CGameObject::UnloadGame() {
   m_net.m_role = ROLE_NONE;
   m_numBots = 0;
   m_hud.Clear();
+  m_particles.Reset();
   m_level.Clear();
   m_textureManager.ReleaseAll();
   m_hud.ReleaseTextures();
@@ -132,6 +135,7 @@ void CGameObject::SwitchScreenModes() {
     // Every texture goes with the old device.
     m_textureManager.ReleaseAll();
     m_hud.ReleaseTextures();
+    m_particles.ReleaseTextures();
     m_radarTexture = nullptr;
     m_level.m_farLayer.m_texture = nullptr;
 
@@ -146,6 +150,7 @@ void CGameObject::SwitchScreenModes() {
     // The level's layers, objects, characters, master kinds and live items, by their names.
     RebindTextures();
     m_hud.LoadTextures(m_textureManager);
+    m_particles.RebindTextures();
     LoadFonts(m_textureManager);
     // The radar is fetched again whenever a match is loaded, also under a menu, so a pause menu
     // or result screen over the match leaves it drawable.

@@ -24,6 +24,7 @@ void CGameObject::UpdateWorld() {
   for (DisplayInfo& decoration : m_level.m_decorations) decoration.Animate(dt);
   UpdateProjectiles();
   UpdateFoodItems();
+  m_particles.Update(dt);
 }
 
 void CGameObject::UpdateProjectiles() {
@@ -107,7 +108,8 @@ void CGameObject::DrawLevel(SpriteBatch* sprite) {
   for (CCharacter& c : m_level.m_characters) {
     if (c.m_kind != KIND_NONE && c.GetTexture() && Visible(m_camera, c)) c.Draw(sprite, 1.0f, 1.0f, 0.0f);
   }
-  // Particles come between the characters and the live items once the particle pool exists.
+  // Particles lie above the characters and below the live items.
+  m_particles.Render(sprite, m_camera);
   DrawProjectiles(sprite);
   DrawFoodItems(sprite);
 }

@@ -3,16 +3,15 @@
 #include <list>
 #include <string>
 
+#include "world/character.h"
 #include "world/display_info.h"
 #include "world/sprite.h"
 
-class CCharacter;
 class CFileioODF;
 class CLevel;
 class CSoundManager;
 class CTextureManager;
 struct LevelObject;
-using LaunchProjectileFn = void (*)(int32_t kind, CSprite* owner, float x, float y, float vx, float vy);
 
 // The asset manager: one master sprite of each projectile and food kind, which launched
 // projectiles and dropped food items copy, and the loaders that turn data files and sheets

@@ -5,7 +5,7 @@
 
 #include "engine/sound.h"
 #include "platform/clock.h"
-#include "world/particle_emitter.h"
+#include "world/particles/particle_emitter.h"
 
 CSprite::CSprite() = default;
 
@@ -43,8 +43,9 @@ CSprite& CSprite::operator=(const CSprite& other) {
   m_stateBits = other.m_stateBits;
   m_lifetime = other.m_lifetime;
   // The state machine stays unbuilt: only characters have built machines and they are never
-  // copied. The copy follows no emitter of the source and has no sounds.
-  ClearEmitterSlots();
+  // copied. The copy follows no emitter of the source and has no sounds. Emitters that
+  // followed this sprite stop: with their slots emptied nothing would tell them when it goes.
+  StopEmitters();
   m_damage = other.m_damage;
   m_knockback = other.m_knockback;
   return *this;
@@ -88,7 +89,7 @@ void CSprite::ClearWhole() {
   m_bounce = 0.0f;
   m_friction = 0.0f;
   m_hasGravity = 0;
-  ClearEmitterSlots();
+  StopEmitters();  // an emitter left following a sprite that forgot it would outlive it
   ClearSoundSlots();
 }
 

@@ -216,11 +216,7 @@ TEST(AudioOutput, APlayedSoundReachesTheOutputDevice) {
   ASSERT_EQ(fixtures::RunChild("disk-audio", {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", output}}), 0);
   std::vector<uint8_t> bytes;
   ASSERT_TRUE(platform::ReadWholeFile(output, bytes));
-  std::size_t loud = 0;
-  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    const int16_t s = static_cast<int16_t>(bytes[i] | bytes[i + 1] << 8);
-    if (s > 5000 || s < -5000) ++loud;
-  }
+  const std::size_t loud = fixtures::CountLoudSamples(bytes);
   EXPECT_GT(loud, 4000u) << "of " << bytes.size() / 2 << " samples";
 }
 

@@ -320,10 +320,10 @@ TEST_F(FighterMachine, ResetClearsEverythingAndTheMachineBuildsAgain) {
   EXPECT_EQ(machine.m_current, -1);
   EXPECT_TRUE(machine.m_states.empty());
   FighterStateMachine fresh;
-  EXPECT_EQ(std::memcmp(machine.m_triggers, fresh.m_triggers, sizeof fresh.m_triggers), 0);
-  EXPECT_EQ(std::memcmp(machine.m_handlers, fresh.m_handlers, sizeof fresh.m_handlers), 0);
-  EXPECT_EQ(std::memcmp(machine.m_guards, fresh.m_guards, sizeof fresh.m_guards), 0);
-  EXPECT_EQ(std::memcmp(machine.m_actions, fresh.m_actions, sizeof fresh.m_actions), 0);
+  EXPECT_TRUE(machine.m_triggers == fresh.m_triggers);
+  EXPECT_TRUE(machine.m_handlers == fresh.m_handlers);
+  EXPECT_TRUE(machine.m_guards == fresh.m_guards);
+  EXPECT_TRUE(machine.m_actions == fresh.m_actions);
   machine.Update(&slot);  // harmless after reset
   // Built twice without a reset: the second build replaces the first.
   Build();

@@ -212,32 +212,38 @@ TEST_F(MoveSetTemplateTest, DodgeEndsOnlyAfterItsTimeAndItsAnimation) {
   EXPECT_EQ(State(), FighterState::Parry);
 }
 
-// The taunt ends at the first finished animation after its time, whether or not the sound pass
-// served its request (a game without sound never does).
-TEST_F(MoveSetTemplateTest, TauntEndsAfterItsTimeServedOrNot) {
-  for (bool served : {true, false}) {
-    for (uint32_t seed = 1; seed <= 6; ++seed) {
-      SetUp();
-      platform::SeedRand(seed);
-      PressFrame(kDown | kParry);
-      ASSERT_EQ(State(), FighterState::Taunt);
-      const uint32_t request = ch.m_tauntRequest;
-      ASSERT_GE(request, 1u);
-      ASSERT_LE(request, 3u);
-      EXPECT_EQ(ch.m_tauntTimes[request - 1], Now());
-      const uint32_t duration = request == 2 ? 500 : 1000;
-      if (served) ch.m_tauntRequest += 3;
-      Hold(0);
-      ch.m_atLastFrame = 1;
-      Advance(duration);
-      Frame();
-      EXPECT_EQ(State(), FighterState::Taunt) << "taunt " << request;
-      Advance(1);
-      Frame();
-      EXPECT_EQ(State(), FighterState::Parry) << "taunt " << request << (served ? " served" : " unserved");
-      ch.m_machine.Shutdown();
-    }
+// The taunt ends at the first finished animation after its time, once the sound pass served its
+// request (without sound the pass serves it unheard).
+TEST_F(MoveSetTemplateTest, TauntEndsAfterItsTimeOnceItsSoundWasServed) {
+  for (uint32_t seed = 1; seed <= 6; ++seed) {
+    SetUp();
+    platform::SeedRand(seed);
+    PressFrame(kDown | kParry);
+    ASSERT_EQ(State(), FighterState::Taunt);
+    const uint32_t request = ch.m_tauntRequest;
+    ASSERT_GE(request, 1u);
+    ASSERT_LE(request, 3u);
+    EXPECT_EQ(ch.m_tauntTimes[request - 1], Now());
+    const uint32_t duration = request == 2 ? 500 : 1000;
+    Hold(0);
+    ch.m_atLastFrame = 1;
+    Advance(duration + 1);
+    Frame();
+    EXPECT_EQ(State(), FighterState::Taunt) << "taunt " << request << " not served yet";
+    ch.m_tauntRequest += 3;  // the sound pass played it
+    Frame();
+    EXPECT_EQ(State(), FighterState::Parry) << "taunt " << request << " served";
+    ch.m_machine.Shutdown();
   }
+  // Served, the taunt still waits for its time.
+  SetUp();
+  PressFrame(kDown | kParry);
+  ch.m_tauntRequest += 3;
+  Hold(0);
+  ch.m_atLastFrame = 1;
+  Frame();
+  EXPECT_EQ(State(), FighterState::Taunt);
+  ch.m_machine.Shutdown();
 }
 
 TEST_F(MoveSetTemplateTest, DeathCountsLosesALifeAndDropsFood) {

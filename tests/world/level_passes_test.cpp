@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/gfx.h"
+#include "fixtures/game_on_device.h"
 #include "fixtures/media_files.h"
 #include "fixtures/temp_dir.h"
 #include "platform/window.h"
@@ -12,23 +13,12 @@ namespace {
 
 using fixtures::Rgba;
 
-// The game object with a device on a hidden window, in a scratch data folder. The object is on
-// the heap: with its level of 64 characters it is far too large for a test's stack.
+// The game object with a device on a hidden window, in a scratch data folder.
 class LevelPasses : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(m_window.Create("level passes", 800, 600));
-    game = std::make_unique<CGameObject>();
-    game->m_hWnd = &m_window;
-    game->InitD3D(false);
-    game->m_textureManager.SetDevice(game->m_device);
-    game->m_level.m_width = 2000;
-    game->m_level.m_height = 1000;
-    CCamera& camera = game->m_camera;
-    camera.SetBounds(0, 0, 1000, 2000);
-    camera.m_scrollStep = 1;
-    camera.SetMargins(200, 190);
-    camera.SetView({1000, 500, 0}, 800, 600);
+    game = fixtures::MakeGameOnDevice(m_window, "level passes");
+    ASSERT_TRUE(game);
   }
   void TearDown() override {
     game->m_level.Clear();

@@ -5,7 +5,7 @@
 
 #include "engine/sound.h"
 #include "platform/clock.h"
-#include "world/particle_emitter.h"
+#include "world/particles/particle_emitter.h"
 #include "world/sprite.h"
 
 namespace {

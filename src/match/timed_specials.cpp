@@ -1,0 +1,139 @@
+#include "match/timed_specials.h"
+
+#include <iterator>
+
+#include "world/character.h"
+#include "world/game_object.h"
+#include "world/particles/effect_presets.h"
+#include "world/projectiles/projectiles.h"
+
+namespace {
+
+using A = SpecialAction;
+
+constexpr int32_t kExplosiveballKind = 726;
+constexpr int32_t kRowStart = 32;
+constexpr int32_t kRowStep = 122;
+constexpr int32_t kRowEndMargin = 64;
+
+// The fighter's projectile of the slot; a slot beyond its list launches nothing.
+void LaunchSlot(CCharacter& ch, uint32_t slot) {
+  if (!ch.m_launchProjectile || slot >= ch.GetNumProjectiles()) return;
+  ch.m_launchProjectile(ch.GetProjectile(slot), &ch, 0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+struct Point {
+  float x, y;
+};
+
+Point CellCentre(const CCharacter& ch) {
+  return {ch.m_pos.x + static_cast<float>(ch.GetCellWidth()) / 2.0f,
+          ch.m_pos.y + static_cast<float>(ch.GetCellHeight()) / 2.0f};
+}
+
+// The centre when facing right, the corner otherwise.
+Point CentreWhenFacingRight(const CCharacter& ch) {
+  return ch.m_facing == 0 ? CellCentre(ch) : Point{ch.m_pos.x, ch.m_pos.y};
+}
+
+// Starts an effect that follows the fighter in its free emitter slots; the new emitters are
+// placed at the offset from the fighter.
+void FollowingEffect(ParticleGenerator& particles, CCharacter& ch, EffectKinds kinds, Point at, Point offset) {
+  const uint32_t first = GetFreeEmitterSlot(&ch);
+  particles.AddEffect(kinds, at.x, at.y, 0.0f, 0.0f, ch.m_emitters, NUM_EMITTER_SLOTS, &ch);
+  const uint32_t presets = kinds.m_presets[1] == EFFECT_NONE ? 1 : 2;
+  for (uint32_t s = first; s < first + presets && s < NUM_EMITTER_SLOTS; ++s) {
+    if (!ch.m_emitters[s]) continue;
+    ch.m_emitters[s]->m_offset[0] = offset.x;
+    ch.m_emitters[s]->m_offset[1] = offset.y;
+  }
+}
+
+void FireRow(CCharacter& ch, uint32_t slot, uint32_t levelWidth) {
+  const float savedX = ch.m_pos.x;
+  const float savedY = ch.m_pos.y;
+  const float savedZ = ch.m_pos.z;
+  const int64_t end = static_cast<int64_t>(levelWidth) - kRowEndMargin;
+  for (int64_t px = kRowStart; px < end; px += kRowStep) {
+    ch.SetPosition(static_cast<float>(px), savedY, savedZ);
+    LaunchSlot(ch, slot);
+  }
+  ch.SetPosition(savedX, savedY, savedZ);
+}
+
+void FireShrapnelRing(ParticleGenerator& particles, CCharacter& ch) {
+  ch.m_owner = &ch;
+  FireShrapnelBurst(&ch, 0, 360, 90);
+  const float x = ch.m_pos.x;
+  const float y = ch.m_pos.y;
+  for (const float dx : {0.0f, -12.0f, -18.0f, -12.0f, 0.0f}) {
+    particles.AddEffect(EffectKinds{EFFECT_BROWN_PUFF}, x + dx, y, 0.0f, 0.0f);
+  }
+}
+
+}  // namespace
+
+const TimedSpecial kTimedSpecials[] = {
+    {100, 32, A::Launch, 0},         {100, 23, A::Launch, 1, 500},    {101, 31, A::Launch, 0},
+    {101, 32, A::Launch, 1},         {101, 33, A::Launch, 3},         {101, 35, A::Launch, 4},
+    {106, 31, A::Launch, 1},         {106, 29, A::Launch, 2},         {106, 28, A::Launch, 0},
+    {104, 30, A::Launch, 0},         {104, 33, A::Launch, 1},         {103, 19, A::Launch, 0},
+    {103, 30, A::ShrapnelRing},      {105, 36, A::Launch, 0},         {105, 38, A::Launch, 1},
+    {107, 30, A::Launch, 0},         {107, 33, A::Launch, 1},         {107, 36, A::Launch, 2},
+    {107, 34, A::Launch, 3},         {107, 39, A::BallBurstOr, 4},    {109, 30, A::NoteBurst},
+    {109, 31, A::BarfBurst},         {109, 39, A::NoteStreams},       {108, 28, A::SnowFromCorner},
+    {108, 27, A::Launch, 0},         {108, 26, A::Launch, 1},         {108, 29, A::ProjectileRow, 2},
+    {108, 25, A::SnowFromCentre},
+};
+const uint32_t kTimedSpecialCount = static_cast<uint32_t>(std::size(kTimedSpecials));
+
+void CGameObject::UpdateCharacterSpecials(CCharacter* character) {
+  if (!character) return;
+  CCharacter& ch = *character;
+  for (const TimedSpecial& special : kTimedSpecials) {
+    if (static_cast<int32_t>(special.fighter) != ch.m_kind || special.frame != ch.m_frame ||
+        ch.m_timer < special.minTimerMs) {
+      continue;
+    }
+    ch.m_timer = 0;
+    const float w = static_cast<float>(ch.GetCellWidth());
+    const Point corner{ch.m_pos.x, ch.m_pos.y};
+    switch (special.action) {
+      case A::Launch:
+        LaunchSlot(ch, special.slot);
+        break;
+      case A::ShrapnelRing:
+        FireShrapnelRing(m_particles, ch);
+        break;
+      case A::BallBurstOr:
+        if (special.slot < ch.GetNumProjectiles() && ch.GetProjectile(special.slot) == kExplosiveballKind) {
+          FireProjectileBurst(&ch, ch.m_pos.x, ch.m_pos.y, 0, 180, 8);
+        } else {
+          LaunchSlot(ch, special.slot);
+        }
+        break;
+      case A::NoteBurst:
+        FollowingEffect(m_particles, ch, EffectKinds{EFFECT_NOTE_BURST}, CentreWhenFacingRight(ch),
+                        {w / 2.0f - 10.0f, 60.0f});
+        break;
+      case A::BarfBurst:
+        FollowingEffect(m_particles, ch, EffectKinds{EFFECT_BARF_BURST}, corner,
+                        {ch.m_facing == 0 ? w - 30.0f : 0.0f, 20.0f});
+        break;
+      case A::NoteStreams:
+        FollowingEffect(m_particles, ch, EffectKinds{EFFECT_NOTES_LEFT, EFFECT_NOTES_RIGHT}, CentreWhenFacingRight(ch),
+                        {w / 2.0f, 36.0f});
+        break;
+      case A::SnowFromCorner:
+        FollowingEffect(m_particles, ch, EffectKinds{EFFECT_SNOW_BURST}, corner, {w / 2.0f, 36.0f});
+        break;
+      case A::SnowFromCentre:
+        FollowingEffect(m_particles, ch, EffectKinds{EFFECT_SNOW_BURST}, CentreWhenFacingRight(ch), {w / 2.0f, 36.0f});
+        break;
+      case A::ProjectileRow:
+        FireRow(ch, special.slot, m_level.m_width);
+        break;
+    }
+    return;  // a fighter's frames differ: at most one fires
+  }
+}

@@ -46,4 +46,17 @@ TEST_F(CommandoTest, AerialDownAttackStopsDeadWhenItLands) {
   }
 }
 
+TEST_F(CommandoTest, ParryingAgainstAnOutBoxLeadsToDamagedThenDead) {
+  Fresh(FighterType::Commando);
+  PressFrame(kParry);
+  ASSERT_EQ(State(), F::Parry);
+  ch.m_contact.damage = KILLED_BY_OUT_BOX_DAMAGE;
+  Frame();
+  EXPECT_EQ(State(), F::Damaged);
+  EXPECT_EQ(ch.m_health, 200 - static_cast<int32_t>(KILLED_BY_OUT_BOX_DAMAGE));
+  Frame();
+  EXPECT_EQ(State(), F::Dead);
+  EXPECT_EQ(slot.m_deaths, 1);
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include "dataset/image.h"
 #include "world/fileio/fileio_cdf.h"
 #include "world/fileio/fileio_odf.h"
+#include "world/roster/fighter_roster.h"
 
 namespace dataset {
 
@@ -38,10 +39,9 @@ struct VoiceLine {
   int pitch, speed;
 };
 
-struct FighterDef {
-  int id;
-  std::string name;         // file names: "<name>.pdf", "<name>.bmp", "i<name>.bmp"
-  std::string displayName;  // the player data's name
+// What the data set alone knows of a fighter: looks, stats, attacks and texts.
+struct FighterLooks {
+  FighterType type;
   std::string style, bio, endStory;
   Rgb skin, primary, secondary, accent, hair;
   Build build;
@@ -52,14 +52,25 @@ struct FighterDef {
   std::array<NormalAttack, kNumNormalAttacks> normals;
   std::array<SpecialAttack, kNumSpecialAttacks> specials;  // Special 1-4, Best, Aerial
   std::vector<int> projectiles;                            // projectile kind indices
-  int numFrames;
-  std::array<FrameRange, kMoveCount> ranges;
   std::array<SpecialStyle, 5> specialStyles;  // Special1, Special2, Special3, AerialSpecial, Best
   std::array<bool, 5> specialMelee;
   VoiceLine voice;
   std::array<std::string, 3> taunts;
   std::string winLine;
 };
+
+// A fighter of the data set: its looks, and from its row of the roster what the game knows of it
+// too (names, sheet frames, animation ranges).
+struct FighterDef : FighterLooks {
+  int id = 0;
+  std::string name;         // file names: "<name>.pdf", "<name>.bmp", "i<name>.bmp"
+  std::string displayName;  // the player data's name
+  int numFrames = 0;        // the frames the fighter's moves show
+  std::array<FrameRange, kMoveCount> ranges{};
+};
+
+// The fighter state whose animation range a move of the sheet draws.
+FighterState StateOfMove(Move move);
 
 constexpr int kFighterCellWidth = 96;
 constexpr int kFighterCellHeight = 128;

@@ -1,42 +1,19 @@
-// The ten fighters of the default data set: looks, stats, attacks, texts and sheet layouts.
+// The ten fighters of the default data set: looks, stats, attacks and texts; their sheet layouts
+// are the roster's animation ranges.
 #include "dataset/fighters.h"
 
 namespace dataset {
 
 namespace {
 
-using enum Move;
 using S = SpecialStyle;
-
-// Animation ranges by state, in the order of Move: first and last frame, {-1, -1} for none.
-using Ranges = std::array<FrameRange, kMoveCount>;
-// Stand Walk Aerial Parry Crouch Dodge Taunt Damaged Dead Frozen NormalStand StrongStand NormalUp
-// AerialUp AerialDown AerialForward CrouchForward Special1 Special2 Special3 AerialSpecial Best
-constexpr Ranges Common(FrameRange s1, FrameRange s2, FrameRange s3, FrameRange air, FrameRange best) {
-  return {FrameRange{0, 1}, {2, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8}, {9, 10}, {11, 12}, {13, 13}, {14, 14},
-          {15, 16}, {17, 19}, {20, 21}, {22, 23}, {24, 25}, {26, 27}, {28, 29}, s1, s2, s3, air, best};
-}
-
-constexpr Ranges kValtrinRanges = {FrameRange{0, 0}, {1, 3}, {6, 6}, {7, 7}, {26, 26}, {8, 8}, {13, 14}, {20, 21},
-                                   {9, 9}, {10, 10}, {11, 12}, {27, 29}, {4, 5}, {4, 5}, {22, 22}, {15, 15},
-                                   {16, 17}, {27, 29}, {18, 19}, {23, 25}, {-1, -1}, {30, 30}};
-constexpr Ranges kBelgrinRanges = {FrameRange{0, 1}, {2, 5}, {6, 6}, {24, 24}, {7, 7}, {8, 8}, {9, 9}, {10, 11},
-                                   {32, 32}, {-1, -1}, {12, 13}, {18, 19}, {30, 31}, {22, 23}, {20, 21}, {16, 17},
-                                   {14, 15}, {28, 28}, {27, 27}, {26, 26}, {25, 25}, {29, 29}};
-constexpr Ranges DrubbleRanges() {
-  Ranges r = Common({28, 29}, {30, 31}, {13, 13}, {29, 29}, {32, 33});
-  r[static_cast<int>(AerialDown)] = {24, 24};
-  r[static_cast<int>(AerialForward)] = {25, 25};
-  r[static_cast<int>(CrouchForward)] = {26, 27};
-  return r;
-}
 
 NormalAttack N(int type, float angle, float knock) { return {type, angle, knock}; }
 SpecialAttack Sp(int angle, int knock, int damage, int cost) { return {angle, knock, damage, cost}; }
 
-std::vector<FighterDef> MakeFighters() {
-  std::vector<FighterDef> f;
-  f.push_back({100, "Kadrel", "Kadrel", "Wind Fist",
+std::vector<FighterLooks> MakeFighters() {
+  std::vector<FighterLooks> f;
+  f.push_back({FighterType::Kadrel, "Wind Fist",
                "Kadrel grew up on the cliffs of the northern coast, where the wind never rests.\n"
                "He learned to fight by leaning into gales, and his fists still carry them.\n"
                "He enters the ladder to prove that discipline beats brute strength.",
@@ -50,10 +27,10 @@ std::vector<FighterDef> MakeFighters() {
                 N(Strike, 15, 34), N(Slash, 60, 0)},
                {Sp(40, 70, 22, 20), Sp(10, 55, 18, 25), Sp(30, 80, 26, 30), Sp(70, 60, 20, 25), Sp(20, 95, 40, 50),
                 Sp(70, 60, 20, 25)},
-               {0, 1}, 37, Common({30, 31}, {32, 33}, {34, 34}, {22, 23}, {35, 36}),
+               {0, 1},
                {S::Spin, S::Cast, S::Slam, S::Shared, S::Rush}, {true, false, true, true, true},
                {"en+m3", 45, 165}, {"Feel the wind!", "Too slow!", "Is that all?"}, "Kadrel wins!"});
-  f.push_back({101, "Commando", "Commando", "Field Tactics",
+  f.push_back({FighterType::Commando, "Field Tactics",
                "A veteran of wars nobody remembers, the Commando still wakes at dawn\n"
                "and checks his gear twice. He trusts his rifle, his grenades and nothing else.\n"
                "The ladder is just one more mission to him.",
@@ -67,11 +44,11 @@ std::vector<FighterDef> MakeFighters() {
                 N(Strike, 15, 32), N(Strike, 45, 30)},
                {Sp(10, 50, 20, 20), Sp(40, 70, 24, 25), Sp(40, 70, 24, 25), Sp(300, 60, 20, 25), Sp(20, 100, 45, 55),
                 Sp(300, 60, 20, 25)},
-               {2, 3, 8, 4, 5}, 36, Common({30, 31}, {32, 32}, {32, 32}, {33, 33}, {34, 35}),
+               {2, 3, 8, 4, 5},
                {S::Shoot, S::Throw, S::Shared, S::Throw, S::Shoot}, {false, false, false, false, false},
                {"en+m1", 30, 150}, {"Move it, soldier!", "Target acquired.", "Drop and give me twenty!"},
                "Commando wins!"});
-  f.push_back({102, "ElderTavin", "Elder Tavin", "Temple Staff",
+  f.push_back({FighterType::ElderTavin, "Temple Staff",
                "Elder Tavin has kept the mountain temple for sixty winters.\n"
                "His staff is older than he is, and his patience older still.\n"
                "He fights to keep the temple's healing springs from greedy hands.",
@@ -85,11 +62,11 @@ std::vector<FighterDef> MakeFighters() {
                 N(Strike, 15, 30), N(Strike, 30, 30)},
                {Sp(0, 0, 0, 30), Sp(45, 60, 22, 25), Sp(85, 70, 24, 30), Sp(320, 70, 26, 30), Sp(60, 90, 38, 50),
                 Sp(320, 70, 26, 30)},
-               {14, 15}, 40, Common({30, 30}, {31, 33}, {34, 35}, {36, 36}, {37, 39}),
+               {14, 15},
                {S::Heal, S::Spin, S::Raise, S::Slam, S::Raise}, {false, true, true, true, true},
                {"en+m7", 20, 130}, {"Patience, child.", "The staff remembers.", "Breathe, and try again."},
                "Elder Tavin wins!"});
-  f.push_back({103, "Valtrin", "Valtrin", "Demolition Acrobatics",
+  f.push_back({FighterType::Valtrin, "Demolition Acrobatics",
                "Valtrin was a circus acrobat until a firework act went wonderfully wrong.\n"
                "Now she jumps higher than anyone and never leaves home without explosives.\n"
                "She wants the prize money for the biggest show the world has ever seen.",
@@ -103,10 +80,10 @@ std::vector<FighterDef> MakeFighters() {
                 N(Strike, 10, 34), N(Slash, 60, 0)},
                {Sp(45, 65, 20, 20), Sp(30, 60, 22, 25), Sp(60, 75, 24, 30), Sp(60, 60, 20, 25), Sp(90, 100, 40, 55),
                 Sp(60, 60, 20, 25)},
-               {19}, 31, kValtrinRanges,
+               {19},
                {S::Shared, S::Throw, S::Spin, S::Shared, S::Slam}, {true, false, true, false, true},
                {"en+f3", 60, 175}, {"Ta-da!", "Boom goes the dynamite!", "Catch me if you can!"}, "Valtrin wins!"});
-  f.push_back({104, "Morrek", "Morrek", "Grave Hexes",
+  f.push_back({FighterType::Morrek, "Grave Hexes",
                "Morrek speaks to the earth's weight and the earth listens.\n"
                "Exiled from the academy for bending gravity in the library,\n"
                "he now bends it on anyone who stands in his way.",
@@ -120,10 +97,10 @@ std::vector<FighterDef> MakeFighters() {
                 N(Strike, 15, 32), N(Strike, 30, 30)},
                {Sp(20, 60, 24, 25), Sp(20, 55, 22, 25), Sp(90, 20, 10, 30), Sp(90, 30, 12, 30), Sp(90, 60, 20, 60),
                 Sp(90, 30, 12, 30)},
-               {12, 22}, 40, Common({30, 31}, {32, 33}, {34, 35}, {36, 37}, {38, 39}),
+               {12, 22},
                {S::Cast, S::Cast, S::Raise, S::Raise, S::Slam}, {false, false, false, false, true},
                {"en+m6", 15, 140}, {"Feel heavy yet?", "Gravity always wins.", "Kneel."}, "Morrek wins!"});
-  f.push_back({105, "Grisholt", "Grisholt", "Mountain Brawling",
+  f.push_back({FighterType::Grisholt, "Mountain Brawling",
                "Grisholt herds goats on the highest pastures, where the air is thin\n"
                "and the wolves are thinner. He has wrestled bears for sport.\n"
                "He came down the mountain because someone stole his favourite goat.",
@@ -137,10 +114,10 @@ std::vector<FighterDef> MakeFighters() {
                 N(Strike, 15, 36), N(Strike, 30, 34)},
                {Sp(20, 90, 28, 25), Sp(60, 80, 30, 30), Sp(0, 0, 0, 30), Sp(30, 70, 24, 30), Sp(30, 90, 36, 55),
                 Sp(30, 70, 24, 30)},
-               {10, 25}, 39, Common({30, 31}, {32, 34}, {37, 37}, {35, 36}, {38, 38}),
+               {10, 25},
                {S::Rush, S::Slam, S::Heal, S::Throw, S::Throw}, {true, true, false, false, false},
                {"en+m2", 10, 135}, {"Hrrrm!", "My goat hits harder!", "Back to the pasture!"}, "Grisholt wins!"});
-  f.push_back({106, "Drubble", "Drubble", "Kitchen Chaos",
+  f.push_back({FighterType::Drubble, "Kitchen Chaos",
                "Drubble ran the busiest taco stand in the harbour until the health\n"
                "inspector tried to close it. The inspector is still running.\n"
                "Drubble fights with whatever comes out of the kitchen, usually tacos.",
@@ -154,10 +131,10 @@ std::vector<FighterDef> MakeFighters() {
                 N(Strike, 15, 32), N(Slash, 45, 0)},
                {Sp(30, 50, 18, 20), Sp(20, 55, 20, 25), Sp(0, 10, 5, 10), Sp(300, 50, 18, 20), Sp(60, 95, 40, 50),
                 Sp(300, 50, 18, 20)},
-               {7, 21, 11}, 34, DrubbleRanges(),
+               {7, 21, 11},
                {S::Throw, S::Throw, S::Shared, S::Shared, S::Slam}, {false, false, false, false, true},
                {"en+m4", 55, 150}, {"Order up!", "Extra spicy!", "Who wants seconds?"}, "Drubble wins!"});
-  f.push_back({107, "Vessik", "Vessik", "Clockwork Tricks",
+  f.push_back({FighterType::Vessik, "Clockwork Tricks",
                "Vessik builds toys that nobody should give to children:\n"
                "teddy bears that explode, balloons that chase, marbles that bounce forever.\n"
                "She enters the ladder to field-test her newest inventions.",
@@ -171,10 +148,10 @@ std::vector<FighterDef> MakeFighters() {
                 N(Strike, 15, 30), N(Strike, 30, 28)},
                {Sp(30, 60, 22, 20), Sp(90, 40, 18, 25), Sp(20, 40, 16, 20), Sp(300, 60, 20, 25), Sp(90, 60, 10, 50),
                 Sp(300, 60, 20, 25)},
-               {23, 24, 22, 4, 26}, 40, Common({30, 30}, {31, 33}, {36, 36}, {34, 35}, {37, 39}),
+               {23, 24, 22, 4, 26},
                {S::Throw, S::Throw, S::Throw, S::Throw, S::Raise}, {false, false, false, false, false},
                {"en+f2", 70, 170}, {"Wind me up!", "Tick, tock, boom!", "Want to see a trick?"}, "Vessik wins!"});
-  f.push_back({108, "Belgrin", "Belgrin", "Avalanche",
+  f.push_back({FighterType::Belgrin, "Avalanche",
                "Belgrin lived alone on the glacier until a ski resort was built on his cave.\n"
                "Big, shaggy and surprisingly polite, he throws snow like others breathe.\n"
                "He fights to win back the silence of the mountain.",
@@ -188,10 +165,10 @@ std::vector<FighterDef> MakeFighters() {
                 N(Strike, 15, 34), N(Strike, 30, 32)},
                {Sp(60, 60, 20, 25), Sp(20, 70, 24, 25), Sp(20, 55, 22, 25), Sp(60, 60, 20, 25), Sp(90, 60, 18, 55),
                 Sp(60, 60, 20, 25)},
-               {27, 13, 28, 18}, 33, kBelgrinRanges,
+               {27, 13, 28, 18},
                {S::Raise, S::Throw, S::Cast, S::Raise, S::Raise}, {true, false, false, true, false},
                {"en+m5", 5, 120}, {"Brrrr!", "Snow day!", "Chill out."}, "Belgrin wins!"});
-  f.push_back({109, "Torvik", "Torvik", "Rock Ballad",
+  f.push_back({FighterType::Torvik, "Rock Ballad",
                "Torvik is the loudest bard in seven kingdoms and the worst in six of them.\n"
                "His lute can stun a troll and his songs can stun a whole tavern.\n"
                "He fights for a verse worthy of his legend.",
@@ -205,7 +182,7 @@ std::vector<FighterDef> MakeFighters() {
                 N(Strike, 15, 32), N(Strike, 30, 28)},
                {Sp(30, 55, 20, 20), Sp(10, 50, 22, 25), Sp(45, 60, 24, 25), Sp(60, 55, 20, 25), Sp(45, 85, 36, 50),
                 Sp(60, 55, 20, 25)},
-               {}, 41, Common({30, 30}, {31, 33}, {34, 35}, {36, 36}, {38, 40}),
+               {},
                {S::Play, S::Barf, S::Play, S::Spin, S::Play}, {true, true, true, true, true},
                {"en+m3", 80, 185}, {"La la laaa!", "Encore!", "This one goes to eleven!"}, "Torvik wins!"});
   return f;
@@ -213,8 +190,34 @@ std::vector<FighterDef> MakeFighters() {
 
 }  // namespace
 
+FighterState StateOfMove(Move move) {
+  using FS = FighterState;
+  constexpr FS kStates[kMoveCount] = {
+      FS::Stand,           FS::Walk,              FS::Aerial,         FS::Parry,
+      FS::Crouch,          FS::Dodge,             FS::Taunt,          FS::Damaged,
+      FS::Dead,            FS::Frozen,            FS::NormalStandAttack, FS::StrongStandAttack,
+      FS::NormalUpAttack,  FS::AerialUpAttack,    FS::AerialDownAttack,  FS::AerialForwardAttack,
+      FS::CrouchingForwardAttack, FS::SpecialAttack1, FS::SpecialAttack2, FS::SpecialAttack3,
+      FS::AerialSpecialAttack, FS::BestSpecialAttack,
+  };
+  return kStates[static_cast<int>(move)];
+}
+
 const std::vector<FighterDef>& Fighters() {
-  static const std::vector<FighterDef> fighters = MakeFighters();
+  static const std::vector<FighterDef> fighters = [] {
+    std::vector<FighterDef> defs;
+    for (const FighterLooks& looks : MakeFighters()) {
+      const FighterFacts& facts = FactsOf(looks.type);
+      std::array<FrameRange, kMoveCount> ranges{};
+      for (int m = 0; m < kMoveCount; ++m) {
+        const AnimRange& range = facts.moveSet.animRanges[StateId(StateOfMove(static_cast<Move>(m)))];
+        if (range.set) ranges[static_cast<size_t>(m)] = {static_cast<int>(range.first), static_cast<int>(range.last)};
+      }
+      defs.push_back({looks, static_cast<int>(TypeId(facts.type)), facts.name, facts.displayName,
+                      static_cast<int>(MoveSetFrameCount(TypeId(facts.type))), ranges});
+    }
+    return defs;
+  }();
   return fighters;
 }
 

@@ -10,11 +10,15 @@
 
 namespace dataset {
 
-const std::array<const char*, 13> kAnnouncerFiles = {
-    "announcer - fight.wav", "announcer - you lose.wav", "announcer - you win.wav", "valtrin 27 wins.wav",
-    "belg wins.wav",         "vessik wins.wav",          "vessik wins.wav",         "torvik wins.wav",
-    "elder tavin wins.wav",  "drubble wins.wav",         "gris holt wins.wav",      "kadrel wins.wav",
-    "dastrel wins.wav"};
+// The game's announcer files without their "sfx/" folder.
+const std::array<const char*, kAnnouncerSoundSlots> kAnnouncerFiles = [] {
+  constexpr size_t kFolder = std::char_traits<char>::length("sfx/");
+  std::array<const char*, kAnnouncerSoundSlots> files{};
+  for (int slot = 0; slot < kAnnouncerSoundSlots; ++slot) {
+    files[static_cast<size_t>(slot)] = AnnouncerSoundFile(slot) + kFolder;
+  }
+  return files;
+}();
 
 const std::vector<int> kPlayedSoundSlots = {2,  14, 15, 18, 19, 20, 21, 22, 23, 25, 26, 29, 32,
                                             35, 38, 41, 44, 47, 50, 53, 56, 59, 62, 65, 68, 71};
@@ -91,14 +95,15 @@ std::array<std::string, 74> FighterSoundFiles(const FighterDef& def) {
 static std::vector<std::pair<std::string, SpokenLine>> SpokenFiles() {
   std::vector<std::pair<std::string, SpokenLine>> out;
   Voice announcer{"en+m1", 35, 140};
-  const std::pair<const char*, const char*> lines[] = {
-      {"announcer - fight.wav", "Fight!"},       {"announcer - you lose.wav", "You lose."},
-      {"announcer - you win.wav", "You win!"},   {"valtrin 27 wins.wav", "Valtrin wins!"},
-      {"belg wins.wav", "Belgrin wins!"},        {"vessik wins.wav", "Vessik wins!"},
-      {"torvik wins.wav", "Torvik wins!"},       {"elder tavin wins.wav", "Elder Tavin wins!"},
-      {"drubble wins.wav", "Drubble wins!"},     {"gris holt wins.wav", "Gris Holt wins!"},
-      {"kadrel wins.wav", "Kadrel wins!"},       {"dastrel wins.wav", "Commando wins!"}};
-  for (const auto& [file, text] : lines) out.push_back({file, {text, announcer}});
+  std::vector<std::string> texts = {"Fight!", "You lose.", "You win!"};
+  texts.resize(kAnnouncerSoundSlots);
+  for (const FighterFacts& fighter : kFighterRoster) texts[static_cast<size_t>(fighter.winSoundSlot)] = fighter.winText;
+  for (int slot = 0; slot < kAnnouncerSoundSlots; ++slot) {
+    const std::string file = kAnnouncerFiles[static_cast<size_t>(slot)];
+    // A file two slots share (Vessik's win, Morrek's too) is spoken once, in the first slot's words.
+    if (std::any_of(out.begin(), out.end(), [&](const auto& spoken) { return spoken.first == file; })) continue;
+    out.push_back({file, {texts[static_cast<size_t>(slot)], announcer}});
+  }
   for (const FighterDef& def : Fighters()) {
     Voice voice{def.voice.variant, def.voice.pitch, def.voice.speed};
     for (const VoiceSlot& v : kVoiceSlots) out.push_back({Lower(def.name) + " " + v.file, {VoiceText(def, v.slot), voice}});

@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "dataset/fighters.h"
+#include "world/roster/fighter_roster.h"
 
 namespace dataset {
 
 // The announcer and win sounds the game loads at start-up, in slot order (under "sfx/").
-extern const std::array<const char*, 13> kAnnouncerFiles;
+extern const std::array<const char*, kAnnouncerSoundSlots> kAnnouncerFiles;
 
 // The sound slots the match's sound pass plays.
 extern const std::vector<int> kPlayedSoundSlots;

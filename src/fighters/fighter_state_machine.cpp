@@ -245,6 +245,11 @@ bool CrouchToStandGuard(void* slot) { return !IsAttackHeld(slot); }
 bool ParryToDodgeGuard(void*) { return true; }
 void NoAction(void*) {}
 
+FighterBuilder FighterBuilderFor(uint32_t fighterType) {
+  const FighterFacts* facts = FindFighter(fighterType);
+  return facts ? facts->build : nullptr;
+}
+
 void FighterStateMachine::BuildForType(uint32_t fighterType, PlayerSlot* slot) {
   if (!IsFighterType(fighterType)) return;
   if (FighterBuilder builder = FighterBuilderFor(fighterType)) BuildWith(builder, slot);

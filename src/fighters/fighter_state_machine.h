@@ -5,43 +5,12 @@
 #include "fighters/on_demand_table.h"
 #include "fighters/state_machine.h"
 #include "world/command_word.h"
+#include "world/roster/fighter_roster.h"
 
 class PlayerSlot;
 
-// The fighter's states; the id is the registration index. Ids 0 to 12 are the attack states and
-// also index a character's attack table.
-enum class FighterState : int32_t {
-  NormalStandAttack = 0,
-  StrongStandAttack = 1,
-  NormalUpAttack = 2,
-  AerialUpAttack = 3,
-  AerialDownAttack = 4,
-  AerialForwardAttack = 5,
-  CrouchingForwardAttack = 6,
-  AerialSpecialAttack = 7,
-  SpecialAttack1 = 8,
-  SpecialAttack2 = 9,
-  SpecialAttack3 = 10,
-  SpecialAttack4 = 11,
-  BestSpecialAttack = 12,
-  Stand = 13,
-  Walk = 14,
-  Jump = 15,  // registered, but no row leads into or out of it
-  Parry = 16,
-  Crouch = 17,
-  Dodge = 18,
-  Taunt = 19,
-  Damaged = 20,
-  Dead = 21,
-  Frozen = 22,  // registered, but no row leads into or out of it
-  Aerial = 23,
-};
-
-constexpr int kFighterStateCount = 24;
 constexpr int kFighterMaxRows = 20;          // transition rows per state
 constexpr int kFighterMaxAlternatives = 10;  // accepted words per row
-
-constexpr int32_t StateId(FighterState state) { return static_cast<int32_t>(state); }
 
 // The shared state names ("Stand", "Special Attack #1", ...), by state id.
 extern const char* const kFighterStateNames[kFighterStateCount];
@@ -117,10 +86,10 @@ struct FighterMoveSet {
   // False: the rows out of Special Attack #4 keep null guards and actions (a fighter that never
   // enters it may leave them unset).
   bool specialAttack4Rows = true;
-};
 
-class FighterStateMachine;
-using FighterBuilder = void (*)(FighterStateMachine& machine, PlayerSlot* slot);
+  void SetEnter(FighterState state, StateHandler enter) { handlers[StateId(state)][kEnterHandler] = enter; }
+  void SetExecute(FighterState state, StateHandler execute) { handlers[StateId(state)][kExecuteHandler] = execute; }
+};
 
 class FighterStateMachine : public StateMachine {
  public:
@@ -160,7 +129,8 @@ class FighterStateMachine : public StateMachine {
   OnDemandTable<TransitionAction[kFighterMaxRows], kFighterStateCount> m_actions;
 };
 
-// The builder of each fighter type, or null while that fighter's move set is not in the game.
+// The builder of each fighter type (the roster's), or null while that fighter's move set is not in
+// the game.
 FighterBuilder FighterBuilderFor(uint32_t fighterType);
 
 // Row guards and the empty action that need no more than the slot's key words.

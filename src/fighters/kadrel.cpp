@@ -66,7 +66,7 @@ KadrelHold& KadrelBestHold() { return s_bestHold; }
 
 void BuildKadrelStateMachine(FighterStateMachine& machine, PlayerSlot* slot) {
   FighterMoveSet ms;
-  ms.title = "Kadrel's State Machine";
+  ms.title = FactsOf(FighterType::Kadrel).machineTitle;
   Kadrel::Fill(ms);
   ms.handlers[StateId(FighterState::Dodge)][kEnterHandler] = DodgeEnter;
   ms.handlers[StateId(FighterState::BestSpecialAttack)][kEnterHandler] = BestSpecialAttackEnter;

@@ -1,12 +1,8 @@
 #pragma once
 #include <cstdint>
 
-class FighterStateMachine;
-class PlayerSlot;
-
 // Kadrel, fighter 100: the template with his values, a one-way dodge, the invulnerable stance of
-// Special Attack #4 and a forward rush that holds its last frame.
-void BuildKadrelStateMachine(FighterStateMachine& machine, PlayerSlot* slot);
+// Special Attack #4 and a forward rush that holds its last frame. His builder is in the roster.
 
 // The best special attack's hold, shared by every Kadrel of a match.
 struct KadrelHold {

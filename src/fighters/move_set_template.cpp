@@ -8,15 +8,6 @@ SpawnFoodFn g_spawnFood = nullptr;
 
 }  // namespace
 
-uint32_t MoveSetFrameCount(uint32_t fighterType) {
-  if (!IsFighterType(fighterType)) return 0;
-  uint32_t count = 0;
-  for (const AnimRange& range : ParamsOf(fighterType).animRanges) {
-    if (range.set) count = std::max(count, std::max(range.first, range.last) + 1);
-  }
-  return count;
-}
-
 void RaiseEvent(PlayerSlot* slot, uint32_t eventBit) {
   RaiseFighterEvent(CharacterOf(slot).m_machine, eventBit, slot);
 }

@@ -10,219 +10,8 @@
 
 // The shape all ten move sets share: the state helpers every fighter calls, the template body of
 // every enter and execute handler, and the per-fighter values those bodies take. A fighter's move
-// set is MoveSetTemplate<its type> plus the handlers it does differently.
-
-// First and last animation frame a state's enter handler sets; `set` false: it sets none.
-struct AnimRange {
-  uint32_t first = 0;
-  uint32_t last = 0;
-  bool set = false;
-};
-
-constexpr AnimRange FrameRange(uint32_t first, uint32_t last) { return AnimRange{first, last, true}; }
-constexpr AnimRange SingleFrame(uint32_t frame) { return AnimRange{frame, frame, true}; }
-constexpr AnimRange kNoFrames{};
-
-// The per-fighter values of the template.
-struct FighterParams {
-  float jumpImpulse = 0.0f;
-  float dodgeSpeed = 0.0f;
-  float walkClampFactor = 0.0f;
-  float walkPushFactor = 0.0f;
-  float airClampFactor = 0.0f;
-  float airPushFactor = 0.0f;
-  bool hasAirFallBias = false;
-  float airFallBias = 0.0f;
-  uint32_t dodgeEndMs = 0;
-  uint32_t tauntMs[3] = {};
-  AnimRange animRanges[kFighterStateCount] = {};
-};
-
-namespace moveset_detail {
-
-using S = FighterState;
-
-// Builds a range table from (state, range) pairs; states not named set no range.
-struct RangeEntry {
-  FighterState state;
-  AnimRange range;
-};
-
-template <std::size_t N>
-constexpr FighterParams MakeParams(float jump, float dodge, float walkClamp, float walkPush, float airClamp,
-                                   float airPush, bool hasBias, float bias, uint32_t dodgeEnd, uint32_t taunt1,
-                                   uint32_t taunt2, uint32_t taunt3, const RangeEntry (&ranges)[N]) {
-  FighterParams p;
-  p.jumpImpulse = jump;
-  p.dodgeSpeed = dodge;
-  p.walkClampFactor = walkClamp;
-  p.walkPushFactor = walkPush;
-  p.airClampFactor = airClamp;
-  p.airPushFactor = airPush;
-  p.hasAirFallBias = hasBias;
-  p.airFallBias = bias;
-  p.dodgeEndMs = dodgeEnd;
-  p.tauntMs[0] = taunt1;
-  p.tauntMs[1] = taunt2;
-  p.tauntMs[2] = taunt3;
-  for (const RangeEntry& e : ranges) p.animRanges[StateId(e.state)] = e.range;
-  return p;
-}
-
-// Animation ranges of the fighters whose sheets follow the common layout; each fighter's own
-// frames replace entries of it.
-template <std::size_t N>
-constexpr FighterParams WithRanges(FighterParams p, const RangeEntry (&ranges)[N]) {
-  for (const RangeEntry& e : ranges) p.animRanges[StateId(e.state)] = e.range;
-  return p;
-}
-
-inline constexpr RangeEntry kCommonRanges[] = {
-    {S::Stand, FrameRange(0, 1)},
-    {S::Walk, FrameRange(2, 4)},
-    {S::Aerial, SingleFrame(5)},
-    {S::Parry, SingleFrame(6)},
-    {S::Crouch, SingleFrame(7)},
-    {S::Dodge, SingleFrame(8)},
-    {S::Taunt, FrameRange(9, 10)},
-    {S::Damaged, FrameRange(11, 12)},
-    {S::Dead, SingleFrame(13)},
-    {S::Frozen, SingleFrame(14)},
-    {S::NormalStandAttack, FrameRange(15, 16)},
-    {S::StrongStandAttack, FrameRange(17, 19)},
-    {S::NormalUpAttack, FrameRange(20, 21)},
-    {S::AerialUpAttack, FrameRange(22, 23)},
-    {S::AerialDownAttack, FrameRange(24, 25)},
-    {S::AerialForwardAttack, FrameRange(26, 27)},
-    {S::CrouchingForwardAttack, FrameRange(28, 29)},
-};
-
-// jump, dodge, walk clamp, walk push, air clamp, air push, fall bias, dodge end, taunts.
-constexpr FighterParams Common(float jump, float dodge, float walkClamp, float walkPush, float airClamp,
-                               float airPush, bool hasBias, float bias, uint32_t dodgeEnd, uint32_t taunt = 0) {
-  return MakeParams(jump, dodge, walkClamp, walkPush, airClamp, airPush, hasBias, bias, dodgeEnd,
-                    taunt ? taunt : 1000, taunt ? taunt : 500, taunt ? taunt : 1000, kCommonRanges);
-}
-
-}  // namespace moveset_detail
-
-// The values of the ten fighters, by type - 100 (Kadrel, Commando, ElderTavin, Valtrin, Morrek,
-// Grisholt, Drubble, Vessik, Belgrin, Torvik).
-inline constexpr FighterParams kFighterParams[kFighterTypeCount] = {
-    // 100 Kadrel
-    moveset_detail::WithRanges(moveset_detail::Common(110, 70, 1 / 1.5f, 0.2f, 1 / 1.7f, 1 / 3.0f, false, 0, 420),
-                               {{FighterState::AerialSpecialAttack, FrameRange(22, 23)},
-                                {FighterState::SpecialAttack1, FrameRange(30, 31)},
-                                {FighterState::SpecialAttack2, FrameRange(32, 33)},
-                                {FighterState::SpecialAttack3, SingleFrame(34)},
-                                {FighterState::BestSpecialAttack, FrameRange(35, 36)}}),
-    // 101 Commando
-    moveset_detail::WithRanges(moveset_detail::Common(120, 74, 1 / 1.5f, 0.2f, 1 / 1.7f, 0.2f, false, 0, 420),
-                               {{FighterState::AerialSpecialAttack, SingleFrame(33)},
-                                {FighterState::SpecialAttack1, FrameRange(30, 31)},
-                                {FighterState::SpecialAttack2, SingleFrame(32)},
-                                {FighterState::SpecialAttack3, SingleFrame(32)},
-                                {FighterState::BestSpecialAttack, FrameRange(34, 35)}}),
-    // 102 ElderTavin
-    moveset_detail::WithRanges(moveset_detail::Common(115, 75, 1 / 1.7f, 0.2f, 1 / 1.9f, 1 / 7.0f, false, 0, 420),
-                               {{FighterState::AerialSpecialAttack, SingleFrame(36)},
-                                {FighterState::SpecialAttack1, SingleFrame(30)},
-                                {FighterState::SpecialAttack2, FrameRange(31, 33)},
-                                {FighterState::SpecialAttack3, FrameRange(34, 35)},
-                                {FighterState::BestSpecialAttack, FrameRange(37, 39)}}),
-    // 103 Valtrin: a sheet of his own layout
-    moveset_detail::MakeParams(160, 67, 1 / 1.5f, 0.2f, 1.0f, 0.2f, true, 1.0f, 420, 1000, 500, 1000,
-                               {{FighterState::Stand, SingleFrame(0)},
-                                {FighterState::Walk, FrameRange(1, 3)},
-                                {FighterState::Aerial, SingleFrame(6)},
-                                {FighterState::Parry, SingleFrame(7)},
-                                {FighterState::Crouch, SingleFrame(26)},
-                                {FighterState::Dodge, SingleFrame(8)},
-                                {FighterState::Taunt, FrameRange(13, 14)},
-                                {FighterState::Damaged, FrameRange(20, 21)},
-                                {FighterState::Dead, SingleFrame(9)},
-                                {FighterState::Frozen, SingleFrame(10)},
-                                {FighterState::NormalStandAttack, FrameRange(11, 12)},
-                                {FighterState::StrongStandAttack, FrameRange(27, 29)},
-                                {FighterState::NormalUpAttack, FrameRange(4, 5)},
-                                {FighterState::AerialUpAttack, FrameRange(4, 5)},
-                                {FighterState::AerialDownAttack, SingleFrame(22)},
-                                {FighterState::AerialForwardAttack, SingleFrame(15)},
-                                {FighterState::CrouchingForwardAttack, FrameRange(16, 17)},
-                                {FighterState::AerialSpecialAttack, kNoFrames},
-                                {FighterState::SpecialAttack1, FrameRange(27, 29)},
-                                {FighterState::SpecialAttack2, FrameRange(18, 19)},
-                                {FighterState::SpecialAttack3, FrameRange(23, 25)},
-                                {FighterState::BestSpecialAttack, SingleFrame(30)}}),
-    // 104 Morrek
-    moveset_detail::WithRanges(
-        moveset_detail::Common(105, 75, 1 / 1.5f, 0.2f, 1 / 1.9f, 1 / 3.3f, true, -0.8f, 600),
-        {{FighterState::AerialSpecialAttack, FrameRange(36, 37)},
-         {FighterState::SpecialAttack1, FrameRange(30, 31)},
-         {FighterState::SpecialAttack2, FrameRange(32, 33)},
-         {FighterState::SpecialAttack3, FrameRange(34, 35)},
-         {FighterState::BestSpecialAttack, FrameRange(38, 39)}}),
-    // 105 Grisholt
-    moveset_detail::WithRanges(moveset_detail::Common(110, 69, 1 / 1.5f, 0.2f, 1 / 1.7f, 1 / 3.0f, false, 0, 420),
-                               {{FighterState::AerialSpecialAttack, FrameRange(35, 36)},
-                                {FighterState::SpecialAttack1, FrameRange(30, 31)},
-                                {FighterState::SpecialAttack2, FrameRange(32, 34)},
-                                {FighterState::SpecialAttack3, SingleFrame(37)},
-                                {FighterState::BestSpecialAttack, SingleFrame(38)}}),
-    // 106 Drubble
-    moveset_detail::WithRanges(moveset_detail::Common(110, 69, 1 / 2.1f, 0.2f, 1 / 1.4f, 1 / 5.5f, false, 0, 400),
-                               {{FighterState::AerialDownAttack, SingleFrame(24)},
-                                {FighterState::AerialForwardAttack, SingleFrame(25)},
-                                {FighterState::CrouchingForwardAttack, FrameRange(26, 27)},
-                                {FighterState::AerialSpecialAttack, SingleFrame(29)},
-                                {FighterState::SpecialAttack1, FrameRange(28, 29)},
-                                {FighterState::SpecialAttack2, FrameRange(30, 31)},
-                                {FighterState::SpecialAttack3, SingleFrame(13)},
-                                {FighterState::BestSpecialAttack, FrameRange(32, 33)}}),
-    // 107 Vessik
-    moveset_detail::WithRanges(moveset_detail::Common(120, 77, 1 / 1.7f, 0.2f, 1 / 1.9f, 0.2f, false, 0, 250),
-                               {{FighterState::AerialSpecialAttack, FrameRange(34, 35)},
-                                {FighterState::SpecialAttack1, SingleFrame(30)},
-                                {FighterState::SpecialAttack2, FrameRange(31, 33)},
-                                {FighterState::SpecialAttack3, SingleFrame(36)},
-                                {FighterState::BestSpecialAttack, FrameRange(37, 39)}}),
-    // 108 Belgrin
-    moveset_detail::WithRanges(moveset_detail::Common(110, 71, 1 / 1.7f, 1 / 3.0f, 1 / 1.5f, 1 / 3.0f, false, 0, 420),
-                               {{FighterState::Walk, FrameRange(2, 5)},
-                                {FighterState::Aerial, SingleFrame(6)},
-                                {FighterState::Parry, SingleFrame(24)},
-                                {FighterState::Taunt, SingleFrame(9)},
-                                {FighterState::Damaged, FrameRange(10, 11)},
-                                {FighterState::Dead, SingleFrame(32)},
-                                {FighterState::Frozen, kNoFrames},
-                                {FighterState::NormalStandAttack, FrameRange(12, 13)},
-                                {FighterState::StrongStandAttack, FrameRange(18, 19)},
-                                {FighterState::NormalUpAttack, FrameRange(30, 31)},
-                                {FighterState::AerialDownAttack, FrameRange(20, 21)},
-                                {FighterState::AerialForwardAttack, FrameRange(16, 17)},
-                                {FighterState::CrouchingForwardAttack, FrameRange(14, 15)},
-                                {FighterState::AerialSpecialAttack, SingleFrame(25)},
-                                {FighterState::SpecialAttack1, SingleFrame(28)},
-                                {FighterState::SpecialAttack2, SingleFrame(27)},
-                                {FighterState::SpecialAttack3, SingleFrame(26)},
-                                {FighterState::BestSpecialAttack, SingleFrame(29)}}),
-    // 109 Torvik
-    moveset_detail::WithRanges(
-        moveset_detail::Common(108, 72, 1 / 1.5f, 0.2f, 1 / 1.9f, 1 / 7.0f, false, 0, 420, 6000),
-        {{FighterState::AerialSpecialAttack, SingleFrame(36)},
-         {FighterState::SpecialAttack1, SingleFrame(30)},
-         {FighterState::SpecialAttack2, FrameRange(31, 33)},
-         {FighterState::SpecialAttack3, FrameRange(34, 35)},
-         {FighterState::BestSpecialAttack, FrameRange(38, 40)}}),
-};
-
-constexpr const FighterParams& ParamsOf(uint32_t fighterType) {
-  return kFighterParams[fighterType - kFirstFighterType];
-}
-
-// The number of sheet frames a fighter's move set needs: one past the highest frame any of its
-// states shows. 0 for a type that is no fighter.
-uint32_t MoveSetFrameCount(uint32_t fighterType);
+// set is MoveSetTemplate<its type> plus the handlers it does differently; its values are its row of
+// the roster.
 
 // --- State helpers, the same for every fighter ---------------------------------------------------
 
@@ -268,6 +57,8 @@ bool BestSpecialAttackGuard(void* slot);
 bool WalkToAerialGuard(void* slot);
 bool SpecialAttack2ToWalkGuard(void* slot);
 
+// The aerial special attack pays the cost of attack entry 11, the fourth special's.
+constexpr uint32_t kAerialSpecialCostEntry = 11;
 constexpr uint32_t kTacoFood = 212;
 constexpr uint32_t kFirstFoodKind = 200;
 constexpr uint32_t kRespawnDelayMs = 4000;
@@ -306,9 +97,14 @@ struct MoveSetTemplate {
   static void WalkEnter(void* context) { Range(Slot(context), FighterState::Walk); }
   static void WalkExecute(void* context) {
     PlayerSlot* slot = Slot(context);
-    CCharacter& ch = CharacterOf(slot);
     CheckKilled(slot);
     CheckPickup(slot);
+    if (WalkSteps(slot)) CheckHit(slot);
+  }
+  // Walk's ground, stop, speed and push steps. False when the speed was clamped, which ends the
+  // handler.
+  static bool WalkSteps(PlayerSlot* slot) {
+    CCharacter& ch = CharacterOf(slot);
     const bool onGround = ch.m_contact.onGround != 0;
     if (onGround) {
       ch.m_velocity[1] = 0.0f;
@@ -325,7 +121,7 @@ struct MoveSetTemplate {
     if (std::sqrt(vx * vx + vy * vy) > speed) {
       const float clamped = speed * P.walkClampFactor;
       ch.SetVelocity(ch.m_facing == 0 ? clamped : -clamped, 0.0f);
-      return;
+      return false;
     }
     if (left && right) {
       RaiseEvent(slot, CommandWord::kMoveFinished);
@@ -336,7 +132,7 @@ struct MoveSetTemplate {
       ch.m_facing = 1;
       ch.m_forceX -= speed * P.walkPushFactor;
     }
-    CheckHit(slot);
+    return true;
   }
 
   static void AerialEnter(void* context) {
@@ -631,7 +427,7 @@ struct MoveSetTemplate {
     set(F::SpecialAttack2, SpecialEnter<F::SpecialAttack2, 9>, SpecialAttack2Execute);
     set(F::SpecialAttack3, SpecialEnter<F::SpecialAttack3, 10>, SpecialAttack3Execute);
     set(F::SpecialAttack4, nullptr, nullptr);  // only Kadrel reaches it, and it does nothing
-    set(F::AerialSpecialAttack, SpecialEnter<F::AerialSpecialAttack, 11>, SpecialEndsOnLandingExecute);
+    set(F::AerialSpecialAttack, SpecialEnter<F::AerialSpecialAttack, kAerialSpecialCostEntry>, SpecialEndsOnLandingExecute);
     set(F::BestSpecialAttack, BestSpecialAttackEnter, SpecialEndsOnLandingExecute);
 
     ms.isMoveFinished = IsMoveFinished;

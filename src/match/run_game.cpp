@@ -14,14 +14,6 @@
 
 namespace {
 
-// By fighter type 100 to 109.
-constexpr WinAnnouncement kWinAnnouncements[] = {
-    {"Kadrel Wins!", 11},  {"Commando Wins!", 12},  {"Elder Tavin Wins!", 8}, {"Valtrin Wins!", 3},
-    {"Morrek Wins!", 6},   {"Gris Holt Wins!", 10}, {"Drubble Wins!", 9},     {"Vessik Wins!", 5},
-    {"Belgrin Wins!", 4},  {"Torvik Wins!", 7},
-};
-constexpr int32_t kFirstFighter = 100;
-
 constexpr uint32_t kNoLastAttacker = PlayerSlot::kNoAttacker;
 constexpr int32_t kCountdownTwoMs = 2000;
 constexpr int32_t kCountdownOneMs = 3000;
@@ -44,9 +36,9 @@ bool IsDeadBody(const CCharacter& ch) {
 }  // namespace
 
 WinAnnouncement WinAnnouncementFor(int32_t fighterType) {
-  const int32_t i = fighterType - kFirstFighter;
-  if (i < 0 || i >= static_cast<int32_t>(std::size(kWinAnnouncements))) return {nullptr, -1};
-  return kWinAnnouncements[i];
+  const FighterFacts* facts = FindFighter(static_cast<uint32_t>(fighterType));
+  if (!facts) return {nullptr, -1};
+  return {facts->winText, facts->winSoundSlot};
 }
 
 uint32_t SlowMotionStep(int32_t remainingMs, uint32_t dt) {

@@ -6,21 +6,11 @@
 #include "platform/message_box.h"
 #include "shell/error_message.h"
 #include "shell/fatal_error.h"
+#include "world/roster/fighter_roster.h"
 
 CGameObject* g_game = nullptr;
 
-namespace {
-
-// Slots 3 to 12 are the fighters' win sounds; Morrek's is the same file as Vessik's.
-const char* const kAnnouncerFiles[CGameObject::kAnnouncerSoundCount] = {
-    "sfx/announcer - fight.wav",   "sfx/announcer - you lose.wav", "sfx/announcer - you win.wav",
-    "sfx/valtrin 27 wins.wav",     "sfx/belg wins.wav",            "sfx/vessik wins.wav",
-    "sfx/vessik wins.wav",         "sfx/torvik wins.wav",          "sfx/elder tavin wins.wav",
-    "sfx/drubble wins.wav",        "sfx/gris holt wins.wav",       "sfx/kadrel wins.wav",
-    "sfx/dastrel wins.wav",
-};
-
-}  // namespace
+static_assert(CGameObject::kAnnouncerSoundCount == kAnnouncerSoundSlots);
 
 CGameObject::CGameObject() { m_physics.SetGravity(0.0f, m_gravity * 0.55f); }
 
@@ -34,7 +24,7 @@ bool CGameObject::Init() {
   m_masterLists.LoadFoodKinds(&m_textureManager);
   LoadFonts(m_textureManager);
   m_lastTime = timeGetTime();
-  for (int i = 0; i < kAnnouncerSoundCount; ++i) m_announcerSounds[i] = m_soundManager.AddSound(kAnnouncerFiles[i]);
+  for (int i = 0; i < kAnnouncerSoundCount; ++i) m_announcerSounds[i] = m_soundManager.AddSound(AnnouncerSoundFile(i));
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/random.h"
 #include "shell/error_message.h"
 #include "world/fileio/fileio_ldf.h"
+#include "world/roster/fighter_roster.h"
 
 CLevel::~CLevel() { Clear(); }
 
@@ -44,7 +45,7 @@ Vec3 CLevel::GetRandomSpawnLocation(int32_t kind) const {
     float y = static_cast<float>(m_spawns[slot].y) - 100.0f;
     // A slot whose x is 50 marks an unusable spawn.
     if (static_cast<int64_t>(x) == 0) continue;
-    if (kind == FIGHTER_VALTRIN) y -= 15.0f;
+    if (const FighterFacts* fighter = FindFighter(static_cast<uint32_t>(kind))) y -= fighter->spawnLift;
     return {x, y, 0.0f};
   }
   throw MakeErrorMessage("Invalid level file? Valid spawn spot not found!");

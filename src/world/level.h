@@ -14,7 +14,6 @@ constexpr uint32_t NUM_CHARACTERS = 64;
 constexpr uint32_t LEVEL_NAME_SIZE = 16;
 constexpr int32_t KIND_TILE_LAYER = 420;
 constexpr int32_t KIND_TILE_LAYER_LOADING = 69;
-constexpr int32_t FIGHTER_VALTRIN = 103;
 
 struct SpawnSlot {
   uint32_t x = 0;

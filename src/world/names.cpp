@@ -1,9 +1,6 @@
 #include "world/names.h"
 
-const char* const kFighterNames[NUM_FIGHTERS] = {
-    "Kadrel", "Commando", "ElderTavin", "Valtrin", "Morrek",
-    "Grisholt", "Drubble", "Vessik", "Belgrin", "Torvik",
-};
+#include "world/roster/fighter_roster.h"
 
 const char* const kProjectileNames[NUM_PROJECTILE_KINDS] = {
     "airwave",         "energywave",    "bullet",         "grenade",         "mine",
@@ -36,7 +33,10 @@ const char* Lookup(const char* const (&table)[N], int32_t index) {
 }
 }  // namespace
 
-const char* FighterName(int32_t fighterId) { return Lookup(kFighterNames, fighterId - FIRST_FIGHTER_ID); }
+const char* FighterName(int32_t fighterId) {
+  const FighterFacts* facts = FindFighter(static_cast<uint32_t>(fighterId));
+  return facts ? facts->name : nullptr;
+}
 const char* ProjectileName(int32_t projectileIndex) { return Lookup(kProjectileNames, projectileIndex); }
 const char* FoodName(int32_t foodIndex) { return Lookup(kFoodNames, foodIndex); }
 const char* ParticleName(int32_t kind) { return Lookup(kParticleNames, kind); }

@@ -4,8 +4,6 @@
 // The game's shared text tables. Every part that shows or builds a name from a kind, a fighter,
 // a state or a particle texture reads it from here.
 
-constexpr int32_t NUM_FIGHTERS = 10;
-constexpr int32_t FIRST_FIGHTER_ID = 100;
 constexpr int32_t NUM_PROJECTILE_KINDS = 29;
 constexpr int32_t FIRST_PROJECTILE_KIND = 700;
 constexpr int32_t NUM_FOOD_KINDS = 17;
@@ -14,9 +12,6 @@ constexpr int32_t NO_FAVORITE_FOOD = 17;  // the player data's food index for "n
 constexpr int32_t NUM_STATUS_NAMES = 8;
 constexpr int32_t NUM_PARTICLE_KINDS = 8;
 
-// By fighter id minus 100: Kadrel, Commando, ElderTavin, ... Torvik. Also the base names of the
-// fighters' player, collision and sheet files.
-extern const char* const kFighterNames[NUM_FIGHTERS];
 // By projectile kind minus 700: the base names of the kinds' data files and sheets.
 extern const char* const kProjectileNames[NUM_PROJECTILE_KINDS];
 // By food kind minus 200; index 17 (no favourite food) reads "none".
@@ -27,7 +22,8 @@ extern const char* const kStatusNames[NUM_STATUS_NAMES];
 // By particle kind: the texture is "images/particles/" + name + ".bmp".
 extern const char* const kParticleNames[NUM_PARTICLE_KINDS];
 
-// Range-checked look-ups: null for an id outside the table.
+// Range-checked look-ups: null for an id outside the table. A fighter's name is the base name of
+// its player, collision and sheet files (the roster's).
 const char* FighterName(int32_t fighterId);
 const char* ProjectileName(int32_t projectileIndex);
 const char* FoodName(int32_t foodIndex);

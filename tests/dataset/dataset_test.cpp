@@ -20,6 +20,7 @@
 #include "world/fileio/fileio_cdf.h"
 #include "world/fileio/fileio_ldf.h"
 #include "world/fileio/fileio_odf.h"
+#include "world/roster/fighter_roster.h"
 
 namespace fs = std::filesystem;
 using dataset_test::DataDir;
@@ -91,6 +92,7 @@ TEST(DefaultDataSet, FightersLoadAndKeepTheirRules) {
     }
     // The timed specials launch the first slots of this list; Vessik's burst needs kind 26 in slot 4.
     EXPECT_GE(pdf.GetProjectileList().size(), rule.projectiles);
+    EXPECT_GE(pdf.GetProjectileList().size(), FindFighter(static_cast<uint32_t>(rule.id))->projectileSlots);
     for (int32_t k : pdf.GetProjectileList()) {
       EXPECT_GE(k, 0);
       EXPECT_LE(k, 28);

@@ -1,6 +1,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <utility>
+
 #include "fighters/fighter_state_machine.h"
 #include "fighters/kadrel.h"
 #include "fighters/move_set_template.h"
@@ -52,6 +55,60 @@ class FighterTest : public ::testing::Test {
   void TearDown() override {
     SetFoodSpawner(nullptr);
     platform::ReleaseClockForTest();
+  }
+
+  // Starts over as another fighter, standing on the ground with this health and energy, the costs
+  // of the specials (attack entries 8 to 12) set to 10, 15, 20, 25 and 30.
+  void Fresh(FighterType type, int32_t health = 200, int32_t energy = 100) {
+    ch.SetKind(static_cast<int32_t>(type));
+    slot.m_fighterId = TypeId(type);
+    ch.m_contact = CollisionState();
+    ch.m_contact.onGround = 1;
+    ch.m_health = health;
+    ch.m_energy = energy;
+    ch.SetVelocity(0.0f, 0.0f);
+    ch.m_facing = 0;
+    for (uint32_t entry = 8; entry <= 12; ++entry) ch.m_attacks[entry].energyCost = static_cast<int32_t>(entry - 8) * 5 + 10;
+    Hold(0);
+    ch.m_machine.BuildForType(TypeId(type), &slot);
+  }
+  // Takes the fighter from Stand into Walk (right held), Aerial (a jump, up held) or Crouch.
+  void Reach(FighterState state) {
+    if (state == FighterState::Walk) PressFrame(kRight);
+    if (state == FighterState::Aerial) PressFrame(kUp);
+    if (state == FighterState::Crouch) PressFrame(kDown);
+    ASSERT_EQ(State(), state);
+  }
+  // Runs a state's enter handler alone and tells the range it set.
+  std::pair<uint32_t, uint32_t> RangeOf(FighterState state) {
+    ch.SetAnimationRange(39, 39);
+    if (StateHandler enter = ch.m_machine.m_states[StateId(state)].m_enter) enter(&slot);
+    return {ch.m_firstFrame, ch.m_lastFrame};
+  }
+
+  // One move entered by command words: from Stand, or from a state Reach() gets to, the keys go
+  // down in one frame; then the state, its frames, health and energy.
+  struct Entry {
+    const char* what;
+    FighterState from;
+    uint32_t keys;
+    int32_t startHealth;
+    FighterState to;
+    uint32_t first, last;
+    int32_t health, energy;
+  };
+  void CheckEntries(FighterType type, std::initializer_list<Entry> entries) {
+    for (const Entry& e : entries) {
+      SCOPED_TRACE(e.what);
+      Fresh(type, e.startHealth);
+      if (e.from != FighterState::Stand) Reach(e.from);
+      PressFrame(e.keys);
+      EXPECT_EQ(State(), e.to);
+      EXPECT_EQ(ch.m_firstFrame, e.first);
+      EXPECT_EQ(ch.m_lastFrame, e.last);
+      EXPECT_EQ(ch.m_health, e.health);
+      EXPECT_EQ(ch.m_energy, e.energy);
+    }
   }
 
   FighterState State() const { return ch.m_machine.CurrentState(); }

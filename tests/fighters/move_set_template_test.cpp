@@ -383,6 +383,9 @@ TEST_F(MoveSetTemplateTest, WalkPushesTowardsTheHeldSideAndClampsOverSpeed) {
 
 TEST_F(MoveSetTemplateTest, SheetFramesNeededPerFighter) {
   EXPECT_EQ(MoveSetFrameCount(100), 37u);
+  EXPECT_EQ(MoveSetFrameCount(101), 36u);
+  EXPECT_EQ(MoveSetFrameCount(102), 40u);
+  EXPECT_EQ(MoveSetFrameCount(104), 40u);
   EXPECT_EQ(MoveSetFrameCount(103), 31u);
   EXPECT_EQ(MoveSetFrameCount(108), 33u);
   EXPECT_EQ(MoveSetFrameCount(109), 41u);

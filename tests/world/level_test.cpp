@@ -6,6 +6,7 @@
 #include "shell/error_message.h"
 #include "world/fileio/fileio_ldf.h"
 #include "world/level.h"
+#include "world/roster/fighter_ids.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ TEST(Level, SpawnPositionsSitAboveTheStoredPoint) {
     EXPECT_LE(p.x, 257);
     EXPECT_FLOAT_EQ(p.y, 400);
   }
-  EXPECT_FLOAT_EQ(level->GetRandomSpawnLocation(FIGHTER_VALTRIN).y, 385);
+  EXPECT_FLOAT_EQ(level->GetRandomSpawnLocation(static_cast<int32_t>(FighterType::Valtrin)).y, 385);
 }
 
 TEST(Level, UnusableSpawnsAreSkippedAndAllUnusableThrows) {
@@ -36,7 +37,7 @@ TEST(Level, UnusableSpawnsAreSkippedAndAllUnusableThrows) {
   Vec3 p = level->GetRandomSpawnLocation(100);
   EXPECT_FLOAT_EQ(p.x, -50);
   EXPECT_FLOAT_EQ(p.y, -100);
-  EXPECT_FLOAT_EQ(level->GetRandomSpawnLocation(FIGHTER_VALTRIN).y, -115);
+  EXPECT_FLOAT_EQ(level->GetRandomSpawnLocation(static_cast<int32_t>(FighterType::Valtrin)).y, -115);
 
   for (uint32_t i = 0; i < 8; ++i) level->SetSpawnLocation(i, 50, 500, 0);
   level->SetSpawnLocation(5, 700, 400, 0);

@@ -1,0 +1,111 @@
+#include "fighter_fixture.h"
+
+#include "world/physics.h"
+
+namespace {
+
+using F = FighterState;
+
+// The match-wide clocks start at 0 and mean "long ago": the fixture's clock starts far later.
+class MorrekTest : public FighterTest {
+ protected:
+  void SetUp() override {
+    FighterTest::SetUp();
+    ResetClocks();
+  }
+  void TearDown() override {
+    ResetClocks();
+    FighterTest::TearDown();
+  }
+  static void ResetClocks() {
+    g_heavyGravityStart = 0;
+    g_doubleDamageStart = 0;
+    g_hitAllPending = 0;
+  }
+};
+
+TEST_F(MorrekTest, CommandWordsEnterHisMovesOnTheirFramesAtTheirCosts) {
+  CheckEntries(FighterType::Morrek,
+               {
+                   {"special", F::Stand, kSpecial, 200, F::SpecialAttack1, 30, 31, 200, 89},
+                   {"left and special", F::Stand, kLeft | kSpecial, 200, F::SpecialAttack2, 32, 33, 200, 84},
+                   {"down and special while crouching", F::Crouch, kDown | kSpecial, 200, F::SpecialAttack3, 34, 35,
+                    200, 79},
+                   {"special in the air", F::Aerial, kSpecial, 200, F::AerialSpecialAttack, 36, 37, 200, 74},
+                   {"attack and special at half health", F::Stand, kAttack | kSpecial, 90, F::BestSpecialAttack, 38, 39,
+                    90, 70},
+                   {"up and special: no fourth special", F::Stand, kUp | kSpecial, 200, F::Stand, 0, 1, 200, 100},
+               });
+  EXPECT_EQ(ch.m_machine.m_name, "Morrek's State Machine");
+}
+
+TEST_F(MorrekTest, GravityAndDamageWindowsLast3500MsAndRestartOnReuse) {
+  struct Case {
+    const char* what;
+    FighterState from;
+    uint32_t keys;
+    bool (*open)();
+  };
+  const Case cases[] = {
+      {"heavy gravity", F::Walk, kDown | kSpecial, InHeavyGravityWindow},
+      {"double damage", F::Aerial, kSpecial, InDoubleDamageWindow},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetClocks();
+    EXPECT_FALSE(c.open());
+    auto use = [&] {
+      Fresh(FighterType::Morrek);
+      Reach(c.from);
+      PressFrame(c.keys);
+    };
+    use();
+    EXPECT_TRUE(c.open());
+    Advance(2000);
+    use();  // restarted, not extended
+    Advance(3499);
+    EXPECT_TRUE(c.open());
+    Advance(1);
+    EXPECT_FALSE(c.open());
+  }
+  EXPECT_EQ(g_hitAllPending, 0);
+}
+
+TEST_F(MorrekTest, BestSpecialHitsEveryoneInTheNextCollisionPass) {
+  Fresh(FighterType::Morrek, 100);
+  PressFrame(kAttack | kSpecial);
+  ASSERT_EQ(State(), F::BestSpecialAttack);
+  EXPECT_EQ(g_hitAllPending, 1);
+  EXPECT_EQ(g_heavyGravityStart, 0u);
+  EXPECT_EQ(g_doubleDamageStart, 0u);
+  // The pass hits him too: his next frame takes him to Damaged.
+  ch.m_contact.hit = 1;
+  ch.m_contact.damage = 60;
+  Frame();
+  EXPECT_EQ(State(), F::Damaged);
+  EXPECT_EQ(ch.m_health, 40);
+}
+
+TEST_F(MorrekTest, DodgeLasts600Ms) {
+  struct Case {
+    FighterType type;
+    FighterState at500, at601;
+  };
+  for (const Case& c : {Case{FighterType::Kadrel, F::Parry, F::Parry}, Case{FighterType::Morrek, F::Dodge, F::Parry}}) {
+    SCOPED_TRACE(TypeId(c.type));
+    Fresh(c.type);
+    PressFrame(kRight | kParry);
+    ASSERT_EQ(State(), F::Dodge);
+    ch.m_atLastFrame = 1;  // the one-frame animation has run
+    Hold(kParry);
+    Advance(500);
+    Frame();
+    EXPECT_EQ(State(), c.at500);
+    if (State() != F::Dodge) continue;
+    Advance(101);
+    Frame();
+    EXPECT_EQ(State(), c.at601);
+  }
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "shell/error_message.h"
 #include "world/collision.h"
+#include "world/particles/particle_generator.h"
 
 namespace {
 
@@ -362,6 +363,91 @@ TEST_F(Projectiles, PropsStayExactlyAsTheirMasterWasPlaced) {
     EXPECT_EQ(p.GetLifetime(), 5000);
     EXPECT_EQ(world.Live().size(), 1u);
   }
+}
+
+TEST_F(Projectiles, LaunchEffectsFollowTheirProjectileAtTheirOffsets) {
+  CCharacter& owner = world.AddCharacter(0, 100, 200);
+  struct Emitter {
+    ParticleKind kind;
+    float offsetX, offsetY;
+  };
+  struct Case {
+    PK kind;
+    uint32_t facing;
+    std::vector<Emitter> slots;
+    float x, y;  // where the first emitter starts
+  } cases[] = {
+      {PK::Airwave, 0, {{PARTICLE_SMOKE, 0, 0}, {PARTICLE_FLAME, 0, 0}}, 180, 250},
+      {PK::Fireball, 1, {{PARTICLE_SMOKE, 0, 0}, {PARTICLE_FLAME, 0, 0}}, 85, 235},
+      // The exhaust sits at the tail: the 16-pixel rocket's left end, or its right end mirrored.
+      {PK::Rocket, 0, {{PARTICLE_SMOKE, -15, -5}, {PARTICLE_FLAME, -15, -5}}, 175, 265},
+      {PK::Rocket, 1, {{PARTICLE_SMOKE, 1, -5}, {PARTICLE_FLAME, 1, -5}}, 265, 265},
+      {PK::Cross, 0, {{PARTICLE_SPARK, -18, 8}}, 140, 260},
+      {PK::Cross, 1, {{PARTICLE_SPARK, 16, 8}}, 140, 260},
+      {PK::Holybeam, 0, {{PARTICLE_SPARK, 0, 8}}, 140, 180},
+      {PK::Holybeam, 1, {{PARTICLE_SPARK, 16, 8}}, 140, 180},
+      {PK::Acidwater, 0, {{PARTICLE_SMOKE, 0, 0}}, 150, 235},
+      {PK::Explosiveball, 0, {{PARTICLE_FLAME, 0, 0}}, 150, 235},  // the launch point, not the caller's
+      {PK::Bullet, 0, {}, 0, 0},
+  };
+  const ParticleGenerator& particles = world.game->m_particles;
+  for (const Case& c : cases) {
+    owner.SetFacing(c.facing);
+    const size_t before = particles.Emitters().size();
+    CSprite& p = world.Launch(c.kind, &owner);
+    const int32_t id = ProjectileId(c.kind);
+    EXPECT_EQ(particles.Emitters().size(), before + c.slots.size()) << id;
+    for (uint32_t i = 0; i < NUM_EMITTER_SLOTS; ++i) {
+      const ParticleEmitter* e = p.m_emitters[i];
+      if (i >= c.slots.size()) {
+        EXPECT_EQ(e, nullptr) << id << " slot " << i;
+        continue;
+      }
+      ASSERT_NE(e, nullptr) << id << " slot " << i;
+      EXPECT_EQ(e->m_params.m_kind, c.slots[i].kind) << id;
+      EXPECT_EQ(e->m_owner, &p) << id;
+      EXPECT_FLOAT_EQ(e->m_offset[0], c.slots[i].offsetX) << id;
+      EXPECT_FLOAT_EQ(e->m_offset[1], c.slots[i].offsetY) << id;
+      EXPECT_FLOAT_EQ(e->m_position[0], c.x) << id;
+      EXPECT_FLOAT_EQ(e->m_position[1], c.y) << id;
+    }
+  }
+  // The sparks trail opposite to the flight: a cross flying right sprays them to the left.
+  owner.SetFacing(0);
+  EXPECT_EQ(world.Launch(PK::Cross, &owner).m_emitters[0]->m_params.m_angleMin, 180.0f);
+}
+
+TEST_F(Projectiles, EndingsLeaveFreeStandingSmokeAndSnow) {
+  CCharacter& owner = world.AddCharacter(0, 100, 200);
+  const ParticleGenerator& particles = world.game->m_particles;
+  // A grenade's time runs out: three brown puffs beside it, owned by nobody.
+  CSprite& grenade = world.Launch(PK::Grenade, &owner);
+  grenade.SetPosition(1000, 300, 0);
+  grenade.SetLifetime(5);
+  world.Frame(10);
+  ASSERT_EQ(particles.Emitters().size(), 3u);
+  float xs[3];
+  int i = 0;
+  for (const auto& e : particles.Emitters()) {
+    EXPECT_EQ(e->m_owner, nullptr);
+    EXPECT_EQ(e->m_params.m_kind, PARTICLE_SMOKE);
+    xs[i++] = e->m_position[0];
+  }
+  const float x = xs[0];
+  EXPECT_FLOAT_EQ(xs[1], x - 6);
+  EXPECT_FLOAT_EQ(xs[2], x + 6);
+  // A snow boulder that lands bursts into snow at the centre of its cell (facing right).
+  world.AddPlatform(0, 600, 2000, 40);
+  CSprite& boulder = world.Launch(PK::SnowBoulderDown, &owner);  // at (108, 100), falling at 50
+  world.Live().remove_if([](const CSprite& p) { return p.m_kind == ProjectileId(PK::Shrapnel); });
+  for (int f = 0; f < 100 && !world.Live().empty(); ++f) world.Frame(50);
+  ASSERT_TRUE(world.Live().empty());
+  ASSERT_FALSE(particles.Emitters().empty());  // the puffs have run their three ticks by now
+  const ParticleEmitter& snow = *particles.Emitters().back();
+  EXPECT_EQ(snow.m_params.m_kind, PARTICLE_SNOW);
+  EXPECT_EQ(snow.m_owner, nullptr);
+  EXPECT_FLOAT_EQ(snow.m_position[0], 108 + 8);
+  (void)boulder;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "dataset_fixture.h"
 #include "fighters/fighter_state_machine.h"
+#include "fixtures/game_on_device.h"
 #include "fixtures/projectile_game.h"
 #include "fixtures/temp_dir.h"
 #include "platform/clock.h"
@@ -147,6 +148,65 @@ TEST(ProjectilesOnAFlatFloor, EachKindDoesWhatItsFamilyDoesInItsFirstSecond) {
     if (!s.gone) EXPECT_EQ(s.kind, r.endKind) << name;
   }
   platform::ReleaseClockForTest();
+}
+
+// What the behaviours need of the data set's kinds.
+TEST(ProjectileKindsInTheDataSet, CarryWhatTheirBehavioursNeed) {
+  fixtures::ScopedChdir chdir(dataset_test::DataDir());
+  MasterLists lists;
+  for (const char* key : kProjectileNames) lists.LoadSpriteKind(lists.m_projectiles.emplace_back(), key, nullptr);
+  for (int32_t i = 0; i < kProjectileKindCount; ++i) {
+    const CSprite& s = *lists.FindMaster(700 + i);
+    const std::string name = kProjectileNames[i];
+    // Every frame hurts with an Attack box and meets platforms with a Body box.
+    for (uint32_t f = 0; f < s.GetNumFrames(); ++f) {
+      bool attack = false, body = false, food = false;
+      for (uint32_t b = 0; b < s.m_boxesPerFrame; ++b) {
+        const CollisionBox& box = s.GetBoxes(f)[b];
+        attack = attack || box.kind == BoxKind::Attack;
+        body = body || box.kind == BoxKind::Body;
+        food = food || box.kind == BoxKind::Food;
+      }
+      EXPECT_TRUE(attack && body) << name << " frame " << f;
+      const bool taco = i == 7 || i == 11 || i == 21;
+      EXPECT_EQ(food, taco) << name << " frame " << f;
+    }
+    EXPECT_NE(s.GetLifetime(), 0) << name;
+  }
+  const auto master = [&](PK kind) -> const CSprite& { return *lists.FindMaster(ProjectileId(kind)); };
+  // The two kinds whose launch animates frames 0 and 1.
+  EXPECT_GE(master(PK::Energywave).GetNumFrames(), 2u);
+  EXPECT_GE(master(PK::Goat).GetNumFrames(), 2u);
+  // These explode or end by time: their lifetime must end; the cross stays until it rests.
+  for (PK kind : {PK::Grenade, PK::Explosiveball, PK::Explosiveballoons}) EXPECT_GT(master(kind).GetLifetime(), 0);
+  EXPECT_EQ(master(PK::Cross).GetLifetime(), LIVES_FOR_EVER);
+  // Snow from the sky starts 32 px left of the owner's middle: it is 64 px wide.
+  EXPECT_EQ(master(PK::SnowBoulderDown).GetCellWidth(), 64u);
+  EXPECT_EQ(master(PK::Blizzard).GetCellWidth(), 64u);
+}
+
+// After the device is made anew a resting taco, whose kind no projectile master has, takes the
+// taco food item's sheet; nothing keeps a texture that was freed.
+TEST(ProjectileTextures, ARestingTacoTakesTheFoodSheetAfterTheDeviceIsMadeAnew) {
+  fixtures::ScopedChdir chdir(dataset_test::DataDir());
+  platform::Window window;
+  std::unique_ptr<CGameObject> game = fixtures::MakeGameOnDevice(window, "taco sheet");
+  ASSERT_TRUE(game);
+  g_game = game.get();
+  ASSERT_TRUE(game->m_masterLists.LoadProjectileKinds(&game->m_textureManager));
+  ASSERT_TRUE(game->m_masterLists.LoadFoodKinds(&game->m_textureManager));
+  CSprite& taco = *CreateProjectile(CurrentProjectileWorld(), ProjectileId(PK::TacoDown), nullptr, 0, 0, 0, 0);
+  CSprite& bullet = *CreateProjectile(CurrentProjectileWorld(), ProjectileId(PK::Bullet), nullptr, 0, 0, 0, 0);
+  taco.m_kind = KIND_TACO_FOOD;
+  game->m_textureManager.ReleaseAll();
+  game->RebindTextures();
+  const CSprite* food = game->m_masterLists.FindMaster(KIND_TACO_FOOD);
+  ASSERT_NE(food->GetTexture(), nullptr);
+  EXPECT_EQ(taco.GetTexture(), food->GetTexture());
+  EXPECT_STREQ(taco.m_textureName, "images/objects_sprites/taco.bmp");
+  EXPECT_EQ(bullet.GetTexture(), game->m_masterLists.FindMaster(ProjectileId(PK::Bullet))->GetTexture());
+  game->m_level.Clear();
+  g_game = nullptr;
 }
 
 }  // namespace

@@ -50,6 +50,11 @@ TEST(ProjectileFactory, RefusesLaunchesItCannotServe) {
   ASSERT_EQ(world.Live().size(), 1u);
   EXPECT_EQ(world.Live().front().m_owner, &owner);
   EXPECT_EQ(world.Live().front().m_behavior, &UpdateBullet);
+  // A copy carries no fighter machine tables: only characters build one.
+  const FighterStateMachine& machine = world.Live().front().m_machine;
+  EXPECT_FALSE(machine.m_triggers.IsAllocated() || machine.m_handlers.IsAllocated() ||
+               machine.m_guards.IsAllocated() || machine.m_actions.IsAllocated());
+  EXPECT_LT(sizeof(CSprite), 4096u);
 }
 
 TEST_F(Projectiles, BurstsFanOutOverTheirRangeAtTheirSpeed) {

@@ -5,6 +5,7 @@
 
 #include "dataset/fighters.h"
 #include "dataset/font.h"
+#include "world/names.h"
 
 namespace dataset {
 
@@ -216,9 +217,10 @@ std::vector<Picture> MakeInterfacePictures() {
 }
 
 std::vector<Picture> MakeParticlePictures() {
-  const char* names[] = {"flame", "smoke", "snow", "rain", "spark", "beam", "musicNote", "barf"};
   std::vector<Picture> out;
-  for (int i = 0; i < 8; ++i) out.push_back({std::string("images/particles/") + names[i] + ".bmp", Particle(i)});
+  for (int i = 0; i < NUM_PARTICLE_KINDS; ++i) {
+    out.push_back({std::string("images/particles/") + kParticleNames[i] + ".bmp", Particle(i)});
+  }
   return out;
 }
 

@@ -6,6 +6,7 @@
 #include <list>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/random.h"
@@ -96,6 +97,105 @@ TEST(ParticlePool, NeverHandsOutMoreThanTheWholePoolAndGetsEveryParticleBack) {
   EXPECT_TRUE(gen->ActiveSlots().empty());
   EXPECT_EQ(gen->FreeCount(), ParticleGenerator::kFreeTableSize);
   for (uint32_t i = 0; i < ParticleGenerator::kFreeTableSize; ++i) ASSERT_EQ(gen->FreeTableEntry(i), int32_t(i));
+}
+
+// The pool's rules, written plainly: a cursor over the free table, and a refill that sweeps
+// the pool from both ends once fewer than 750 entries are left.
+class PlainPool {
+ public:
+  PlainPool() : m_free(3000, true), m_listed(3000, false), m_table(2250) {
+    for (int i = 0; i < 2250; ++i) {
+      m_table[i] = i;
+      m_listed[i] = true;
+    }
+  }
+  std::vector<int> Allocate(int n) {
+    std::vector<int> out;
+    int c = 0;
+    for (int r = 0; r < n; ++r) {
+      if (c >= 2250) break;
+      while (true) {
+        if (m_count < 750) {
+          Refill();
+          c = 0;
+          while (c < 2250 && m_table[c] == -1) ++c;
+          if (c == 2250) {
+            c = 0;
+            break;
+          }
+        }
+        if (m_table[c] != -1) {
+          const int s = m_table[c];
+          m_free[s] = false;
+          m_listed[s] = false;
+          m_table[c] = -1;
+          --m_count;
+          out.push_back(s);
+          break;
+        }
+        if (++c == 2250) break;
+      }
+    }
+    return out;
+  }
+  void Release(int s) { m_free[s] = true; }
+
+ private:
+  void Refill() {
+    int low = 0, high = 2999, front = 0, back = 2249;
+    while (m_count < 2250 && low <= high) {
+      if (m_free[low] && !m_listed[low]) {
+        while (m_table[front] != -1) ++front;
+        m_table[front] = low;
+        m_listed[low] = true;
+        if (++m_count == 2250) break;
+      }
+      if (m_free[high] && !m_listed[high]) {
+        while (m_table[back] != -1) --back;
+        m_table[back] = high;
+        m_listed[high] = true;
+        ++m_count;
+      }
+      ++low;
+      --high;
+    }
+  }
+  std::vector<bool> m_free, m_listed;
+  std::vector<int> m_table;
+  int m_count = 2250;
+};
+
+TEST(ParticlePool, HandsOutTheSameSlotsAsThePlainRulesOverALongRun) {
+  platform::SeedRand(21);
+  auto gen = std::make_unique<ParticleGenerator>();
+  PlainPool plain;
+  std::vector<ParticleSlot*> held;
+  int shortSteps = 0;  // the pool could not give all that was asked
+  for (int step = 0; step < 3000; ++step) {
+    // Bursts of takes and returns: first more taken than returned, so the pool runs dry and
+    // stays full a while, then more returned, then as many each way.
+    const int n = platform::Rand() % (step < 1000 ? 60 : 40);
+    std::list<ParticleSlot*> got;
+    gen->AllocateParticles(static_cast<uint32_t>(n), &got);
+    const std::vector<int> expected = plain.Allocate(n);
+    ASSERT_EQ(got.size(), expected.size()) << step;
+    shortSteps += got.size() < static_cast<size_t>(n) ? 1 : 0;
+    auto e = expected.begin();
+    for (ParticleSlot* s : got) {
+      ASSERT_EQ(static_cast<int>(s->m_index), *e++) << step;
+      held.push_back(s);
+    }
+    const int back = platform::Rand() % (step < 1000 ? 40 : step < 2000 ? 50 : 45);
+    for (int i = 0; i < back && !held.empty(); ++i) {
+      const size_t k = static_cast<size_t>(platform::Rand()) % held.size();
+      plain.Release(static_cast<int>(held[k]->m_index));
+      gen->ReleaseSlot(held[k]);
+      held[k] = held.back();
+      held.pop_back();
+    }
+    ASSERT_EQ(gen->ActiveSlots().size(), held.size());
+  }
+  EXPECT_GT(shortSteps, 100);
 }
 
 TEST(ParticleFade, ColourAndAlphaStepOverTheLife) {

@@ -54,8 +54,6 @@ struct ParticleSlot {
   Particle m_particle;
   uint8_t m_free = 1;
   uint32_t m_index = 0;
-  // Bookkeeping of the pool: whether the free table lists the slot, and where the slot stands
-  // in the generator's active list while it is handed out.
-  uint8_t m_listed = 0;
+  // Where the slot stands in the generator's active list while it is handed out.
   std::list<ParticleSlot*>::iterator m_activePos;
 };

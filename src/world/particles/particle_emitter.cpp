@@ -129,7 +129,6 @@ void ParticleEmitter::Emit(std::size_t first) {
     particle.m_velocity[2] = 0.0f;
 
     particle.m_detached = 0;
-    particle.m_texture = nullptr;
     particle.SetTexture(m_texture);
   }
 }

@@ -44,10 +44,15 @@ void ParticleGenerator::CreateParticles() {
 void ParticleGenerator::DestroyPool() { m_slots.reset(); }
 
 void ParticleGenerator::InitFreeTable() {
-  for (uint32_t i = 0; i < kPoolSize; ++i) m_slots[i].m_listed = i < kFreeTableSize ? 1 : 0;
-  for (uint32_t i = 0; i < kFreeTableSize; ++i) m_freeTable[i] = static_cast<int32_t>(i);
+  m_unlisted.ClearAll();
+  m_listedEntries.ClearAll();
+  for (uint32_t i = 0; i < kFreeTableSize; ++i) {
+    m_freeTable[i] = static_cast<int32_t>(i);
+    m_listedEntries.Set(i);
+  }
+  for (uint32_t i = kFreeTableSize; i < kPoolSize; ++i) m_unlisted.Set(i);
   m_freeCount = kFreeTableSize;
-  m_unlistedFree = kPoolSize - kFreeTableSize;
+  m_unlistedCount = kPoolSize - kFreeTableSize;
 }
 
 void ParticleGenerator::AddEffect(EffectKinds kinds, float x, float y, float directionX, float directionY,
@@ -82,61 +87,58 @@ void ParticleGenerator::AddEffect(EffectKinds kinds, float x, float y, float dir
 
 void ParticleGenerator::AllocateParticles(uint32_t n, std::list<ParticleSlot*>* list) {
   if (!list) return;
+  // The cursor only passes taken entries, and only a refill that lists slots makes entries
+  // behind it hold numbers again: then it starts over.
   uint32_t c = 0;
   for (uint32_t request = 0; request < n; ++request) {
     if (c >= kFreeTableSize) return;  // this and every later request of the call get nothing
-    while (true) {
-      if (m_freeCount < kRefillBelow) {
-        // A refill that lists nothing new leaves every entry before the cursor taken.
-        if (RefillFreeTable()) c = 0;
-        if (m_freeCount == 0) break;
-        while (m_freeTable[c] == kTaken) ++c;
-      }
-      if (m_freeTable[c] != kTaken) {
-        ParticleSlot& slot = m_slots[static_cast<uint32_t>(m_freeTable[c])];
-        slot.m_free = 0;
-        slot.m_listed = 0;
-        slot.m_activePos = m_active.insert(m_active.end(), &slot);
-        list->push_back(&slot);
-        m_freeTable[c] = kTaken;
-        m_freeCount -= 1;
-        break;
-      }
-      if (++c == kFreeTableSize) break;
+    if (m_freeCount < kRefillBelow) {
+      if (RefillFreeTable()) c = 0;
+      if (m_freeCount == 0) continue;
     }
+    c = m_listedEntries.NextSet(c);
+    if (c == decltype(m_listedEntries)::kNone) return;
+    ParticleSlot& slot = m_slots[static_cast<uint32_t>(m_freeTable[c])];
+    slot.m_free = 0;
+    slot.m_activePos = m_active.insert(m_active.end(), &slot);
+    list->push_back(&slot);
+    m_freeTable[c] = kTaken;
+    m_listedEntries.Clear(c);
+    m_freeCount -= 1;
   }
 }
 
 bool ParticleGenerator::RefillFreeTable() {
-  if (m_unlistedFree == 0) return false;
-  // Free slots enter from both ends of the pool: low numbers at the front of the table, high
-  // numbers at the back.
-  int32_t low = 0;
-  int32_t high = static_cast<int32_t>(kPoolSize) - 1;
-  int32_t front = 0;
-  int32_t back = static_cast<int32_t>(kFreeTableSize) - 1;
-  const auto list = [this](ParticleSlot& slot, int32_t entry) {
-    m_freeTable[entry] = static_cast<int32_t>(slot.m_index);
-    slot.m_listed = 1;
+  if (m_unlistedCount == 0) return false;
+  // Two cursors sweep the pool toward each other, step by step: slot s of the lower half at
+  // step s, slot t of the upper half at step 2999 - t. Low slots take the first empty entries
+  // of the table, high slots the last ones, until the table is full.
+  constexpr uint32_t kHalf = kPoolSize / 2;
+  constexpr uint32_t kNone = decltype(m_unlisted)::kNone;
+  uint32_t low = m_unlisted.NextSet(0, kHalf);
+  uint32_t high = m_unlisted.PrevSet(kPoolSize - 1, kHalf);
+  uint32_t front = 0;
+  uint32_t back = kFreeTableSize - 1;
+  const auto list = [this](uint32_t slot, uint32_t entry) {
+    m_freeTable[entry] = static_cast<int32_t>(slot);
+    m_listedEntries.Set(entry);
+    m_unlisted.Clear(slot);
+    m_unlistedCount -= 1;
     m_freeCount += 1;
-    m_unlistedFree -= 1;
   };
-  while (m_freeCount < kFreeTableSize && low <= high && m_unlistedFree > 0) {
-    ParticleSlot& lowSlot = m_slots[static_cast<uint32_t>(low)];
-    if (lowSlot.m_free && !lowSlot.m_listed) {
-      while (front <= back && m_freeTable[front] != kTaken) ++front;
-      if (front > back) break;
-      list(lowSlot, front);
-      if (m_freeCount == kFreeTableSize) break;
+  while (m_freeCount < kFreeTableSize && (low != kNone || high != kNone)) {
+    const bool lowFirst = high == kNone || (low != kNone && low <= kPoolSize - 1 - high);
+    if (lowFirst) {
+      front = m_listedEntries.NextClear(front, back + 1);
+      if (front == kNone) break;
+      list(low, front);
+      low = m_unlisted.NextSet(low + 1, kHalf);
+    } else {
+      back = m_listedEntries.PrevClear(back, front);
+      if (back == kNone) break;
+      list(high, back);
+      high = high > kHalf ? m_unlisted.PrevSet(high - 1, kHalf) : kNone;
     }
-    ParticleSlot& highSlot = m_slots[static_cast<uint32_t>(high)];
-    if (highSlot.m_free && !highSlot.m_listed) {
-      while (back >= front && m_freeTable[back] != kTaken) --back;
-      if (back < front) break;
-      list(highSlot, back);
-    }
-    ++low;
-    --high;
   }
   return true;
 }
@@ -146,7 +148,8 @@ void ParticleGenerator::ReleaseSlot(ParticleSlot* slot) {
   slot->m_free = 1;
   m_active.erase(slot->m_activePos);
   // It waits for the next refill to be listed again.
-  m_unlistedFree += 1;
+  m_unlisted.Set(slot->m_index);
+  m_unlistedCount += 1;
 }
 
 void ParticleGenerator::CollectFreed() {

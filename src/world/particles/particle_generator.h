@@ -3,6 +3,7 @@
 #include <list>
 #include <memory>
 
+#include "world/particles/bit_row.h"
 #include "world/particles/effect_presets.h"
 #include "world/particles/particle.h"
 #include "world/particles/particle_emitter.h"
@@ -87,5 +88,9 @@ class ParticleGenerator {
   std::list<std::unique_ptr<ParticleEmitter>> m_emitters;
   CTextureManager* m_textures = nullptr;
   uint32_t m_emitterClock = 0;
-  uint32_t m_unlistedFree = 0;  // free slots the table does not list: what a refill can add
+  // What the pool and the free table hold, as bits to sweep fast: the free slots that the table
+  // does not list (what a refill can add), and the entries that hold a slot number.
+  BitRow<kPoolSize> m_unlisted;
+  uint32_t m_unlistedCount = 0;
+  BitRow<kFreeTableSize> m_listedEntries;
 };

@@ -201,6 +201,94 @@ TEST_F(Projectiles, BalloonsDriftByTheRandomTable) {
   }
 }
 
+// What touching a fighter does to each kind, in one step of its behaviour (the pieces of an
+// explosion are launched, not yet run).
+TEST_F(Projectiles, WhatAHitDoesByKind) {
+  CCharacter& owner = world.AddCharacter(0, 100, 200);
+  CCharacter& victim = world.AddCharacter(1, 1000, 400);
+  struct Case {
+    PK kind;
+    bool hurts, ends;
+    float vx;  // after the hit, from 20
+    size_t pieces;
+  } cases[] = {
+      {PK::Airwave, true, true, 20, 0},        {PK::Energywave, true, false, 20, 0},
+      {PK::Bullet, true, true, 20, 0},         {PK::Grenade, true, false, -10, 0},
+      {PK::Mine, true, true, 20, 8},           {PK::Rocket, true, true, 20, 0},
+      {PK::Shrapnel, true, true, 20, 0},       {PK::TacoDown, true, true, 20, 0},
+      {PK::Smokebomb, false, false, 20, 0},    {PK::Caltrop, false, false, 20, 0},
+      {PK::Goat, true, true, 20, 0},           {PK::TacoBack, true, true, 20, 0},
+      {PK::Fireball, true, true, 20, 0},       {PK::Iceblast, true, true, 20, 0},
+      {PK::Cross, true, false, -10, 0},        {PK::Holybeam, true, true, 20, 0},
+      {PK::Spear, false, false, 20, 0},        {PK::Scalpel, false, false, 20, 0},
+      {PK::SnowBoulderDown, true, true, 20, 0}, {PK::Stronggrenade, true, true, 20, 18},
+      {PK::Beachball, false, false, 20, 0},    {PK::TacoFwd, true, true, 20, 0},
+      {PK::Acidwater, true, true, 20, 0},      {PK::Teddybearbomb, true, true, 20, 7},
+      {PK::Explosiveballoons, true, true, 20, 13}, {PK::Dummy, true, true, 20, 0},
+      {PK::Explosiveball, true, true, 20, 0},  {PK::SnowBoulderFwd, true, true, 20, 0},
+      {PK::Blizzard, true, true, 20, 0},
+  };
+  world.game->m_elapsedMs = 0;
+  for (const Case& c : cases) {
+    world.Live().clear();
+    victim.m_contact.Reset();
+    CSprite& p = world.Launch(c.kind, &owner);
+    p.SetPosition(1010, 420, 0);
+    p.SetVelocity(20, 0);
+    p.m_behavior(&p);
+    const int32_t id = ProjectileId(c.kind);
+    EXPECT_EQ(victim.m_contact.hit, c.hurts ? 1 : 0) << id;
+    EXPECT_EQ(p.m_expired != 0, c.ends) << id;
+    if (!c.ends) EXPECT_FLOAT_EQ(p.m_velocity[0], c.vx) << id;
+    EXPECT_EQ(world.CountOf(PK::Shrapnel) - (c.kind == PK::Shrapnel ? 1 : 0), c.pieces) << id;
+  }
+}
+
+// What running into a wall does to each kind moving right at 20 without gravity.
+TEST_F(Projectiles, WhatAWallDoesByKind) {
+  CCharacter& owner = world.AddCharacter(0, 100, 200);
+  world.AddPlatform(600, 0, 50, 1000);
+  struct Case {
+    PK kind;
+    bool ends;
+    float vx;
+    uint32_t facing;
+    uint8_t gravity;
+    size_t pieces;
+  } cases[] = {
+      {PK::Airwave, true, 20, 0, 0, 0},         {PK::Energywave, false, 20, 0, 0, 0},
+      {PK::Bullet, true, 20, 0, 0, 0},          {PK::Grenade, false, -10, 1, 1, 0},
+      {PK::Mine, false, -10, 1, 0, 0},          {PK::Rocket, true, 20, 0, 0, 0},
+      {PK::Shrapnel, false, -17, 1, 1, 0},      {PK::TacoDown, false, -10, 1, 1, 0},
+      {PK::Goat, false, -20, 1, 0, 0},          {PK::TacoBack, false, -10, 1, 1, 0},
+      {PK::Fireball, true, 20, 0, 0, 0},        {PK::Iceblast, true, 20, 0, 0, 0},
+      {PK::Cross, false, -10, 1, 1, 0},         {PK::Holybeam, false, 20, 0, 0, 0},
+      {PK::SnowBoulderDown, false, 20, 0, 0, 0}, {PK::Stronggrenade, true, 20, 0, 0, 18},
+      {PK::TacoFwd, false, -10, 1, 1, 0},       {PK::Acidwater, true, 20, 0, 0, 0},
+      {PK::Teddybearbomb, false, -10, 1, 1, 0}, {PK::Explosiveballoons, false, 0, 0, 0, 0},
+      {PK::Dummy, false, -10, 1, 1, 0},         {PK::Explosiveball, false, -20, 0, 0, 0},
+      {PK::SnowBoulderFwd, true, 20, 0, 0, 0},  {PK::Blizzard, false, 20, 0, 0, 0},
+  };
+  world.game->m_elapsedMs = 0;
+  for (const Case& c : cases) {
+    world.Live().clear();
+    CSprite& p = world.Launch(c.kind, &owner);
+    p.SetPosition(600 - 16 + 2, 500, 0);
+    p.SetVelocity(20, 0);
+    p.m_facing = 0;
+    p.m_hasGravity = 0;
+    p.m_behavior(&p);
+    const int32_t id = ProjectileId(c.kind);
+    EXPECT_EQ(p.m_expired != 0, c.ends) << id;
+    EXPECT_EQ(world.CountOf(PK::Shrapnel) - (c.kind == PK::Shrapnel ? 1 : 0), c.pieces) << id;
+    if (c.ends) continue;
+    EXPECT_FLOAT_EQ(p.m_velocity[0], c.vx) << id;
+    EXPECT_EQ(p.m_facing, c.facing) << id;
+    EXPECT_EQ(p.m_hasGravity, c.gravity) << id;
+    if (c.vx != 20) EXPECT_FLOAT_EQ(p.m_pos.x, 600 - 16 - 1) << id << " stands one pixel off the wall";
+  }
+}
+
 TEST_F(Projectiles, ABulletThroughTwoCharactersHurtsBothAndVanishes) {
   CCharacter& owner = world.AddCharacter(0, 100, 200);
   CCharacter& a = world.AddCharacter(1, 170, 200);

@@ -425,6 +425,27 @@ TEST_F(Projectiles, ATacoRollsToRestAndIsThenEatenAsTheTacoFoodItem) {
   EXPECT_TRUE(world.Live().empty());
 }
 
+TEST_F(Projectiles, ACrossThatComesToRestStaysOneMoreSecond) {
+  CCharacter& owner = world.AddCharacter(0, 100, 200);
+  world.AddPlatform(0, 600, 2000, 40, 1.25f);  // brakes 5 every 20 ms frame
+  CSprite& cross = world.Launch(PK::Cross, &owner);
+  cross.SetPosition(1000, 580, 0);
+  cross.SetVelocity(10, 10);
+  cross.m_hasGravity = 1;
+  int frames = 0;
+  while (cross.GetLifetime() == LIVES_FOR_EVER && frames < 50) {
+    world.Frame(20);
+    ++frames;
+  }
+  EXPECT_EQ(cross.m_velocity[0], 0.0f);
+  // Set in the frame a ground contact finds it still, then counted down from the next step on.
+  EXPECT_EQ(cross.GetLifetime(), 1000);
+  for (int i = 0; i < 49; ++i) world.Frame(20);
+  EXPECT_EQ(world.CountOf(PK::Cross), 1u);
+  world.Frame(20);
+  EXPECT_EQ(world.CountOf(PK::Cross), 0u);
+}
+
 TEST_F(Projectiles, AHolybeamEndsAtEitherSideOfTheLevel) {
   CCharacter& owner = world.AddCharacter(0, 100, 500);
   struct Case {

@@ -2,18 +2,15 @@
 #include "dataset/objects.h"
 
 #include <cmath>
+#include <iterator>
+
+#include "world/names.h"
 
 namespace dataset {
 
-const std::vector<std::string> kProjectileKeys = {
-    "airwave", "energywave", "bullet", "grenade", "mine", "rocket", "Shrapnel", "TacoDown", "smokebomb", "caltrop",
-    "goat", "TacoBack", "fireball", "iceblast", "cross", "holybeam", "spear", "scalpel", "SnowBoulderDown",
-    "stronggrenade", "beachball", "TacoFwd", "acidwater", "teddybearbomb", "explosiveballoons", "dummy",
-    "explosiveball", "SnowBoulderFwd", "blizzard"};
-
-const std::vector<std::string> kFoodKeys = {"sushi", "hamburger", "rice", "chocolate", "goatcheese", "frogpotion",
-                                            "fish", "friedchicken", "duck", "coffee", "bananasplit", "grits",
-                                            "taco", "grapes", "cookie", "beefstew", "pudding"};
+// The game's own name tables: the keys of the kinds' data files and sheets.
+const std::vector<std::string> kProjectileKeys(std::begin(kProjectileNames), std::end(kProjectileNames));
+const std::vector<std::string> kFoodKeys(std::begin(kFoodNames), std::begin(kFoodNames) + NUM_FOOD_KINDS);
 
 namespace {
 

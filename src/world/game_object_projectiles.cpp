@@ -10,6 +10,7 @@ ProjectileWorld CurrentProjectileWorld() {
   world.masters = &g_game->m_masterLists;
   world.level = &g_game->m_level;
   world.physics = &g_game->m_physics;
+  world.particles = &g_game->m_particles;
   world.dt = g_game->m_elapsedMs;
   return world;
 }

@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "shell/error_message.h"
 #include "world/collision.h"
+#include "world/particles/particle_generator.h"
 
 namespace {
 
@@ -49,6 +50,11 @@ TEST(ProjectileFactory, RefusesLaunchesItCannotServe) {
   ASSERT_EQ(world.Live().size(), 1u);
   EXPECT_EQ(world.Live().front().m_owner, &owner);
   EXPECT_EQ(world.Live().front().m_behavior, &UpdateBullet);
+  // A copy carries no fighter machine tables: only characters build one.
+  const FighterStateMachine& machine = world.Live().front().m_machine;
+  EXPECT_FALSE(machine.m_triggers.IsAllocated() || machine.m_handlers.IsAllocated() ||
+               machine.m_guards.IsAllocated() || machine.m_actions.IsAllocated());
+  EXPECT_LT(sizeof(CSprite), 4096u);
 }
 
 TEST_F(Projectiles, BurstsFanOutOverTheirRangeAtTheirSpeed) {
@@ -195,6 +201,94 @@ TEST_F(Projectiles, BalloonsDriftByTheRandomTable) {
   }
 }
 
+// What touching a fighter does to each kind, in one step of its behaviour (the pieces of an
+// explosion are launched, not yet run).
+TEST_F(Projectiles, WhatAHitDoesByKind) {
+  CCharacter& owner = world.AddCharacter(0, 100, 200);
+  CCharacter& victim = world.AddCharacter(1, 1000, 400);
+  struct Case {
+    PK kind;
+    bool hurts, ends;
+    float vx;  // after the hit, from 20
+    size_t pieces;
+  } cases[] = {
+      {PK::Airwave, true, true, 20, 0},        {PK::Energywave, true, false, 20, 0},
+      {PK::Bullet, true, true, 20, 0},         {PK::Grenade, true, false, -10, 0},
+      {PK::Mine, true, true, 20, 8},           {PK::Rocket, true, true, 20, 0},
+      {PK::Shrapnel, true, true, 20, 0},       {PK::TacoDown, true, true, 20, 0},
+      {PK::Smokebomb, false, false, 20, 0},    {PK::Caltrop, false, false, 20, 0},
+      {PK::Goat, true, true, 20, 0},           {PK::TacoBack, true, true, 20, 0},
+      {PK::Fireball, true, true, 20, 0},       {PK::Iceblast, true, true, 20, 0},
+      {PK::Cross, true, false, -10, 0},        {PK::Holybeam, true, true, 20, 0},
+      {PK::Spear, false, false, 20, 0},        {PK::Scalpel, false, false, 20, 0},
+      {PK::SnowBoulderDown, true, true, 20, 0}, {PK::Stronggrenade, true, true, 20, 18},
+      {PK::Beachball, false, false, 20, 0},    {PK::TacoFwd, true, true, 20, 0},
+      {PK::Acidwater, true, true, 20, 0},      {PK::Teddybearbomb, true, true, 20, 7},
+      {PK::Explosiveballoons, true, true, 20, 13}, {PK::Dummy, true, true, 20, 0},
+      {PK::Explosiveball, true, true, 20, 0},  {PK::SnowBoulderFwd, true, true, 20, 0},
+      {PK::Blizzard, true, true, 20, 0},
+  };
+  world.game->m_elapsedMs = 0;
+  for (const Case& c : cases) {
+    world.Live().clear();
+    victim.m_contact.Reset();
+    CSprite& p = world.Launch(c.kind, &owner);
+    p.SetPosition(1010, 420, 0);
+    p.SetVelocity(20, 0);
+    p.m_behavior(&p);
+    const int32_t id = ProjectileId(c.kind);
+    EXPECT_EQ(victim.m_contact.hit, c.hurts ? 1 : 0) << id;
+    EXPECT_EQ(p.m_expired != 0, c.ends) << id;
+    if (!c.ends) EXPECT_FLOAT_EQ(p.m_velocity[0], c.vx) << id;
+    EXPECT_EQ(world.CountOf(PK::Shrapnel) - (c.kind == PK::Shrapnel ? 1 : 0), c.pieces) << id;
+  }
+}
+
+// What running into a wall does to each kind moving right at 20 without gravity.
+TEST_F(Projectiles, WhatAWallDoesByKind) {
+  CCharacter& owner = world.AddCharacter(0, 100, 200);
+  world.AddPlatform(600, 0, 50, 1000);
+  struct Case {
+    PK kind;
+    bool ends;
+    float vx;
+    uint32_t facing;
+    uint8_t gravity;
+    size_t pieces;
+  } cases[] = {
+      {PK::Airwave, true, 20, 0, 0, 0},         {PK::Energywave, false, 20, 0, 0, 0},
+      {PK::Bullet, true, 20, 0, 0, 0},          {PK::Grenade, false, -10, 1, 1, 0},
+      {PK::Mine, false, -10, 1, 0, 0},          {PK::Rocket, true, 20, 0, 0, 0},
+      {PK::Shrapnel, false, -17, 1, 1, 0},      {PK::TacoDown, false, -10, 1, 1, 0},
+      {PK::Goat, false, -20, 1, 0, 0},          {PK::TacoBack, false, -10, 1, 1, 0},
+      {PK::Fireball, true, 20, 0, 0, 0},        {PK::Iceblast, true, 20, 0, 0, 0},
+      {PK::Cross, false, -10, 1, 1, 0},         {PK::Holybeam, false, 20, 0, 0, 0},
+      {PK::SnowBoulderDown, false, 20, 0, 0, 0}, {PK::Stronggrenade, true, 20, 0, 0, 18},
+      {PK::TacoFwd, false, -10, 1, 1, 0},       {PK::Acidwater, true, 20, 0, 0, 0},
+      {PK::Teddybearbomb, false, -10, 1, 1, 0}, {PK::Explosiveballoons, false, 0, 0, 0, 0},
+      {PK::Dummy, false, -10, 1, 1, 0},         {PK::Explosiveball, false, -20, 0, 0, 0},
+      {PK::SnowBoulderFwd, true, 20, 0, 0, 0},  {PK::Blizzard, false, 20, 0, 0, 0},
+  };
+  world.game->m_elapsedMs = 0;
+  for (const Case& c : cases) {
+    world.Live().clear();
+    CSprite& p = world.Launch(c.kind, &owner);
+    p.SetPosition(600 - 16 + 2, 500, 0);
+    p.SetVelocity(20, 0);
+    p.m_facing = 0;
+    p.m_hasGravity = 0;
+    p.m_behavior(&p);
+    const int32_t id = ProjectileId(c.kind);
+    EXPECT_EQ(p.m_expired != 0, c.ends) << id;
+    EXPECT_EQ(world.CountOf(PK::Shrapnel) - (c.kind == PK::Shrapnel ? 1 : 0), c.pieces) << id;
+    if (c.ends) continue;
+    EXPECT_FLOAT_EQ(p.m_velocity[0], c.vx) << id;
+    EXPECT_EQ(p.m_facing, c.facing) << id;
+    EXPECT_EQ(p.m_hasGravity, c.gravity) << id;
+    if (c.vx != 20) EXPECT_FLOAT_EQ(p.m_pos.x, 600 - 16 - 1) << id << " stands one pixel off the wall";
+  }
+}
+
 TEST_F(Projectiles, ABulletThroughTwoCharactersHurtsBothAndVanishes) {
   CCharacter& owner = world.AddCharacter(0, 100, 200);
   CCharacter& a = world.AddCharacter(1, 170, 200);
@@ -331,6 +425,27 @@ TEST_F(Projectiles, ATacoRollsToRestAndIsThenEatenAsTheTacoFoodItem) {
   EXPECT_TRUE(world.Live().empty());
 }
 
+TEST_F(Projectiles, ACrossThatComesToRestStaysOneMoreSecond) {
+  CCharacter& owner = world.AddCharacter(0, 100, 200);
+  world.AddPlatform(0, 600, 2000, 40, 1.25f);  // brakes 5 every 20 ms frame
+  CSprite& cross = world.Launch(PK::Cross, &owner);
+  cross.SetPosition(1000, 580, 0);
+  cross.SetVelocity(10, 10);
+  cross.m_hasGravity = 1;
+  int frames = 0;
+  while (cross.GetLifetime() == LIVES_FOR_EVER && frames < 50) {
+    world.Frame(20);
+    ++frames;
+  }
+  EXPECT_EQ(cross.m_velocity[0], 0.0f);
+  // Set in the frame a ground contact finds it still, then counted down from the next step on.
+  EXPECT_EQ(cross.GetLifetime(), 1000);
+  for (int i = 0; i < 49; ++i) world.Frame(20);
+  EXPECT_EQ(world.CountOf(PK::Cross), 1u);
+  world.Frame(20);
+  EXPECT_EQ(world.CountOf(PK::Cross), 0u);
+}
+
 TEST_F(Projectiles, AHolybeamEndsAtEitherSideOfTheLevel) {
   CCharacter& owner = world.AddCharacter(0, 100, 500);
   struct Case {
@@ -362,6 +477,91 @@ TEST_F(Projectiles, PropsStayExactlyAsTheirMasterWasPlaced) {
     EXPECT_EQ(p.GetLifetime(), 5000);
     EXPECT_EQ(world.Live().size(), 1u);
   }
+}
+
+TEST_F(Projectiles, LaunchEffectsFollowTheirProjectileAtTheirOffsets) {
+  CCharacter& owner = world.AddCharacter(0, 100, 200);
+  struct Emitter {
+    ParticleKind kind;
+    float offsetX, offsetY;
+  };
+  struct Case {
+    PK kind;
+    uint32_t facing;
+    std::vector<Emitter> slots;
+    float x, y;  // where the first emitter starts
+  } cases[] = {
+      {PK::Airwave, 0, {{PARTICLE_SMOKE, 0, 0}, {PARTICLE_FLAME, 0, 0}}, 180, 250},
+      {PK::Fireball, 1, {{PARTICLE_SMOKE, 0, 0}, {PARTICLE_FLAME, 0, 0}}, 85, 235},
+      // The exhaust sits at the tail: the 16-pixel rocket's left end, or its right end mirrored.
+      {PK::Rocket, 0, {{PARTICLE_SMOKE, -15, -5}, {PARTICLE_FLAME, -15, -5}}, 175, 265},
+      {PK::Rocket, 1, {{PARTICLE_SMOKE, 1, -5}, {PARTICLE_FLAME, 1, -5}}, 265, 265},
+      {PK::Cross, 0, {{PARTICLE_SPARK, -18, 8}}, 140, 260},
+      {PK::Cross, 1, {{PARTICLE_SPARK, 16, 8}}, 140, 260},
+      {PK::Holybeam, 0, {{PARTICLE_SPARK, 0, 8}}, 140, 180},
+      {PK::Holybeam, 1, {{PARTICLE_SPARK, 16, 8}}, 140, 180},
+      {PK::Acidwater, 0, {{PARTICLE_SMOKE, 0, 0}}, 150, 235},
+      {PK::Explosiveball, 0, {{PARTICLE_FLAME, 0, 0}}, 150, 235},  // the launch point, not the caller's
+      {PK::Bullet, 0, {}, 0, 0},
+  };
+  const ParticleGenerator& particles = world.game->m_particles;
+  for (const Case& c : cases) {
+    owner.SetFacing(c.facing);
+    const size_t before = particles.Emitters().size();
+    CSprite& p = world.Launch(c.kind, &owner);
+    const int32_t id = ProjectileId(c.kind);
+    EXPECT_EQ(particles.Emitters().size(), before + c.slots.size()) << id;
+    for (uint32_t i = 0; i < NUM_EMITTER_SLOTS; ++i) {
+      const ParticleEmitter* e = p.m_emitters[i];
+      if (i >= c.slots.size()) {
+        EXPECT_EQ(e, nullptr) << id << " slot " << i;
+        continue;
+      }
+      ASSERT_NE(e, nullptr) << id << " slot " << i;
+      EXPECT_EQ(e->m_params.m_kind, c.slots[i].kind) << id;
+      EXPECT_EQ(e->m_owner, &p) << id;
+      EXPECT_FLOAT_EQ(e->m_offset[0], c.slots[i].offsetX) << id;
+      EXPECT_FLOAT_EQ(e->m_offset[1], c.slots[i].offsetY) << id;
+      EXPECT_FLOAT_EQ(e->m_position[0], c.x) << id;
+      EXPECT_FLOAT_EQ(e->m_position[1], c.y) << id;
+    }
+  }
+  // The sparks trail opposite to the flight: a cross flying right sprays them to the left.
+  owner.SetFacing(0);
+  EXPECT_EQ(world.Launch(PK::Cross, &owner).m_emitters[0]->m_params.m_angleMin, 180.0f);
+}
+
+TEST_F(Projectiles, EndingsLeaveFreeStandingSmokeAndSnow) {
+  CCharacter& owner = world.AddCharacter(0, 100, 200);
+  const ParticleGenerator& particles = world.game->m_particles;
+  // A grenade's time runs out: three brown puffs beside it, owned by nobody.
+  CSprite& grenade = world.Launch(PK::Grenade, &owner);
+  grenade.SetPosition(1000, 300, 0);
+  grenade.SetLifetime(5);
+  world.Frame(10);
+  ASSERT_EQ(particles.Emitters().size(), 3u);
+  float xs[3];
+  int i = 0;
+  for (const auto& e : particles.Emitters()) {
+    EXPECT_EQ(e->m_owner, nullptr);
+    EXPECT_EQ(e->m_params.m_kind, PARTICLE_SMOKE);
+    xs[i++] = e->m_position[0];
+  }
+  const float x = xs[0];
+  EXPECT_FLOAT_EQ(xs[1], x - 6);
+  EXPECT_FLOAT_EQ(xs[2], x + 6);
+  // A snow boulder that lands bursts into snow at the centre of its cell (facing right).
+  world.AddPlatform(0, 600, 2000, 40);
+  CSprite& boulder = world.Launch(PK::SnowBoulderDown, &owner);  // at (108, 100), falling at 50
+  world.Live().remove_if([](const CSprite& p) { return p.m_kind == ProjectileId(PK::Shrapnel); });
+  for (int f = 0; f < 100 && !world.Live().empty(); ++f) world.Frame(50);
+  ASSERT_TRUE(world.Live().empty());
+  ASSERT_FALSE(particles.Emitters().empty());  // the puffs have run their three ticks by now
+  const ParticleEmitter& snow = *particles.Emitters().back();
+  EXPECT_EQ(snow.m_params.m_kind, PARTICLE_SNOW);
+  EXPECT_EQ(snow.m_owner, nullptr);
+  EXPECT_FLOAT_EQ(snow.m_position[0], 108 + 8);
+  (void)boulder;
 }
 
 }  // namespace

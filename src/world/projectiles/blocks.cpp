@@ -22,7 +22,7 @@ void SnowPuff(const ProjectileWorld& w, CSprite& p) {
     x += static_cast<float>(p.m_cellWidth) * 0.5f;
     y += static_cast<float>(p.m_cellHeight) * 0.5f;
   }
-  StartEffect(w, {kPresetSnowBurst}, x, y, 0.0f, 0.0f, nullptr);
+  StartEffect(w, {EFFECT_SNOW_BURST}, x, y, 0.0f, 0.0f, nullptr);
 }
 
 void FlyUntilContact(const ProjectileWorld& w, CSprite& p, bool gravity) {

@@ -22,7 +22,7 @@ void UpdateGrenade(CSprite* p) {
     Explode(w, *p, 5, 180);
     const float x = p->m_pos.x;
     const float y = p->m_pos.y;
-    for (const float dx : {0.0f, -6.0f, 6.0f}) StartEffect(w, {kPresetBrownSmoke}, x + dx, y, 0.0f, 0.0f, nullptr);
+    for (const float dx : {0.0f, -6.0f, 6.0f}) StartEffect(w, {EFFECT_BROWN_PUFF}, x + dx, y, 0.0f, 0.0f, nullptr);
   }
 }
 

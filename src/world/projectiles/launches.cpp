@@ -43,13 +43,13 @@ Origin Place(CSprite& p, Along right, Along left, double dy, double dh, float vx
 
 // Smoke and flame that trail the projectile.
 void TrailSmokeAndFlame(const ProjectileWorld& w, CSprite& p) {
-  StartEffect(w, {kPresetSmoke, kPresetFlame}, p.m_pos.x, p.m_pos.y, 0.0f, 0.0f, &p);
+  StartEffect(w, {EFFECT_SMOKE, EFFECT_FLAME}, p.m_pos.x, p.m_pos.y, 0.0f, 0.0f, &p);
 }
 
 // A jet of sparks behind the projectile; returns the slot its emitter went into.
 uint32_t SparkJet(const ProjectileWorld& w, CSprite& p) {
   const uint32_t slot = GetFreeEmitterSlot(&p);
-  StartEffect(w, {kPresetSparkJet}, p.m_pos.x, p.m_pos.y, p.m_velocity[0], p.m_velocity[1], &p);
+  StartEffect(w, {EFFECT_SPARK_JET}, p.m_pos.x, p.m_pos.y, p.m_velocity[0], p.m_velocity[1], &p);
   return slot;
 }
 
@@ -92,7 +92,7 @@ void LaunchRocket(const ProjectileWorld& w, CSprite& p) {
   const Origin o = Place(p, {75}, {-55}, 35, 0, 20, 0, 0);
   const uint32_t slot = GetFreeEmitterSlot(&p);
   const float x = o.left ? p.m_pos.x + 220.0f : p.m_pos.x;
-  StartEffect(w, {kPresetSmoke, kPresetFlame}, x, p.m_pos.y + 30.0f, 0.0f, 0.0f, &p);
+  StartEffect(w, {EFFECT_SMOKE, EFFECT_FLAME}, x, p.m_pos.y + 30.0f, 0.0f, 0.0f, &p);
   // The exhaust sits at the rocket's tail.
   const float offsetX = o.left ? static_cast<float>(p.m_cellWidth) - 15.0f : -15.0f;
   SetEmitterOffset(p, slot, offsetX, -5.0f);
@@ -149,7 +149,7 @@ void LaunchTacoFwd(const ProjectileWorld&, CSprite& p) { Place(p, {0, 0.6}, {0, 
 
 void LaunchAcidwater(const ProjectileWorld& w, CSprite& p) {
   Place(p, {50}, {-15}, 35, 0, 5, 0, 0);
-  StartEffect(w, {kPresetSmoke}, p.m_pos.x, p.m_pos.y, 0.0f, 0.0f, &p);
+  StartEffect(w, {EFFECT_SMOKE}, p.m_pos.x, p.m_pos.y, 0.0f, 0.0f, &p);
 }
 
 void LaunchTeddybearbomb(const ProjectileWorld&, CSprite& p) {
@@ -172,7 +172,7 @@ void LaunchDummy(const ProjectileWorld&, CSprite& p) { Place(p, {0, 0.6}, {0, -0
 
 void LaunchExplosiveball(const ProjectileWorld& w, CSprite& p) {
   Place(p, {50}, {0}, 35, 0, 25, 35, 1);
-  StartEffect(w, {kPresetNone, kPresetFlame}, p.m_pos.x, p.m_pos.y, 0.0f, 0.0f, &p);
+  StartEffect(w, {EFFECT_NONE, EFFECT_FLAME}, p.m_pos.x, p.m_pos.y, 0.0f, 0.0f, &p);
 }
 
 void LaunchSnowBoulderFwd(const ProjectileWorld&, CSprite& p) {

@@ -116,7 +116,9 @@ void DieAndDropFood(PlayerSlot* slot, const AnimRange& deadRange) {
   ch.m_health = 0;
   ch.m_droppedFood = food;
 
-  const float x = FoodDropX(ch.m_pos.x, ch.m_contact.blocked != 0, ch.m_contact.impulseX > 0.0f);
+  ch.m_dropNear = ch.m_contact.blocked != 0 ? 1 : 0;
+  ch.m_dropSide = ch.m_contact.impulseX > 0.0f ? 1 : 0;
+  const float x = FoodDropX(ch.m_pos.x, ch.m_dropNear != 0, ch.m_dropSide != 0);
   // Without the food kinds no item is dropped; the death goes on.
   SpawnFood(static_cast<int32_t>(kFirstFoodKind) + food, x, ch.m_pos.y - kFoodDropRise, &ch);
 

@@ -382,6 +382,25 @@ bool PlayToTheEnd(CGameObject& game, int seconds) {
   return false;
 }
 
+// Runs the lobby until both players are ready, and a little longer, so that the other side
+// hears it too; false when that does not happen within the time.
+bool LobbyUntilAllReady(CGameObject& game) {
+  const auto end = Clock::now() + std::chrono::seconds(20);
+  const auto ready = [&] {
+    if (game.m_net.m_playerCount < 2) return false;
+    for (uint32_t i = 0; i < 2; ++i) {
+      if (!GetState(game.m_players[i].m_state, state_field::kReady)) return false;
+    }
+    return true;
+  };
+  while (!ready() && Clock::now() < end) {
+    game.m_net.UpdateLobby();
+    Pause(1);
+  }
+  LobbyFor(game, 600);
+  return ready();
+}
+
 // One life each; the floor begins at x = 200, so fighter 1, near its end, falls off the level
 // when it walks left.
 void PlaceFighters(CGameObject& game) {
@@ -395,12 +414,9 @@ int MatchServer() {
   Report report;
   auto game = NewGame();
   game->m_net.BecomeServer(false, 2);
-  const auto end = Clock::now() + std::chrono::seconds(15);
-  while (game->m_net.m_playerCount < 2 && Clock::now() < end) {
-    game->m_net.UpdateLobby();
-    Pause(1);
-  }
-  if (game->m_net.m_playerCount < 2) return report.Fail("nobody joined");
+  // The lobby until every player is ready, as the menus run it.
+  game->m_players[0].m_state = LobbyState(0, 0, true, 0);
+  if (!LobbyUntilAllReady(*game)) return report.Fail("nobody ready");
   fixtures::SetUpTestMatch(*game, 2, ROLE_SERVER);
   PlaceFighters(*game);
   if (!PlayToTheEnd(*game, 40)) return report.Fail("no end: " + Describe(*game));
@@ -418,6 +434,8 @@ int MatchClient() {
   Report report;
   auto game = NewGame();
   if (!JoinWithRetries(*game, kServer)) return report.Fail("join");
+  game->m_players[1].m_state = LobbyState(1, 0, true, 0);
+  if (!LobbyUntilAllReady(*game)) return report.Fail("nobody ready");
   fixtures::SetUpTestMatch(*game, 2, ROLE_CLIENT);
   PlaceFighters(*game);
   platform::Window window;

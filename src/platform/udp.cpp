@@ -110,6 +110,13 @@ UdpResult ReceiveUdp(int socket, uint8_t* buffer, size_t capacity, bool peek, ch
   return Done(static_cast<int32_t>(got));
 }
 
+uint16_t BoundPort(int socket) {
+  sockaddr_in addr{};
+  socklen_t length = sizeof addr;
+  if (getsockname(socket, reinterpret_cast<sockaddr*>(&addr), &length) != 0) return 0;
+  return ntohs(addr.sin_port);
+}
+
 bool ParseDottedAddress(const char* text, uint32_t* networkOrder) {
   // Four decimal numbers 0..255 without leading signs or blanks; inet_pton accepts exactly that.
   in_addr addr{};

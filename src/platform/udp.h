@@ -32,6 +32,9 @@ UdpResult SendUdp(int socket, const char* dottedAddress, uint16_t port, const ui
 // dotted address goes into `sender` (16 characters with the zero).
 UdpResult ReceiveUdp(int socket, uint8_t* buffer, size_t capacity, bool peek, char* sender);
 
+// The port a socket is bound to (one the system chose after binding to port 0); 0 when unknown.
+uint16_t BoundPort(int socket);
+
 // True when the text is exactly a dotted IPv4 address of four decimal numbers 0..255.
 bool ParseDottedAddress(const char* text, uint32_t* networkOrder);
 // The host's name, and its first IPv4 address that is not a loopback one (network byte order

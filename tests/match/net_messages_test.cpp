@@ -165,6 +165,8 @@ class NetServer : public testing::Test {
 };
 
 TEST_F(NetServer, JoinsTakeTheNextSlotUpToTheMostPlayers) {
+  // Hosted as a single-player game: no socket was opened.
+  for (int socket : net().m_sockets) EXPECT_EQ(socket, CNetwork::kNoSocket);
   EXPECT_EQ(net().m_playerCount, 3u);
   EXPECT_EQ(game->m_players[1].m_address, A);
   EXPECT_EQ(game->m_players[2].m_address, B);

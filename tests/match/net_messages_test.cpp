@@ -317,4 +317,23 @@ TEST(NetClient, RecordsApplyOnlyToFightersThatExist) {
   platform::ReleaseClockForTest();
 }
 
+TEST(NetClient, LobbyStatesCountOnlyFromTheServer) {
+  auto client = std::make_unique<CGameObject>();
+  CQuorNet& net = client->m_net;
+  net.m_role = ROLE_CLIENT;
+  net.m_playerCount = 2;
+  net.m_localIndex = 1;
+  std::snprintf(net.m_serverAddress, 16, "10.77.0.1");
+  client->m_players[1].m_state = State(1, 4, true);
+  const Bytes relay = StateBytes({State(0, 2, true, 3), State(2, 5, false), State(1, 9, false)});
+  net.OnPlayerStateDatagram(relay.data(), relay.size(), "10.77.0.3");  // another client
+  EXPECT_EQ(GetState(client->m_players[0].m_state, state_field::kType), 0u);
+  EXPECT_EQ(net.m_playerCount, 2u);
+  net.OnPlayerStateDatagram(relay.data(), relay.size(), "10.77.0.1");
+  EXPECT_EQ(client->m_players[0].m_state.word0 & 0xFFFF, 0x0242u);
+  EXPECT_EQ(GetState(client->m_players[2].m_state, state_field::kFighter), 5u);
+  EXPECT_EQ(net.m_playerCount, 3u);  // a player the client had not heard of
+  EXPECT_EQ(GetState(client->m_players[1].m_state, state_field::kFighter), 4u);  // its own choice stays
+}
+
 }  // namespace

@@ -1,8 +1,8 @@
 #include "engine/network.h"
 
+#include "platform/message_box.h"
 #include "platform/udp.h"
 #include "shell/error_message.h"
-#include "platform/message_box.h"
 
 void CNetwork::Init(uint8_t major, uint8_t minor) {
   if (!StartWinsock(major, minor)) throw MakeErrorMessage("(CNetwork::Init) WSAStartup not started up");

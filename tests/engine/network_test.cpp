@@ -1,3 +1,5 @@
+#include "engine/network.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -5,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/network.h"
 #include "platform/udp.h"
 #include "shell/error_message.h"
 
@@ -87,8 +88,9 @@ TEST_F(Transport, FailuresThrowTheirTexts) {
   EXPECT_EQ(Thrown([&] { net.Bind(other, port); }).rfind("(CNetwork::CheckForError) Address already in use. ", 0), 0u);
   net.CloseSocket(other);
   const uint8_t byte = 1;
-  EXPECT_EQ(Thrown([&] { net.Send(sender, "localhost", port, &byte, 1); })
-                .rfind("(CNetwork::CheckForError) Cannot assign requested address. ", 0),
+  EXPECT_EQ(Thrown([&] {
+              net.Send(sender, "localhost", port, &byte, 1);
+            }).rfind("(CNetwork::CheckForError) Cannot assign requested address. ", 0),
             0u);
   CNetwork old;
   EXPECT_EQ(Thrown([&] { old.Init(1, 1); }), "(CNetwork::Init) WSAStartup not started up");

@@ -1,3 +1,5 @@
+#include "world/food.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -6,7 +8,6 @@
 #include "fixtures/test_match.h"
 #include "platform/clock.h"
 #include "platform/random.h"
-#include "world/food.h"
 #include "world/game_object.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "fixtures/child_process.h"
-#include "fixtures/local_keys.h"
 #include "fixtures/lobby_state.h"
+#include "fixtures/local_keys.h"
 #include "fixtures/net_lab.h"
 #include "fixtures/temp_dir.h"
 #include "fixtures/test_match.h"
@@ -164,7 +164,8 @@ int LobbyClients() {
     join1.Send(kServer, JOIN_PORT, {0x05, 0, 0, 0});
     reply = join1.Receive(100, &from);
   }
-  if (!reply || *reply != Bytes{0x8D, 0, 0, 0} || from != kServer) return report.Fail("first reply " + (reply ? Hex(*reply) : "none"));
+  if (!reply || *reply != Bytes{0x8D, 0, 0, 0} || from != kServer)
+    return report.Fail("first reply " + (reply ? Hex(*reply) : "none"));
   join2.Send(kServer, JOIN_PORT, {0x05, 0, 0, 0});
   reply = join2.Receive(1000);
   if (!reply || *reply != Bytes{0xCD, 0, 0, 0}) return report.Fail("second reply " + (reply ? Hex(*reply) : "none"));
@@ -198,8 +199,8 @@ int LobbyClients() {
   return report.Done();
 }
 
-const bool kLobbyRoutines = fixtures::RegisterChild("lobby_server", LobbyServer) &&
-                            fixtures::RegisterChild("lobby_clients", LobbyClients);
+const bool kLobbyRoutines =
+    fixtures::RegisterChild("lobby_server", LobbyServer) && fixtures::RegisterChild("lobby_clients", LobbyClients);
 
 class NetGame : public testing::Test {
  protected:
@@ -245,7 +246,8 @@ int BytesServer() {
   join.Send(kClient, JOIN_PORT, {0x8D, 0, 0, 0});
 
   std::optional<Bytes> state = states.Receive(5000);
-  if (!state || *state != Bytes{0x06, 0x20, 0, 0, 0, 0, 0, 0}) return report.Fail("entering " + (state ? Hex(*state) : "none"));
+  if (!state || *state != Bytes{0x06, 0x20, 0, 0, 0, 0, 0, 0})
+    return report.Fail("entering " + (state ? Hex(*state) : "none"));
   // Malformed lobby messages of every length, then the server's own record, to the client.
   platform::SeedRand(21);
   for (size_t length = 0; length <= 130; ++length) {
@@ -258,16 +260,19 @@ int BytesServer() {
   do {
     state = states.Receive(5000);
   } while (state && *state == Bytes{0x06, 0x20, 0, 0, 0, 0, 0, 0});  // repeats
-  if (!state || state->size() != 8 || ((*state)[0] | (*state)[1] << 8) != 0x2346) return report.Fail("chosen " + (state ? Hex(*state) : "none"));
+  if (!state || state->size() != 8 || ((*state)[0] | (*state)[1] << 8) != 0x2346)
+    return report.Fail("chosen " + (state ? Hex(*state) : "none"));
 
   // The idle words a match starts with carry no key; the first key is attack.
   std::optional<Bytes> command;
   do {
     command = commands.Receive(10000);
   } while (command && command->size() == 8 && ((*command)[2] & 0xF0) == 0 && ((*command)[3] & 0x07) == 0);
-  if (!command || *command != Bytes{0x80, 0x20, 0x08, 0x11, 0, 0, 0, 0}) return report.Fail("pressed " + (command ? Hex(*command) : "none"));
+  if (!command || *command != Bytes{0x80, 0x20, 0x08, 0x11, 0, 0, 0, 0})
+    return report.Fail("pressed " + (command ? Hex(*command) : "none"));
   command = commands.Receive(1000);
-  if (!command || *command != Bytes{0x80, 0x20, 0x08, 0x01, 0, 0, 0, 0}) return report.Fail("held " + (command ? Hex(*command) : "none"));
+  if (!command || *command != Bytes{0x80, 0x20, 0x08, 0x01, 0, 0, 0, 0})
+    return report.Fail("held " + (command ? Hex(*command) : "none"));
 
   // Malformed snapshots of every length, then a whole one: the client drops the first and
   // applies the last.
@@ -353,8 +358,8 @@ void WriteMatchResult(const CGameObject& game, Report& report) {
   report.Set("winner", game.m_winner);
   for (uint32_t i = 0; i < 2; ++i) {
     const PlayerSlot& slot = game.m_players[i];
-    report.Set("scores" + std::to_string(i), std::to_string(slot.m_kills) + "/" + std::to_string(slot.m_deaths) +
-                                                 "/" + std::to_string(slot.m_suicides));
+    report.Set("scores" + std::to_string(i), std::to_string(slot.m_kills) + "/" + std::to_string(slot.m_deaths) + "/" +
+                                                 std::to_string(slot.m_suicides));
     report.Set("lives" + std::to_string(i), slot.m_character->m_lives);
   }
 }
@@ -469,7 +474,8 @@ int Stranger() {
     for (size_t length = 0; length <= 520; length += 7) {
       Bytes junk(length);
       for (uint8_t& b : junk) b = static_cast<uint8_t>(platform::Rand());
-      for (uint16_t port : {JOIN_PORT, COMMAND_PORT, SNAPSHOT_PORT, PLAYER_STATE_PORT}) peer.Send(kServerToStranger, port, junk);
+      for (uint16_t port : {JOIN_PORT, COMMAND_PORT, SNAPSHOT_PORT, PLAYER_STATE_PORT})
+        peer.Send(kServerToStranger, port, junk);
     }
     Pause(10);
   }

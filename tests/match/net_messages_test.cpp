@@ -34,7 +34,8 @@ Bytes StateBytes(std::initializer_list<PlayerState> states) {
 
 Bytes SnapshotBytes(const CQuorNet& net) {
   Bytes b(net.m_snapshotCount * SNAPSHOT_RECORD_SIZE);
-  for (uint32_t k = 0; k < net.m_snapshotCount; ++k) PutSnapshotRecord(net.m_snapshot[k], b.data() + k * SNAPSHOT_RECORD_SIZE);
+  for (uint32_t k = 0; k < net.m_snapshotCount; ++k)
+    PutSnapshotRecord(net.m_snapshot[k], b.data() + k * SNAPSHOT_RECORD_SIZE);
   return b;
 }
 
@@ -128,8 +129,9 @@ TEST(NetWire, DatagramsWhoseLengthDoesNotMatchTheirHeaderAreDropped) {
   Bytes command1{0x80, 0x20, 0x08, 0x01, 0, 0, 0, 0};
   Bytes command1Long = command1;
   command1Long.push_back(0);
-  const Case cases[] = {{nine, snap, 0},        {one, snap, 1},      {zero, snap, 0},
-                        {twoStates, state, 0},  {fine, state, 2},    {commandKind1, command, 0},
+  const Case cases[] = {{nine, snap, 0},        {one, snap, 1},
+                        {zero, snap, 0},        {twoStates, state, 0},
+                        {fine, state, 2},       {commandKind1, command, 0},
                         {command1, command, 1}, {command1Long, command, 0}};
   for (const Case& c : cases) EXPECT_EQ(c.decode(c.bytes.data(), c.bytes.size()), c.records);
 }
@@ -172,10 +174,10 @@ TEST_F(NetServer, JoinsTakeTheNextSlotUpToTheMostPlayers) {
   EXPECT_EQ(game->m_players[2].m_address, B);
   EXPECT_EQ(game->m_players[2].m_index, 2);
   EXPECT_TRUE(net().IsNetworkPeer(1));
-  Join(A);                                     // asks again: no new slot
-  Join("10.77.0.4");                           // full
-  Join("10.77.0.5", MakeJoinReply(5, 2));      // a reply is no join
-  Join("10.77.0.6", JOIN_REQUEST | 1u << 8);   // type 1 with the request bit: a join, but full
+  Join(A);                                    // asks again: no new slot
+  Join("10.77.0.4");                          // full
+  Join("10.77.0.5", MakeJoinReply(5, 2));     // a reply is no join
+  Join("10.77.0.6", JOIN_REQUEST | 1u << 8);  // type 1 with the request bit: a join, but full
   EXPECT_EQ(net().m_playerCount, 3u);
   EXPECT_FALSE(net().IsNetworkPeer(3));
   EXPECT_THROW(net().BecomeServer(false, 9), ErrorMessage);
@@ -332,7 +334,7 @@ TEST(NetClient, LobbyStatesCountOnlyFromTheServer) {
   net.OnPlayerStateDatagram(relay.data(), relay.size(), "10.77.0.1");
   EXPECT_EQ(client->m_players[0].m_state.word0 & 0xFFFF, 0x0242u);
   EXPECT_EQ(GetState(client->m_players[2].m_state, state_field::kFighter), 5u);
-  EXPECT_EQ(net.m_playerCount, 3u);  // a player the client had not heard of
+  EXPECT_EQ(net.m_playerCount, 3u);                                              // a player the client had not heard of
   EXPECT_EQ(GetState(client->m_players[1].m_state, state_field::kFighter), 4u);  // its own choice stays
 }
 

@@ -1,13 +1,14 @@
+#include "match/net/server_history.h"
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "fixtures/temp_dir.h"
-#include "match/net/server_history.h"
 
 namespace {
 
@@ -19,9 +20,7 @@ class ServerHistory : public testing::Test {
     std::ifstream in(SERVER_HISTORY_FILE, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
-  void WriteBytes(const std::string& bytes) const {
-    std::ofstream(SERVER_HISTORY_FILE, std::ios::binary) << bytes;
-  }
+  void WriteBytes(const std::string& bytes) const { std::ofstream(SERVER_HISTORY_FILE, std::ios::binary) << bytes; }
   std::string Entry(int32_t i) const { return GetServerHistory(i); }
 
   fixtures::TempDir m_dir;
@@ -72,7 +71,9 @@ TEST_F(ServerHistory, FilesFromElsewhereLoseNothing) {
       // CRLF line ends, empty lines, no zero byte at the end.
       {"1.1.1.1\r\n\r\n\n2.2.2.2\r\n3.3.3.3\r\n"s, {"1.1.1.1", "2.2.2.2", "3.3.3.3"}},
       // A zero byte ends the file.
-      {"1.1.1.1\0" "2.2.2.2\n"s, {"1.1.1.1"}},
+      {"1.1.1.1\0"
+       "2.2.2.2\n"s,
+       {"1.1.1.1"}},
       // Twelve lines: the first ten count.
       {"a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\nl\n"s, {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"}},
   };

@@ -26,7 +26,13 @@ constexpr uint32_t STATE_REPEAT_MS = 250;
 // How many datagrams one frame takes off a socket at most.
 constexpr uint32_t MAX_DATAGRAMS_PER_FRAME = 32;
 
-enum NetPort : uint32_t { PORT_JOIN = 0, PORT_COMMAND = 1, PORT_SNAPSHOT = 2, PORT_PLAYER_STATE = 3, NUM_NET_PORTS = 4 };
+enum NetPort : uint32_t {
+  PORT_JOIN = 0,
+  PORT_COMMAND = 1,
+  PORT_SNAPSHOT = 2,
+  PORT_PLAYER_STATE = 3,
+  NUM_NET_PORTS = 4
+};
 
 // The network game over UDP: the role, the players, the server's address, two sockets per port
 // (receive, bound and unblocked; send) and the lobby and match traffic. Single-player matches
@@ -67,8 +73,8 @@ class CQuorNet : public CNetwork {
   SnapshotRecord* GetSnapshot() { return m_snapshot; }
   // Packs one record at [count]; the dropped food is a food kind minus 200, or 666 for none.
   void AddSnapshotRecord(uint32_t player, int32_t droppedFood, int32_t x, int32_t y, int32_t health, int32_t energy,
-                         uint32_t status, uint32_t frame, uint32_t facing, int32_t lives, bool dropSide,
-                         bool dropNear, bool soundFlagA, bool soundFlagB, bool scores);
+                         uint32_t status, uint32_t frame, uint32_t facing, int32_t lives, bool dropSide, bool dropNear,
+                         bool soundFlagA, bool soundFlagB, bool scores);
   void SendSnapshotToAll();
   void SendSnapshotTo(const char* address);
   // Takes every snapshot waiting (up to the frame's limit) into the received records, in order.

@@ -84,7 +84,8 @@ void CQuorNet::OnCommandDatagram(const uint8_t* data, size_t length, const char*
     const CommandWord& word = words[k];
     // A player speaks only for its own slot.
     if (word.Kind() != 0 || !word.Has0(CommandWord::kValid) || word.Player() != static_cast<uint32_t>(from)) continue;
-    for (CommandWord* w : {&slot.m_held, &slot.m_pressed}) w->word0 &= ~(CommandWord::kCountMask | CommandWord::kSpareMask);
+    for (CommandWord* w : {&slot.m_held, &slot.m_pressed})
+      w->word0 &= ~(CommandWord::kCountMask | CommandWord::kSpareMask);
     (word.Has0(CommandWord::kPressedWord) ? slot.m_pressed : slot.m_held) = word;
   }
 }
@@ -152,5 +153,6 @@ void CQuorNet::OnSnapshotDatagram(const uint8_t* data, size_t length, const char
   if (count == 0) return;
   std::copy(records, records + count, m_snapshot);
   m_snapshotCount = count;
-  for (uint32_t k = 0; k < count && m_receivedCount < kMaxReceivedRecords; ++k) m_received[m_receivedCount++] = records[k];
+  for (uint32_t k = 0; k < count && m_receivedCount < kMaxReceivedRecords; ++k)
+    m_received[m_receivedCount++] = records[k];
 }

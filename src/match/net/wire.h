@@ -75,8 +75,8 @@ constexpr WireField kType{0, 0, 2};
 constexpr WireField kCount{0, 2, 4};
 constexpr WireField kFrame{0, 6, 6};
 constexpr WireField kPlayer{0, 12, 3};
-constexpr WireField kX{1, 0, 12};  // kills in a score record
-constexpr WireField kY{1, 12, 12};  // deaths
+constexpr WireField kX{1, 0, 12};       // kills in a score record
+constexpr WireField kY{1, 12, 12};      // deaths
 constexpr WireField kHealth{1, 24, 8};  // suicides
 constexpr WireField kEnergy{2, 0, 7};
 constexpr WireField kStatus{2, 7, 7};
@@ -101,6 +101,6 @@ SnapshotRecord TakeSnapshotRecord(const uint8_t* in);
 // such a message: a wrong type, a count of 0 or above the limit, or a length other than the
 // count's records exactly.
 bool DecodeJoin(const uint8_t* data, size_t length, uint32_t* word);
-uint32_t DecodePlayerStates(const uint8_t* data, size_t length, PlayerState* out);          // up to 15
-uint32_t DecodeCommands(const uint8_t* data, size_t length, CommandWord* out);             // up to 63
-uint32_t DecodeSnapshot(const uint8_t* data, size_t length, SnapshotRecord* out);          // up to 8
+uint32_t DecodePlayerStates(const uint8_t* data, size_t length, PlayerState* out);  // up to 15
+uint32_t DecodeCommands(const uint8_t* data, size_t length, CommandWord* out);      // up to 63
+uint32_t DecodeSnapshot(const uint8_t* data, size_t length, SnapshotRecord* out);   // up to 8

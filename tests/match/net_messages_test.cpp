@@ -338,4 +338,24 @@ TEST(NetClient, LobbyStatesCountOnlyFromTheServer) {
   EXPECT_EQ(GetState(client->m_players[1].m_state, state_field::kFighter), 4u);  // its own choice stays
 }
 
+TEST(NetClient, KeysLetGoUnderThePauseMenuReachTheServerAsAnIdleWord) {
+  platform::SetClockForTest(100000);
+  auto client = std::make_unique<CGameObject>();
+  CQuorNet& net = client->m_net;
+  net.m_role = ROLE_CLIENT;
+  net.m_playerCount = 2;
+  net.m_localIndex = 1;
+  PlayerSlot& local = client->m_players[1];
+  local.m_held = CommandWord(CommandWord::kValid | CommandWord::kRight, 0);
+  local.m_held.SetPlayer(1);
+  net.UpdateGame();
+  EXPECT_TRUE(net.m_lastHeldSent.Has0(CommandWord::kRight));
+  local.m_held = CommandWord();  // the pause menu zeroes the local words
+  net.UpdateGame();
+  EXPECT_TRUE(net.m_lastHeldSent.Has0(CommandWord::kValid));
+  EXPECT_EQ(net.m_lastHeldSent.word0 & CommandWord::kSevenKeys, 0u);
+  EXPECT_EQ(net.m_lastHeldSent.Player(), 1u);
+  platform::ReleaseClockForTest();
+}
+
 }  // namespace

@@ -1,9 +1,6 @@
 // Steps of the match frame whose parts are not in the game yet. Each does nothing until its part
-// arrives: the network game's final scores and snapshots, the computer players and the menu
-// overlay.
+// arrives: the computer players and the menu overlay.
 #include "world/game_object.h"
 
-void CGameObject::SendFinalScores() {}
-void CGameObject::ApplyServerSnapshot() {}
 void CGameObject::UpdateComputerPlayers() {}
 void CGameObject::DrawMenuOverlay(SpriteBatch*) {}

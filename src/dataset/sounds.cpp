@@ -10,10 +10,13 @@
 
 namespace dataset {
 
-// The game's announcer files without their folder.
+// The game's announcer files without their "sfx/" folder.
 const std::array<const char*, kAnnouncerSoundSlots> kAnnouncerFiles = [] {
+  constexpr size_t kFolder = std::char_traits<char>::length("sfx/");
   std::array<const char*, kAnnouncerSoundSlots> files{};
-  for (int slot = 0; slot < kAnnouncerSoundSlots; ++slot) files[static_cast<size_t>(slot)] = AnnouncerSoundFile(slot) + 4;
+  for (int slot = 0; slot < kAnnouncerSoundSlots; ++slot) {
+    files[static_cast<size_t>(slot)] = AnnouncerSoundFile(slot) + kFolder;
+  }
   return files;
 }();
 

@@ -69,6 +69,15 @@ TEST_F(GrisholtTest, RegenerationRunsInMovesButNotInParryDamagedOrDead) {
     EXPECT_EQ(State(), c.state);
     EXPECT_EQ(ch.m_health, c.healthAfter);
   }
+  // Walking: not on a frame whose speed is clamped to the walking maximum.
+  Fresh(FighterType::Grisholt, 150);
+  PressFrame(kRight);
+  Advance(1001);
+  ch.SetVelocity(100.0f, 0.0f);
+  Frame();
+  EXPECT_EQ(ch.m_health, 150);
+  Frame();  // clamped to 20 now, under the walk speed of 30
+  EXPECT_EQ(ch.m_health, 151);
   // Damaged and Dead: no health comes back, however long.
   Fresh(FighterType::Grisholt, 150);
   ch.m_contact.hit = 1;

@@ -1,8 +1,6 @@
 // ElderTavin, fighter 102: the template with his values; his first special turns energy into
 // health, three specials move him (a forward hop, a straight leap, a dive from the air) and his
 // walk notices a hit before its speed steps.
-#include <algorithm>
-
 #include "fighters/move_set_template.h"
 
 namespace {
@@ -16,25 +14,10 @@ constexpr float kLeapY = -120.0f;
 constexpr float kDiveX = 80.0f;
 constexpr float kDiveY = 150.0f;
 
-float Forward(const CCharacter& ch, float amount) { return ch.m_facing == 0 ? amount : -amount; }
-
-// A heal instead of a cost: c + 1 energy buys c + 1 health; less energy buys what is left plus 2;
-// without energy the heal costs c + 1 health. Free at full health.
 void SpecialAttack1Enter(void* context) {
   PlayerSlot* slot = Tavin::Slot(context);
-  CCharacter& ch = CharacterOf(slot);
   Tavin::Range(slot, FighterState::SpecialAttack1);
-  if (ch.m_health >= FULL_HEALTH) return;
-  const int32_t cost = ch.m_attacks[StateId(FighterState::SpecialAttack1)].energyCost;
-  if (static_cast<uint32_t>(ch.m_energy) >= static_cast<uint32_t>(cost + 1)) {
-    ch.m_health = std::min(ch.m_health + cost + 1, FULL_HEALTH);
-    ch.m_energy -= cost + 1;
-  } else if (ch.m_energy > 0) {
-    ch.m_health = std::min(ch.m_health + ch.m_energy + 2, FULL_HEALTH);
-    ch.m_energy = 0;
-  } else {
-    ch.m_health -= cost + 1;
-  }
+  HealWithEnergy(slot);
 }
 
 void SpecialAttack2Enter(void* context) {
@@ -46,15 +29,7 @@ void SpecialAttack2Enter(void* context) {
 }
 
 // The template's, with a steady forward push on every frame of the hop.
-void SpecialAttack2Execute(void* context) {
-  PlayerSlot* slot = Tavin::Slot(context);
-  CCharacter& ch = CharacterOf(slot);
-  CheckKilled(slot);
-  CheckHit(slot);
-  CheckPickup(slot);
-  ch.m_forceX += Forward(ch, kHopPush);
-  if (MoveFinished(ch)) EndSpecialOnGround(slot);
-}
+void SpecialAttack2Execute(void* context) { HopExecute(Tavin::Slot(context), kHopPush); }
 
 void SpecialAttack3Enter(void* context) {
   PlayerSlot* slot = Tavin::Slot(context);

@@ -27,8 +27,11 @@ void CheckHit(PlayerSlot* slot) {
 
 void CheckKilled(PlayerSlot* slot) {
   if (!CharacterOf(slot).m_contact.killed) return;
-  // Counted whenever the flag is seen, also in a state that ignores the event.
-  slot->m_suicides += 1;
+  // Counted when the flag is first seen, also in a state that ignores the event; a state that
+  // ignores it hands the fighter on (an Out box also hits), and the next state sees the flag again
+  // before the death is recorded. One death is one suicide.
+  const bool counted = slot->m_suicides > slot->m_deaths;
+  if (!counted) slot->m_suicides += 1;
   RaiseEvent(slot, CommandWord::kKilled);
 }
 
@@ -97,6 +100,30 @@ void EndSpecialOnGround(PlayerSlot* slot) {
   } else {
     RaiseEvent(slot, CommandWord::kMoveFinished);
   }
+}
+
+void HealWithEnergy(PlayerSlot* slot) {
+  CCharacter& ch = CharacterOf(slot);
+  if (ch.m_health >= FULL_HEALTH) return;
+  const int32_t cost = ch.m_attacks[StateId(FighterState::SpecialAttack1)].energyCost;
+  if (static_cast<uint32_t>(ch.m_energy) >= static_cast<uint32_t>(cost + 1)) {
+    ch.m_health = std::min(ch.m_health + cost + 1, FULL_HEALTH);
+    ch.m_energy -= cost + 1;
+  } else if (ch.m_energy > 0) {
+    ch.m_health = std::min(ch.m_health + ch.m_energy + 2, FULL_HEALTH);
+    ch.m_energy = 0;
+  } else {
+    ch.m_health -= cost + 1;
+  }
+}
+
+void HopExecute(PlayerSlot* slot, float pushPerFrame) {
+  CCharacter& ch = CharacterOf(slot);
+  CheckKilled(slot);
+  CheckHit(slot);
+  CheckPickup(slot);
+  ch.m_forceX += Forward(ch, pushPerFrame);
+  if (MoveFinished(ch)) EndSpecialOnGround(slot);
 }
 
 void DieAndDropFood(PlayerSlot* slot, const AnimRange& deadRange) {

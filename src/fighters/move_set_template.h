@@ -41,6 +41,16 @@ void DieAndDropFood(PlayerSlot* slot, const AnimRange& deadRange);
 // The end of a special on the ground: a fighter its cost drained dies by its own hand.
 void EndSpecialOnGround(PlayerSlot* slot);
 
+// `amount` in the way the fighter faces.
+inline float Forward(const CCharacter& ch, float amount) { return ch.m_facing == 0 ? amount : -amount; }
+// A heal in place of a cost: c + 1 energy buys c + 1 health; less energy buys what is left plus 2;
+// without energy the heal costs c + 1 health. Nothing happens at full health. c is the cost of the
+// first special.
+void HealWithEnergy(PlayerSlot* slot);
+// A hop's frames: the three checks without the airborne one, a steady forward push, and the
+// special's end once the animation has finished.
+void HopExecute(PlayerSlot* slot, float pushPerFrame);
+
 // The match's respawn: a dead fighter with lives left comes back with full health and energy once
 // over 4000 ms have passed since its death. The caller places it afterwards. True when it did.
 bool RespawnIfDue(PlayerSlot* slot);
@@ -215,17 +225,19 @@ struct MoveSetTemplate {
     RaiseEvent(slot, CommandWord::kMoveFinished);
   }
 
-  static void DodgeEnter(void* context) {
-    PlayerSlot* slot = Slot(context);
+  static void DodgeEnter(void* context) { StartDodge(Slot(context), false); }
+  // A push of the dodge speed each way asked for (both cancel); the fighter then faces away from
+  // the push, or with `facePush` the way it goes.
+  static void StartDodge(PlayerSlot* slot, bool facePush) {
     CCharacter& ch = CharacterOf(slot);
     Range(slot, FighterState::Dodge);
     if (DodgeRight(slot)) {
       ch.AddVelocity(P.dodgeSpeed, 0.0f);
-      ch.m_facing = 1;
+      ch.m_facing = facePush ? 0 : 1;
     }
     if (DodgeLeft(slot)) {
       ch.AddVelocity(-P.dodgeSpeed, 0.0f);
-      ch.m_facing = 0;
+      ch.m_facing = facePush ? 1 : 0;
     }
     ch.m_dodgeStartTime = timeGetTime();
   }

@@ -125,7 +125,9 @@ TEST(DefaultDataSet, FightersLoadAndKeepTheirRules) {
       int lowest = LowestDrawnRow(sheet, (f / rows) * cw, (f % rows) * ch, cw, ch);
       ASSERT_GE(lowest, 0) << "empty cell";
       EXPECT_GE(body[0]->endY, lowest);
-      EXPECT_LE(body[0]->startX, 100);
+      // The computer players take the foot point from the Body box: its left edge must lie below
+      // 100, where their search for it starts.
+      EXPECT_LT(body[0]->startX, 100);
       const dataset::Move move = looks[static_cast<size_t>(f)].move;
       const dataset::Move specials[] = {dataset::Move::Special1, dataset::Move::Special2, dataset::Move::Special3,
                                         dataset::Move::AerialSpecial, dataset::Move::Best};

@@ -31,8 +31,9 @@ class FighterTest : public ::testing::Test {
     platform::SetClockForTest(kStart);
     platform::SeedRand(7);
     KadrelBestHold() = KadrelHold{};
-    ch.SetNumFrames(40);
-    for (uint32_t i = 0; i < 40; ++i) ch.SetFrameTiming(i, 0, 100);
+    // As many frames as the longest sheet of the roster (Torvik's best special ends on frame 40).
+    ch.SetNumFrames(41);
+    for (uint32_t i = 0; i < 41; ++i) ch.SetFrameTiming(i, 0, 100);
     ch.SetKind(100);
     ch.m_contact = CollisionState();
     ch.m_health = 200;

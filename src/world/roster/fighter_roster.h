@@ -60,6 +60,11 @@ void BuildCommandoStateMachine(FighterStateMachine& machine, PlayerSlot* slot);
 void BuildElderTavinStateMachine(FighterStateMachine& machine, PlayerSlot* slot);
 void BuildValtrinStateMachine(FighterStateMachine& machine, PlayerSlot* slot);
 void BuildMorrekStateMachine(FighterStateMachine& machine, PlayerSlot* slot);
+void BuildGrisholtStateMachine(FighterStateMachine& machine, PlayerSlot* slot);
+void BuildDrubbleStateMachine(FighterStateMachine& machine, PlayerSlot* slot);
+void BuildVessikStateMachine(FighterStateMachine& machine, PlayerSlot* slot);
+void BuildBelgrinStateMachine(FighterStateMachine& machine, PlayerSlot* slot);
+void BuildTorvikStateMachine(FighterStateMachine& machine, PlayerSlot* slot);
 
 namespace roster_detail {
 
@@ -204,7 +209,7 @@ inline constexpr FighterFacts kFighterRoster[kFighterTypeCount] = {
                                 {FighterState::SpecialAttack2, FrameRange(32, 34)},
                                 {FighterState::SpecialAttack3, SingleFrame(37)},
                                 {FighterState::BestSpecialAttack, SingleFrame(38)}}),
-     nullptr},  // BuildGrisholtStateMachine, once his move set is in
+     BuildGrisholtStateMachine},
     {FighterType::Drubble, "Drubble", "Drubble", "Drubble's State Machine", "Drubble Wins!", 9,
      "sfx/drubble wins.wav", 0.0f, 3,
      roster_detail::WithRanges(roster_detail::Common(110, 69, 1 / 2.1f, 0.2f, 1 / 1.4f, 1 / 5.5f, false, 0, 400),
@@ -216,7 +221,7 @@ inline constexpr FighterFacts kFighterRoster[kFighterTypeCount] = {
                                 {FighterState::SpecialAttack2, FrameRange(30, 31)},
                                 {FighterState::SpecialAttack3, SingleFrame(13)},
                                 {FighterState::BestSpecialAttack, FrameRange(32, 33)}}),
-     nullptr},  // BuildDrubbleStateMachine, once his move set is in
+     BuildDrubbleStateMachine},
     {FighterType::Vessik, "Vessik", "Vessik", "Vessik's State Machine", "Vessik Wins!", 5, "sfx/vessik wins.wav",
      0.0f, 5,
      roster_detail::WithRanges(roster_detail::Common(120, 77, 1 / 1.7f, 0.2f, 1 / 1.9f, 0.2f, false, 0, 250),
@@ -225,7 +230,7 @@ inline constexpr FighterFacts kFighterRoster[kFighterTypeCount] = {
                                 {FighterState::SpecialAttack2, FrameRange(31, 33)},
                                 {FighterState::SpecialAttack3, SingleFrame(36)},
                                 {FighterState::BestSpecialAttack, FrameRange(37, 39)}}),
-     nullptr},  // BuildVessikStateMachine, once her move set is in
+     BuildVessikStateMachine},
     {FighterType::Belgrin, "Belgrin", "Belgrin", "Belgrin's State Machine", "Belgrin Wins!", 4,
      "sfx/belg wins.wav", 0.0f, 3,
      roster_detail::WithRanges(
@@ -248,7 +253,7 @@ inline constexpr FighterFacts kFighterRoster[kFighterTypeCount] = {
           {FighterState::SpecialAttack2, SingleFrame(27)},
           {FighterState::SpecialAttack3, SingleFrame(26)},
           {FighterState::BestSpecialAttack, SingleFrame(29)}}),
-     nullptr},  // BuildBelgrinStateMachine, once his move set is in
+     BuildBelgrinStateMachine},
     {FighterType::Torvik, "Torvik", "Torvik", "Torvik's State Machine", "Torvik Wins!", 7, "sfx/torvik wins.wav",
      0.0f, 0,
      roster_detail::WithRanges(
@@ -258,7 +263,7 @@ inline constexpr FighterFacts kFighterRoster[kFighterTypeCount] = {
           {FighterState::SpecialAttack2, FrameRange(31, 33)},
           {FighterState::SpecialAttack3, FrameRange(34, 35)},
           {FighterState::BestSpecialAttack, FrameRange(38, 40)}}),
-     nullptr},  // BuildTorvikStateMachine, once his move set is in
+     BuildTorvikStateMachine},
 };
 
 constexpr bool RosterInTypeOrder() {

@@ -85,6 +85,19 @@ void BM_BusyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BusyFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The same frame drawn on one thread: the work itself, steadier than the time on a busy machine.
+void BM_BusyFrameOneThread(benchmark::State& state) {
+  static Scene scene;
+  if (!scene.ok) {
+    state.SkipWithError("no software renderer");
+    return;
+  }
+  scene.gfx.m_device->SetDrawThreads(1);
+  for (auto _ : state) scene.Frame();
+  state.SetLabel(scene.gfx.m_device->DriverName());
+}
+BENCHMARK(BM_BusyFrameOneThread)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 // The three kinds of drawing alone, to see where a frame's time goes.
 void BM_FramePart(benchmark::State& state) {
   static Scene scene;

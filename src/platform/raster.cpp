@@ -85,6 +85,18 @@ void FillTexels(uint32_t* out, int count, int room, TexelFn texel, const Vertex&
     }
     Pixels4 dst;
     std::memcpy(&dst, out + i, sizeof dst);
+    if constexpr (kTint == Tint::kNone) {
+      // Only clear and opaque texels, as round a sprite's outline: each pixel kept or replaced,
+      // as blending would leave it.
+      const Pixels4 sa = s >> 24;
+      const Pixels4 inBetween = ((sa + 1) & 0xFEu) != 0;
+      if (!(inBetween[0] | inBetween[1] | inBetween[2] | inBetween[3])) {
+        const Pixels4 keep = sa == 0;
+        dst = (dst & keep) | (s & ~keep);
+        std::memcpy(out + i, &dst, sizeof dst);
+        continue;
+      }
+    }
     dst = Shade<kTint>(s, dst, colourOf);
     std::memcpy(out + i, &dst, sizeof dst);
   }
@@ -142,6 +154,12 @@ void FillSpan(uint32_t* out, int first, int last, float u, float v, float du, fl
   if (stepV == 0) {
     // Along one row of the texture, as unturned sprites are.
     const uint32_t* row = texels + static_cast<std::size_t>(std::min(static_cast<int>(fv >> 16), texMaxY)) * pitch;
+    if (stepU == 65536) {
+      // One texel a pixel, as tiles and unscaled sprites are: the end stays inside (see above).
+      const uint32_t* next = row + (fu >> 16);
+      FillTexels(out, count, room, [&] { return *next++; }, colourOf);
+      return;
+    }
     FillTexels(out, count, room, [&] {
       const uint32_t s = row[std::min(static_cast<int>(u16 >> 16), texMaxX)];
       u16 += stepU;
@@ -185,8 +203,8 @@ void RasterConvex(const PixelBuffer& target, const ConstPixelBuffer& texture, co
   // Pixels whose centres can lie inside, clipped to the target.
   const int x0 = std::max(0, CeilInt(std::max(minX - 0.5f, -1.0f)));
   const int x1 = std::min(target.width - 1, FloorInt(std::min(maxX - 0.5f, 1e6f)));
-  const int y0 = std::max(0, CeilInt(std::max(minY - 0.5f, -1.0f)));
-  const int y1 = std::min(target.height - 1, FloorInt(std::min(maxY - 0.5f, 1e6f)));
+  const int y0 = std::max(std::max(0, target.rowBegin), CeilInt(std::max(minY - 0.5f, -1.0f)));
+  const int y1 = std::min(std::min(target.height, target.rowEnd) - 1, FloorInt(std::min(maxY - 0.5f, 1e6f)));
   if (x0 > x1 || y0 > y1) return;
 
   // Texture position as a plane over the screen, in texels, from the first three corners.
@@ -258,6 +276,19 @@ void RasterConvex(const PixelBuffer& target, const ConstPixelBuffer& texture, co
 
 }  // namespace
 
+void TintTexels(const uint32_t* texels, uint32_t* out, std::size_t count, const Vertex& colour) {
+  // The rounding of Div255Halves, a channel at a time.
+  const auto times = [](uint32_t channel, uint32_t by) {
+    const uint32_t t = channel * by + 128;
+    return (t + (t >> 8)) >> 8;
+  };
+  for (std::size_t i = 0; i < count; ++i) {
+    const uint32_t t = texels[i];
+    out[i] = times(t >> 24, colour.a) << 24 | times(t >> 16 & 0xFF, colour.r) << 16 |
+             times(t >> 8 & 0xFF, colour.g) << 8 | times(t & 0xFF, colour.b);
+  }
+}
+
 void RasterTriangle(const PixelBuffer& target, const ConstPixelBuffer& texture, const Vertex& a, const Vertex& b,
                     const Vertex& c) {
   const Vertex* corners[3] = {&a, &b, &c};
@@ -291,8 +322,8 @@ void RasterQuad(const PixelBuffer& target, const ConstPixelBuffer& texture, cons
   // as the two triangles of the quad would cover them.
   const int x0 = std::max(0, CeilInt(std::max(left - 0.5f, -1.0f)));
   const int x1 = std::min(target.width - 1, CeilInt(std::min(right - 0.5f, 1e6f)) - 1);
-  const int y0 = std::max(0, CeilInt(std::max(top - 0.5f, -1.0f)));
-  const int y1 = std::min(target.height - 1, CeilInt(std::min(bottom - 0.5f, 1e6f)) - 1);
+  const int y0 = std::max(std::max(0, target.rowBegin), CeilInt(std::max(top - 0.5f, -1.0f)));
+  const int y1 = std::min(std::min(target.height, target.rowEnd) - 1, CeilInt(std::min(bottom - 0.5f, 1e6f)) - 1);
   if (x0 > x1 || y0 > y1) return;
   const float tw = static_cast<float>(texture.width), th = static_cast<float>(texture.height);
   const float du = (q[1].u - q[0].u) * tw / (q[1].x - q[0].x);

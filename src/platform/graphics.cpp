@@ -54,6 +54,8 @@ bool Renderer::Create(Window& window, int width, int height, bool windowed) {
   SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
   if (inMemory) {
     m_memory.assign(static_cast<std::size_t>(width) * height, 0xFF000000u);
+    m_uniformColour = 0xFF000000u;
+    m_changedSinceShown = true;
     if (!m_drawList) m_drawList = std::make_unique<DrawList>();
   }
   else SDL_SetRenderTarget(m_renderer, m_backBuffer);
@@ -81,6 +83,7 @@ void Renderer::Release() {
   }
   m_textures.clear();
   if (m_drawList) m_drawList->Discard();
+  m_uniformColour.reset();
   if (m_backBuffer) {
     SDL_DestroyTexture(m_backBuffer);
     m_backBuffer = nullptr;
@@ -97,7 +100,13 @@ void Renderer::Release() {
 bool Renderer::Clear(uint8_t r, uint8_t g, uint8_t b) {
   if (!m_renderer) return false;
   if (DrawsInMemory()) {
-    m_drawList->Clear(0xFF000000u | uint32_t{r} << 16 | uint32_t{g} << 8 | b);
+    const uint32_t colour = 0xFF000000u | uint32_t{r} << 16 | uint32_t{g} << 8 | b;
+    // A picture of that colour alone, with nothing queued, stays as it is: a still screen
+    // costs no pass over the memory.
+    if (m_drawList->Empty() && m_uniformColour == colour) return true;
+    m_drawList->Clear(colour);
+    m_uniformColour = colour;
+    m_changedSinceShown = true;
     return true;
   }
   SDL_SetRenderTarget(m_renderer, m_backBuffer);
@@ -109,7 +118,8 @@ bool Renderer::Present() {
   if (!m_renderer) return false;
   if (DrawsInMemory()) {
     FinishDrawing();
-    SDL_UpdateTexture(m_backBuffer, nullptr, m_memory.data(), m_width * 4);
+    if (m_changedSinceShown) SDL_UpdateTexture(m_backBuffer, nullptr, m_memory.data(), m_width * 4);
+    m_changedSinceShown = false;
   }
   SDL_SetRenderTarget(m_renderer, nullptr);
   const bool ok = SDL_RenderCopy(m_renderer, m_backBuffer, nullptr, nullptr) == 0;
@@ -158,6 +168,8 @@ bool Renderer::DrawQuads(const Texture& texture, const std::vector<Vertex>& corn
   if (DrawsInMemory()) {
     const ConstPixelBuffer source{texture.m_pixels.data(), texture.m_width, texture.m_height};
     m_drawList->AddQuads(source, corners.data(), quads);
+    m_uniformColour.reset();
+    m_changedSinceShown = true;
     return true;
   }
   while (m_quadIndices.size() < quads * 6) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -106,6 +107,8 @@ class Renderer {
   std::unordered_set<Texture*> m_textures;
   std::vector<uint32_t> m_memory;  // the back buffer when we draw it ourselves
   std::unique_ptr<DrawList> m_drawList;  // what is still to be drawn into it
+  std::optional<uint32_t> m_uniformColour;  // the one colour of all of it once drawn, if so
+  bool m_changedSinceShown = false;  // it differs from the texture presented
   std::vector<int> m_quadIndices;  // two triangles a quad, for SDL's geometry
 };
 

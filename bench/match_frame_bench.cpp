@@ -1,6 +1,8 @@
 // One match frame with eight Kadrels on the largest map of the default data set: the update with
-// its physics and collision passes, the update followed by the frame's rendering, and the level
-// passes alone.
+// its physics and collision passes, the update followed by the frame's rendering, the same with
+// 3000 small turned particles drawn over the level (stand-ins drawn as the particles draw), and
+// the level passes alone. The platform clock runs with the game's time, so fighters that die
+// come back after their respawn delay.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -9,6 +11,8 @@
 #include <string>
 
 #include "dataset/dataset.h"
+#include "engine/texture.h"
+#include "platform/clock.h"
 #include "platform/window.h"
 #include "world/game_object.h"
 
@@ -16,6 +20,7 @@ namespace {
 
 constexpr uint32_t kFighters = 8;
 constexpr uint32_t kFrameMs = 16;
+constexpr int kParticles = 3000;
 
 class BenchMatch {
  public:
@@ -40,10 +45,17 @@ class BenchMatch {
     m_game->LoadGame(m_map.c_str());
     m_game->m_countdownMs = COUNTDOWN_MS;
     m_game->m_countdownDigit = 0;
+    m_particle = m_game->m_textureManager.AddTexture("images/particles/flame.bmp");
+    platform::SetClockForTest(m_game->m_lastTime);
   }
-  ~BenchMatch() { m_game.reset(); }
+  ~BenchMatch() {
+    m_game.reset();
+    platform::ReleaseClockForTest();
+  }
 
   void Update() {
+    platform::AdvanceClockForTest(kFrameMs);
+    m_game->m_lastTime = timeGetTime();
     m_game->m_elapsedMs = kFrameMs;
     m_game->RunGame();
     // Nobody wins: a fighter that died is given its life back, so every frame is a full one.
@@ -52,6 +64,34 @@ class BenchMatch {
     }
   }
   void Render() { m_game->RenderScene(0, 0, 0); }
+  // The frame as RenderScene draws a match, with the particles after the level.
+  void RenderWithParticles() {
+    CGameObject& game = *m_game;
+    game.Clear(0, 0, 0);
+    {
+      SpriteBatch sprite(game.m_device);
+      sprite.Begin();
+      game.DrawBackground(&sprite);
+      game.DrawLevel(&sprite);
+      for (int i = 0; i < kParticles && m_particle; ++i) {
+        DrawSpriteRotated(&sprite, m_particle->m_texture, nullptr, 255, 200, 100, 180, static_cast<float>(i * 37 % 800),
+                          static_cast<float>(i * 53 % 600), 1.0f, 1.0f, static_cast<float>(i % 360));
+      }
+      sprite.SetTransform(Transform2D::Identity());
+      game.DrawHud(&sprite, 0);
+      sprite.End();
+    }
+    game.Flip();
+  }
+  // Fighters on their feet now.
+  int Living() const {
+    int living = 0;
+    for (uint32_t i = 0; i < kFighters; ++i) {
+      const CCharacter* ch = m_game->m_players[i].m_character;
+      living += ch && ch->m_health > 0;
+    }
+    return living;
+  }
   CGameObject& Game() { return *m_game; }
   const std::string& Map() const { return m_map; }
 
@@ -75,6 +115,7 @@ class BenchMatch {
   platform::Window m_window;
   std::unique_ptr<CGameObject> m_game;
   std::string m_map;
+  CTexture* m_particle = nullptr;
 };
 
 BenchMatch& Match() {
@@ -89,15 +130,25 @@ void BM_MatchFrameUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_MatchFrameUpdate)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-void BM_MatchFrameUpdateAndRender(benchmark::State& state) {
+// Whole frames, drawn as `particles` says; "living" counts the fighters on their feet a frame.
+void RunFrames(benchmark::State& state, bool particles) {
   BenchMatch& match = Match();
+  double living = 0;
   for (auto _ : state) {
     match.Update();
-    match.Render();
+    if (particles) match.RenderWithParticles();
+    else match.Render();
+    living += match.Living();
   }
-  state.SetLabel(match.Map() + ", 8 fighters");
+  state.counters["living"] = living / static_cast<double>(state.iterations());
+  state.SetLabel(match.Map() + (particles ? ", 8 fighters, 3000 particles" : ", 8 fighters"));
 }
+
+void BM_MatchFrameUpdateAndRender(benchmark::State& state) { RunFrames(state, false); }
 BENCHMARK(BM_MatchFrameUpdateAndRender)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_MatchFrameWithParticles(benchmark::State& state) { RunFrames(state, true); }
+BENCHMARK(BM_MatchFrameWithParticles)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The level passes alone: one world step (objects, decorations, projectiles, food items), and one
 // full draw of the background and every drawable of the level through the camera.
@@ -120,6 +171,7 @@ void BM_LevelDraw(benchmark::State& state) {
     game.DrawBackground(&sprite);
     game.DrawLevel(&sprite);
     sprite.End();
+    game.m_device->FinishDrawing();
   }
   state.SetLabel(Match().Map() + ", 8 fighters");
 }

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
+#include <sys/resource.h>
 
 #include <cstdlib>
 #include <memory>
@@ -27,6 +28,13 @@ platform::Image Solid(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
     image.rgba[i + 3] = (i / 4) % 7 ? 255 : 0;  // some transparent pixels, as magenta leaves
   }
   return image;
+}
+
+double ProcessCpuMs() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + t.tv_usec / 1e3; };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
 struct Scene {
@@ -75,8 +83,11 @@ void BM_BusyFrame(benchmark::State& state) {
     state.SkipWithError("no software renderer");
     return;
   }
+  const double cpuBefore = ProcessCpuMs();
   for (auto _ : state) scene.Frame();
   const double frames = static_cast<double>(state.iterations());
+  // The work of all the drawing threads together, a frame.
+  state.counters["all_threads_ms"] = (ProcessCpuMs() - cpuBefore) / frames;
   state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
   state.counters["us_per_quad"] = benchmark::Counter(frames * (kTiles + kCells + kParticles),
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
@@ -84,6 +95,19 @@ void BM_BusyFrame(benchmark::State& state) {
   state.SetLabel(scene.gfx.m_device->DriverName());
 }
 BENCHMARK(BM_BusyFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same frame drawn on one thread: the work itself, steadier than the time on a busy machine.
+void BM_BusyFrameOneThread(benchmark::State& state) {
+  static Scene scene;
+  if (!scene.ok) {
+    state.SkipWithError("no software renderer");
+    return;
+  }
+  scene.gfx.m_device->SetDrawThreads(1);
+  for (auto _ : state) scene.Frame();
+  state.SetLabel(scene.gfx.m_device->DriverName());
+}
+BENCHMARK(BM_BusyFrameOneThread)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The three kinds of drawing alone, to see where a frame's time goes.
 void BM_FramePart(benchmark::State& state) {

@@ -109,7 +109,20 @@ CSound::CSound(const char* fileName) {
 }
 
 CSound::CSound(const CSound& other) {
-  if (!other.m_fileName.empty()) LoadWav(other.m_fileName);
+  if (!other.m_fileName.empty() && !ShareSamples(other)) LoadWav(other.m_fileName);
+}
+
+bool CSound::ShareSamples(const CSound& loaded) {
+  if (!loaded.m_effect) return false;
+  std::unique_ptr<platform::SoundEffect> effect = platform::SoundEffect::Create(loaded.m_effect->Samples());
+  if (!effect) return false;
+  m_effect = std::move(effect);
+  m_fileName = loaded.m_fileName;
+  m_riffHeader = loaded.m_riffHeader;
+  m_formatChunk = loaded.m_formatChunk;
+  m_dataChunk = loaded.m_dataChunk;
+  m_level = 0;
+  return true;
 }
 
 void CSound::LoadWav(const std::string& fileName) {
@@ -180,7 +193,13 @@ void CSoundManager::Init() {
 CSound* CSoundManager::AddSound(const std::string& fileName) {
   if (!m_initialized) Throw("Sound Manager not initialized");
   CSound& sound = m_sounds.emplace_back();
-  sound.LoadWav(fileName);
+  const auto first = m_firstOfFile.find(fileName);
+  const bool shared = first != m_firstOfFile.end() && first->second->m_fileName == fileName &&
+                      sound.ShareSamples(*first->second);
+  if (!shared) {
+    sound.LoadWav(fileName);
+    m_firstOfFile[fileName] = &sound;
+  }
   sound.SetVolume(m_soundVolume);
   return &sound;
 }
@@ -228,4 +247,5 @@ void CSoundManager::SetListener(float x, float y, float z, float vx, float vy, f
 void CSoundManager::ReleaseSounds() {
   for (CSound& sound : m_sounds) sound.Release();
   m_sounds.clear();
+  m_firstOfFile.clear();
 }

@@ -4,6 +4,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/audio.h"
@@ -54,6 +55,9 @@ class CSound {
 
   // Loads a mono 8- or 16-bit PCM WAVE file; throws an error message when it cannot.
   void LoadWav(const std::string& fileName);
+  // Becomes a sound of the same file as `loaded`, sharing its samples, on a channel of its own.
+  // False when those samples no longer suit the device.
+  bool ShareSamples(const CSound& loaded);
   // Plays once from the start unless it is playing now.
   void Play();
   // 0 or less is silence, 100 full volume, in steps of 0.15 dB.
@@ -85,7 +89,8 @@ class CSoundManager {
 
   // Opens the audio device (once per process); throws an error message when it cannot.
   void Init();
-  // Loads the file as a new sound (every call loads again); throws an error message.
+  // A new sound of the file; throws an error message. A file loaded before is not read again:
+  // the new sound shares its samples and still plays on its own channel.
   CSound* AddSound(const std::string& fileName);
   // Starts the music once and starts it again whenever it has ended; called every match frame.
   // A music file that cannot play is reported (thrown) once; later calls do nothing.
@@ -97,6 +102,7 @@ class CSoundManager {
   void ReleaseSounds();
 
   std::list<CSound> m_sounds;
+  std::unordered_map<std::string, const CSound*> m_firstOfFile;  // a loaded sound of each file name
   uint8_t m_initialized = 0;
   int32_t m_soundVolume = 100;
   int32_t m_musicVolume = 100;

@@ -75,8 +75,8 @@ float GainOfLevel(int32_t level) {
   return static_cast<float>(std::pow(10.0, level / 2000.0));
 }
 
-std::unique_ptr<SoundEffect> SoundEffect::Create(const uint8_t* samples, std::size_t bytes, int bitsPerSample,
-                                                 int rate) {
+std::shared_ptr<const SoundSamples> SoundSamples::Convert(const uint8_t* samples, std::size_t bytes,
+                                                         int bitsPerSample, int rate) {
   if (!g_audioOpen || !samples || bytes == 0 || bytes > INT32_MAX || rate <= 0) return nullptr;
   if (bitsPerSample != 8 && bitsPerSample != 16) return nullptr;
   int deviceRate = 0, deviceChannels = 0;
@@ -102,15 +102,32 @@ std::unique_ptr<SoundEffect> SoundEffect::Create(const uint8_t* samples, std::si
     SDL_free(cvt.buf);
     return nullptr;
   }
-  const int convertedLength = cvt.needed ? cvt.len_cvt : cvt.len;
-  Mix_Chunk* chunk = Mix_QuickLoad_RAW(cvt.buf, static_cast<Uint32>(convertedLength));
-  if (!chunk) {
-    SDL_free(cvt.buf);
-    return nullptr;
-  }
+  std::shared_ptr<SoundSamples> result(new SoundSamples);
+  result->m_data = cvt.buf;
+  result->m_bytes = static_cast<std::size_t>(cvt.needed ? cvt.len_cvt : cvt.len);
+  result->m_rate = deviceRate;
+  result->m_format = deviceFormat;
+  result->m_channels = deviceChannels;
+  return result;
+}
+
+SoundSamples::~SoundSamples() { SDL_free(m_data); }
+
+bool SoundSamples::SuitDevice() const {
+  int rate = 0, channels = 0;
+  Uint16 format = 0;
+  return g_audioOpen && Mix_QuerySpec(&rate, &format, &channels) && rate == m_rate && format == m_format &&
+         channels == m_channels;
+}
+
+std::unique_ptr<SoundEffect> SoundEffect::Create(std::shared_ptr<const SoundSamples> samples) {
+  if (!samples || !samples->SuitDevice()) return nullptr;
+  // The mixer only reads the samples; a chunk made this way leaves them to their owner.
+  Mix_Chunk* chunk = Mix_QuickLoad_RAW(samples->m_data, static_cast<Uint32>(samples->m_bytes));
+  if (!chunk) return nullptr;
   std::unique_ptr<SoundEffect> effect(new SoundEffect);
   effect->m_chunk = chunk;
-  effect->m_samples = cvt.buf;
+  effect->m_samples = std::move(samples);
   effect->m_channel = TakeChannel();
   Mix_Volume(effect->m_channel, MIX_MAX_VOLUME);
   return effect;
@@ -121,8 +138,7 @@ SoundEffect::~SoundEffect() {
     Mix_HaltChannel(m_channel);
     g_freeChannels.push_back(m_channel);
   }
-  if (m_chunk) Mix_FreeChunk(m_chunk);  // made from our buffer: frees the chunk only
-  SDL_free(m_samples);
+  if (m_chunk) Mix_FreeChunk(m_chunk);  // made over shared samples: frees the chunk only
 }
 
 bool SoundEffect::IsPlaying() const { return g_audioOpen && Mix_Playing(m_channel) != 0; }

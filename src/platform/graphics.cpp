@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/draw_list.h"
 #include "platform/image.h"
 #include "platform/raster.h"
 #include "platform/window.h"
@@ -17,10 +18,14 @@ bool g_sdlGeometryOnSoftware = false;
 void Renderer::UseSdlGeometryForTest(bool use) { g_sdlGeometryOnSoftware = use; }
 
 Texture::~Texture() {
-  if (m_owner) m_owner->m_textures.erase(this);
+  if (m_owner) {
+    m_owner->FinishDrawing();  // quads queued with it are drawn while it is there
+    m_owner->m_textures.erase(this);
+  }
   if (m_texture) SDL_DestroyTexture(m_texture);
 }
 
+Renderer::Renderer() = default;
 Renderer::~Renderer() { Release(); }
 
 bool Renderer::Create(Window& window, int width, int height, bool windowed) {
@@ -28,7 +33,7 @@ bool Renderer::Create(Window& window, int width, int height, bool windowed) {
   if (!window.Handle()) return false;
   m_window = &window;
   window.SetFullscreen(!windowed);
-  if (!IsScreenless()) {
+  if (WantsAcceleration()) {
     m_renderer = SDL_CreateRenderer(window.Handle(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
   }
   if (!m_renderer) m_renderer = SDL_CreateRenderer(window.Handle(), -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
@@ -36,14 +41,23 @@ bool Renderer::Create(Window& window, int width, int height, bool windowed) {
   SDL_RendererInfo info;
   const bool software = SDL_GetRendererInfo(m_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   const bool inMemory = software && !g_sdlGeometryOnSoftware;
-  m_backBuffer = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888,
+  // In memory its alpha byte is left out: the layout of a window's own pixels, so that showing
+  // it is a plain copy.
+  m_backBuffer = SDL_CreateTexture(m_renderer, inMemory ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888,
                                    inMemory ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_TARGET, width, height);
   if (!m_backBuffer) {
     Release();
     return false;
   }
+  // The back buffer covers the whole window and is shown as it is.
+  SDL_SetTextureBlendMode(m_backBuffer, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
-  if (inMemory) m_memory.assign(static_cast<std::size_t>(width) * height, 0xFF000000u);
+  if (inMemory) {
+    m_memory.assign(static_cast<std::size_t>(width) * height, 0xFF000000u);
+    m_uniformColour = 0xFF000000u;
+    m_changedSinceShown = true;
+    if (!m_drawList) m_drawList = std::make_unique<DrawList>();
+  }
   else SDL_SetRenderTarget(m_renderer, m_backBuffer);
   m_width = width;
   m_height = height;
@@ -68,6 +82,8 @@ void Renderer::Release() {
     texture->m_owner = nullptr;
   }
   m_textures.clear();
+  if (m_drawList) m_drawList->Discard();
+  m_uniformColour.reset();
   if (m_backBuffer) {
     SDL_DestroyTexture(m_backBuffer);
     m_backBuffer = nullptr;
@@ -84,7 +100,13 @@ void Renderer::Release() {
 bool Renderer::Clear(uint8_t r, uint8_t g, uint8_t b) {
   if (!m_renderer) return false;
   if (DrawsInMemory()) {
-    std::fill(m_memory.begin(), m_memory.end(), 0xFF000000u | uint32_t{r} << 16 | uint32_t{g} << 8 | b);
+    const uint32_t colour = 0xFF000000u | uint32_t{r} << 16 | uint32_t{g} << 8 | b;
+    // A picture of that colour alone, with nothing queued, stays as it is: a still screen
+    // costs no pass over the memory.
+    if (m_drawList->Empty() && m_uniformColour == colour) return true;
+    m_drawList->Clear(colour);
+    m_uniformColour = colour;
+    m_changedSinceShown = true;
     return true;
   }
   SDL_SetRenderTarget(m_renderer, m_backBuffer);
@@ -94,10 +116,12 @@ bool Renderer::Clear(uint8_t r, uint8_t g, uint8_t b) {
 
 bool Renderer::Present() {
   if (!m_renderer) return false;
-  if (DrawsInMemory()) SDL_UpdateTexture(m_backBuffer, nullptr, m_memory.data(), m_width * 4);
+  if (DrawsInMemory()) {
+    FinishDrawing();
+    if (m_changedSinceShown) SDL_UpdateTexture(m_backBuffer, nullptr, m_memory.data(), m_width * 4);
+    m_changedSinceShown = false;
+  }
   SDL_SetRenderTarget(m_renderer, nullptr);
-  SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-  SDL_RenderClear(m_renderer);
   const bool ok = SDL_RenderCopy(m_renderer, m_backBuffer, nullptr, nullptr) == 0;
   SDL_RenderPresent(m_renderer);
   if (!DrawsInMemory()) SDL_SetRenderTarget(m_renderer, m_backBuffer);
@@ -142,9 +166,10 @@ bool Renderer::DrawQuads(const Texture& texture, const std::vector<Vertex>& corn
   if (!m_renderer || !texture.m_alive || texture.m_owner != this || corners.size() < 4) return false;
   const std::size_t quads = corners.size() / 4;
   if (DrawsInMemory()) {
-    const PixelBuffer target{m_memory.data(), m_width, m_height};
     const ConstPixelBuffer source{texture.m_pixels.data(), texture.m_width, texture.m_height};
-    for (std::size_t q = 0; q < quads; ++q) RasterQuad(target, source, &corners[q * 4]);
+    m_drawList->AddQuads(source, corners.data(), quads);
+    m_uniformColour.reset();
+    m_changedSinceShown = true;
     return true;
   }
   while (m_quadIndices.size() < quads * 6) {
@@ -164,6 +189,7 @@ std::vector<uint32_t> Renderer::ReadPixels(int x, int y, int width, int height) 
   if (!m_renderer || width <= 0 || height <= 0) return pixels;
   pixels.assign(static_cast<std::size_t>(width) * height, 0);
   if (DrawsInMemory()) {
+    FinishDrawing();
     for (int row = 0; row < height; ++row) {
       for (int col = 0; col < width; ++col) {
         const int sx = x + col, sy = y + row;
@@ -180,6 +206,15 @@ std::vector<uint32_t> Renderer::ReadPixels(int x, int y, int width, int height) 
     pixels.clear();
   }
   return pixels;
+}
+
+void Renderer::SetDrawThreads(int threads) {
+  FinishDrawing();
+  m_drawList = std::make_unique<DrawList>(std::max(1, threads));
+}
+
+void Renderer::FinishDrawing() {
+  if (DrawsInMemory() && !m_drawList->Empty()) m_drawList->Draw({m_memory.data(), m_width, m_height});
 }
 
 const char* Renderer::DriverName() const {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -12,6 +13,7 @@ namespace platform {
 
 class Window;
 class Renderer;
+class DrawList;
 struct Image;
 
 // A picture on the renderer. It dies with the renderer that made it: after the renderer is
@@ -47,10 +49,11 @@ struct Vertex {
 // The renderer behind the game's device: an 800 x 600 back buffer stretched to the window's
 // client area when presented, never waiting for the retrace. On an accelerated renderer the
 // back buffer is a render target drawn with SDL's geometry; on SDL's software renderer, whose
-// geometry is far too slow for a busy frame, it is a picture in memory that we draw ourselves.
+// geometry is far too slow for a busy frame, it is a picture in memory that we draw ourselves,
+// the frame's quads queued and drawn on several threads when it is presented or read.
 class Renderer {
  public:
-  Renderer() = default;
+  Renderer();
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
@@ -80,6 +83,12 @@ class Renderer {
   void LoseDeviceForTest() { m_lost = true; }
   const char* DriverName() const;
 
+  // Draws what is queued for the back buffer in memory; presenting and reading do it themselves.
+  void FinishDrawing();
+  // How many threads draw the back buffer in memory (as many as the machine has cores, up to
+  // eight, unless set); benchmarks measure one alone.
+  void SetDrawThreads(int threads);
+
   SDL_Renderer* Handle() const { return m_renderer; }
   SDL_Texture* BackBuffer() const { return m_backBuffer; }
   int Width() const { return m_width; }
@@ -97,6 +106,9 @@ class Renderer {
   bool m_lost = false;
   std::unordered_set<Texture*> m_textures;
   std::vector<uint32_t> m_memory;  // the back buffer when we draw it ourselves
+  std::unique_ptr<DrawList> m_drawList;  // what is still to be drawn into it
+  std::optional<uint32_t> m_uniformColour;  // the one colour of all of it once drawn, if so
+  bool m_changedSinceShown = false;  // it differs from the texture presented
   std::vector<int> m_quadIndices;  // two triangles a quad, for SDL's geometry
 };
 

@@ -8,29 +8,65 @@ namespace platform {
 
 namespace {
 
-// Four pixels at once, each worked on as two 16-bit halves: red and blue, or alpha and green.
+// Four or eight pixels at once, each worked on as two 16-bit halves: red and blue, or alpha and
+// green. The eight-wide loops run where the processor has AVX2, picked span by span.
 using Pixels4 = uint32_t __attribute__((vector_size(16)));
 using Halves8 = uint16_t __attribute__((vector_size(16)));
+using Pixels8 = uint32_t __attribute__((vector_size(32)));
+using Halves16 = uint16_t __attribute__((vector_size(32)));
+template <typename V>
+struct HalvesOf;
+template <>
+struct HalvesOf<Pixels4> {
+  using type = Halves8;
+};
+template <>
+struct HalvesOf<Pixels8> {
+  using type = Halves16;
+};
+template <typename V>
+constexpr int kLanes = sizeof(V) / sizeof(uint32_t);
+
+// Everything a span loop calls is inlined into it, so the wide loop is built for AVX2 throughout
+// and no wide vector is ever passed in a call.
+#define RASTER_INLINE __attribute__((always_inline)) inline
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 // The product of each half of `x` and `y`; products of bytes fit a half.
-inline Pixels4 MulHalves(Pixels4 x, Pixels4 y) {
-  return reinterpret_cast<Pixels4>(reinterpret_cast<Halves8>(x) * reinterpret_cast<Halves8>(y));
+template <typename V>
+RASTER_INLINE V MulHalves(V x, V y) {
+  using H = typename HalvesOf<V>::type;
+  return reinterpret_cast<V>(reinterpret_cast<H>(x) * reinterpret_cast<H>(y));
 }
 
 // t / 255, rounded, in each half.
-inline Pixels4 Div255Halves(Pixels4 t) {
+template <typename V>
+RASTER_INLINE V Div255Halves(V t) {
   t += 0x800080u;
   return ((t + ((t >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
 }
 
 // Source over destination with the source alpha `sa2` in both halves. The destination keeps
 // alpha sa + da (1 - sa).
-inline Pixels4 Blend(Pixels4 src, Pixels4 sa2, Pixels4 dst) {
-  const Pixels4 inv2 = 0xFF00FFu - sa2;
-  const Pixels4 rb = Div255Halves(MulHalves(src & 0xFF00FFu, sa2) + MulHalves(dst & 0xFF00FFu, inv2));
-  const Pixels4 ag =
-      Div255Halves(MulHalves(0xFF0000u | ((src >> 8) & 0xFFu), sa2) + MulHalves((dst >> 8) & 0xFF00FFu, inv2));
+template <typename V>
+RASTER_INLINE V Blend(V src, V sa2, V dst) {
+  const V inv2 = 0xFF00FFu - sa2;
+  const V rb = Div255Halves(MulHalves(src & 0xFF00FFu, sa2) + MulHalves(dst & 0xFF00FFu, inv2));
+  const V ag = Div255Halves(MulHalves(0xFF0000u | ((src >> 8) & 0xFFu), sa2) + MulHalves((dst >> 8) & 0xFF00FFu, inv2));
   return ag << 8 | rb;
+}
+
+template <typename V>
+RASTER_INLINE uint32_t AndOfLanes(V v) {
+  uint32_t all = v[0];
+  for (int k = 1; k < kLanes<V>; ++k) all &= v[k];
+  return all;
+}
+template <typename V>
+RASTER_INLINE uint32_t OrOfLanes(V v) {
+  uint32_t any = v[0];
+  for (int k = 1; k < kLanes<V>; ++k) any |= v[k];
+  return any;
 }
 
 inline int FloorInt(float f) {
@@ -53,72 +89,93 @@ struct EdgeSetup {
 // How a span's texels are coloured: as they are, only fainter, or tinted as well.
 enum class Tint { kNone, kAlpha, kColour };
 
-// Four texels times the vertex colour, blended over `dst`. Blend keeps the
-// destination at alpha 0 and replaces it at 255, so neither needs a test.
-template <Tint kTint>
-inline Pixels4 Shade(Pixels4 s, Pixels4 dst, const Vertex& colourOf) {
+// Texels times the vertex colour, blended over `dst`. Blend keeps the destination at alpha 0
+// and replaces it at 255, so neither needs a test.
+template <Tint kTint, typename V>
+RASTER_INLINE V Shade(V s, V dst, const Vertex& colourOf) {
   if constexpr (kTint == Tint::kNone) {
-    const Pixels4 sa = s >> 24;
+    const V sa = s >> 24;
     return Blend(s, sa | sa << 16, dst);
   } else {
     // Alpha and green, then red and blue, each times the vertex's.
-    const Pixels4 vertexAG = Pixels4{} + (uint32_t{colourOf.a} << 16 | colourOf.g);
-    const Pixels4 ag = Div255Halves(MulHalves((s >> 8) & 0xFF00FFu, vertexAG));
-    const Pixels4 sa2 = ag >> 16 | (ag & 0xFF0000u);
+    const V vertexAG = V{} + (uint32_t{colourOf.a} << 16 | colourOf.g);
+    const V ag = Div255Halves(MulHalves((s >> 8) & 0xFF00FFu, vertexAG));
+    const V sa2 = ag >> 16 | (ag & 0xFF0000u);
     if constexpr (kTint == Tint::kAlpha) return Blend(s, sa2, dst);
-    const Pixels4 vertexRB = Pixels4{} + (uint32_t{colourOf.r} << 16 | colourOf.b);
-    const Pixels4 rb = Div255Halves(MulHalves(s & 0xFF00FFu, vertexRB));
+    const V vertexRB = V{} + (uint32_t{colourOf.r} << 16 | colourOf.b);
+    const V rb = Div255Halves(MulHalves(s & 0xFF00FFu, vertexRB));
     return Blend((ag & 0xFFu) << 8 | rb, sa2, dst);
   }
 }
 
-// The `count` pixels of a span from `texel()`, which gives the texels in turn, four at a time;
-// the row holds `room` pixels from `out`.
-template <Tint kTint, typename TexelFn>
-void FillTexels(uint32_t* out, int count, int room, TexelFn texel, const Vertex& colourOf) {
+// The `count` pixels of a span from `texel()`, which gives the texels in turn, a vector's
+// width at a time; the row holds `room` pixels from `out`.
+template <Tint kTint, typename V, typename TexelFn>
+RASTER_INLINE void FillTexels(uint32_t* out, int count, int room, TexelFn texel, const Vertex& colourOf) {
+  constexpr int kN = kLanes<V>;
   int i = 0;
-  for (; i + 4 <= count; i += 4) {
-    const Pixels4 s = {texel(), texel(), texel(), texel()};
-    if (kTint == Tint::kNone && (s[0] & s[1] & s[2] & s[3]) >> 24 == 255) {
-      std::memcpy(out + i, &s, sizeof s);  // four opaque texels, as most of a sprite is
+  for (; i + kN <= count; i += kN) {
+    V s;
+    for (int k = 0; k < kN; ++k) s[k] = texel();
+    if (kTint == Tint::kNone && AndOfLanes(s) >> 24 == 255) {
+      std::memcpy(out + i, &s, sizeof s);  // opaque texels, as most of a sprite is
       continue;
     }
-    Pixels4 dst;
+    V dst;
     std::memcpy(&dst, out + i, sizeof dst);
+    if constexpr (kTint == Tint::kNone) {
+      // Only clear and opaque texels, as round a sprite's outline: each pixel kept or replaced,
+      // as blending would leave it.
+      const V sa = s >> 24;
+      const V inBetween = ((sa + 1) & 0xFEu) != 0;
+      if (!OrOfLanes(inBetween)) {
+        const V keep = sa == 0;
+        dst = (dst & keep) | (s & ~keep);
+        std::memcpy(out + i, &dst, sizeof dst);
+        continue;
+      }
+    }
     dst = Shade<kTint>(s, dst, colourOf);
     std::memcpy(out + i, &dst, sizeof dst);
   }
   if (i == count) return;
-  // The last few, with clear texels after them, which leave the pixels as they are; four
-  // pixels are read and written back where the row has room.
-  Pixels4 s = {}, dst;
-  for (int k = 0; i + k < count; ++k) s[k] = texel();
-  if (i + 4 <= room) {
+  // The last few, with clear texels after them, which leave the pixels as they are; a whole
+  // vector of pixels is read and written back where the row has room.
+  // (Lanes are gathered in memory: a vector written a lane at a time at a varying place is
+  // stored and reloaded on every lane.)
+  uint32_t lanes[kN] = {};
+  for (int k = 0; i + k < count; ++k) lanes[k] = texel();
+  V s, dst;
+  std::memcpy(&s, lanes, sizeof s);
+  if (i + kN <= room) {
     std::memcpy(&dst, out + i, sizeof dst);
     dst = Shade<kTint>(s, dst, colourOf);
     std::memcpy(out + i, &dst, sizeof dst);
     return;
   }
-  dst = Pixels4{};
-  for (int k = 0; i + k < count; ++k) dst[k] = out[i + k];
+  std::fill(lanes, lanes + kN, 0u);
+  std::memcpy(lanes, out + i, sizeof(uint32_t) * static_cast<std::size_t>(count - i));
+  std::memcpy(&dst, lanes, sizeof dst);
   dst = Shade<kTint>(s, dst, colourOf);
-  for (int k = 0; i + k < count; ++k) out[i + k] = dst[k];
+  std::memcpy(lanes, &dst, sizeof dst);
+  std::memcpy(out + i, lanes, sizeof(uint32_t) * static_cast<std::size_t>(count - i));
 }
 
-template <typename TexelFn>
-void FillTexels(uint32_t* out, int count, int room, TexelFn texel, const Vertex& colourOf) {
+template <typename V, typename TexelFn>
+RASTER_INLINE void FillTexels(uint32_t* out, int count, int room, TexelFn texel, const Vertex& colourOf) {
   if (colourOf.r == 255 && colourOf.g == 255 && colourOf.b == 255) {
-    if (colourOf.a == 255) FillTexels<Tint::kNone>(out, count, room, texel, colourOf);
-    else FillTexels<Tint::kAlpha>(out, count, room, texel, colourOf);
+    if (colourOf.a == 255) FillTexels<Tint::kNone, V>(out, count, room, texel, colourOf);
+    else FillTexels<Tint::kAlpha, V>(out, count, room, texel, colourOf);
   } else {
-    FillTexels<Tint::kColour>(out, count, room, texel, colourOf);
+    FillTexels<Tint::kColour, V>(out, count, room, texel, colourOf);
   }
 }
 
 // Fills pixels first to last of a row: u and v are the texel position at the first pixel's
 // centre, stepping by du and dv a pixel. Texture colour times the vertex colour, blended.
-void FillSpan(uint32_t* out, int first, int last, float u, float v, float du, float dv, const ConstPixelBuffer& texture,
-              const Vertex& colourOf, int width) {
+template <typename V>
+RASTER_INLINE void FillSpanOf(uint32_t* out, int first, int last, float u, float v, float du, float dv,
+                              const ConstPixelBuffer& texture, const Vertex& colourOf, int width) {
   // Texel positions in 16.16 fixed point, kept inside the texture at both ends of the span
   // (the position is linear along it), so no lookup can leave the texture.
   const float uLimit = static_cast<float>(texture.width) - 1.0f / 65536.0f;
@@ -142,19 +199,42 @@ void FillSpan(uint32_t* out, int first, int last, float u, float v, float du, fl
   if (stepV == 0) {
     // Along one row of the texture, as unturned sprites are.
     const uint32_t* row = texels + static_cast<std::size_t>(std::min(static_cast<int>(fv >> 16), texMaxY)) * pitch;
-    FillTexels(out, count, room, [&] {
+    if (stepU == 65536) {
+      // One texel a pixel, as tiles and unscaled sprites are: the end stays inside (see above).
+      const uint32_t* next = row + (fu >> 16);
+      FillTexels<V>(out, count, room, [&] { return *next++; }, colourOf);
+      return;
+    }
+    FillTexels<V>(out, count, room, [&] {
       const uint32_t s = row[std::min(static_cast<int>(u16 >> 16), texMaxX)];
       u16 += stepU;
       return s;
     }, colourOf);
     return;
   }
-  FillTexels(out, count, room, [&] {
+  FillTexels<V>(out, count, room, [&] {
     const int tx = std::min(static_cast<int>(u16 >> 16), texMaxX);
     const int ty = std::min(static_cast<int>(v16 >> 16), texMaxY);
     u16 += stepU, v16 += stepV;
     return texels[static_cast<std::size_t>(ty) * pitch + tx];
   }, colourOf);
+}
+
+void FillSpan4(uint32_t* out, int first, int last, float u, float v, float du, float dv,
+               const ConstPixelBuffer& texture, const Vertex& colourOf, int width) {
+  FillSpanOf<Pixels4>(out, first, last, u, v, du, dv, texture, colourOf, width);
+}
+
+__attribute__((target("avx2"))) void FillSpan8(uint32_t* out, int first, int last, float u, float v, float du,
+                                               float dv, const ConstPixelBuffer& texture, const Vertex& colourOf,
+                                               int width) {
+  FillSpanOf<Pixels8>(out, first, last, u, v, du, dv, texture, colourOf, width);
+}
+
+void FillSpan(uint32_t* out, int first, int last, float u, float v, float du, float dv, const ConstPixelBuffer& texture,
+              const Vertex& colourOf, int width) {
+  if (__builtin_cpu_supports("avx2")) FillSpan8(out, first, last, u, v, du, dv, texture, colourOf, width);
+  else FillSpan4(out, first, last, u, v, du, dv, texture, colourOf, width);
 }
 
 }  // namespace
@@ -185,8 +265,8 @@ void RasterConvex(const PixelBuffer& target, const ConstPixelBuffer& texture, co
   // Pixels whose centres can lie inside, clipped to the target.
   const int x0 = std::max(0, CeilInt(std::max(minX - 0.5f, -1.0f)));
   const int x1 = std::min(target.width - 1, FloorInt(std::min(maxX - 0.5f, 1e6f)));
-  const int y0 = std::max(0, CeilInt(std::max(minY - 0.5f, -1.0f)));
-  const int y1 = std::min(target.height - 1, FloorInt(std::min(maxY - 0.5f, 1e6f)));
+  const int y0 = std::max(std::max(0, target.rowBegin), CeilInt(std::max(minY - 0.5f, -1.0f)));
+  const int y1 = std::min(std::min(target.height, target.rowEnd) - 1, FloorInt(std::min(maxY - 0.5f, 1e6f)));
   if (x0 > x1 || y0 > y1) return;
 
   // Texture position as a plane over the screen, in texels, from the first three corners.
@@ -258,6 +338,19 @@ void RasterConvex(const PixelBuffer& target, const ConstPixelBuffer& texture, co
 
 }  // namespace
 
+void TintTexels(const uint32_t* texels, uint32_t* out, std::size_t count, const Vertex& colour) {
+  // The rounding of Div255Halves, a channel at a time.
+  const auto times = [](uint32_t channel, uint32_t by) {
+    const uint32_t t = channel * by + 128;
+    return (t + (t >> 8)) >> 8;
+  };
+  for (std::size_t i = 0; i < count; ++i) {
+    const uint32_t t = texels[i];
+    out[i] = times(t >> 24, colour.a) << 24 | times(t >> 16 & 0xFF, colour.r) << 16 |
+             times(t >> 8 & 0xFF, colour.g) << 8 | times(t & 0xFF, colour.b);
+  }
+}
+
 void RasterTriangle(const PixelBuffer& target, const ConstPixelBuffer& texture, const Vertex& a, const Vertex& b,
                     const Vertex& c) {
   const Vertex* corners[3] = {&a, &b, &c};
@@ -291,8 +384,8 @@ void RasterQuad(const PixelBuffer& target, const ConstPixelBuffer& texture, cons
   // as the two triangles of the quad would cover them.
   const int x0 = std::max(0, CeilInt(std::max(left - 0.5f, -1.0f)));
   const int x1 = std::min(target.width - 1, CeilInt(std::min(right - 0.5f, 1e6f)) - 1);
-  const int y0 = std::max(0, CeilInt(std::max(top - 0.5f, -1.0f)));
-  const int y1 = std::min(target.height - 1, CeilInt(std::min(bottom - 0.5f, 1e6f)) - 1);
+  const int y0 = std::max(std::max(0, target.rowBegin), CeilInt(std::max(top - 0.5f, -1.0f)));
+  const int y1 = std::min(std::min(target.height, target.rowEnd) - 1, CeilInt(std::min(bottom - 0.5f, 1e6f)) - 1);
   if (x0 > x1 || y0 > y1) return;
   const float tw = static_cast<float>(texture.width), th = static_cast<float>(texture.height);
   const float du = (q[1].u - q[0].u) * tw / (q[1].x - q[0].x);

@@ -1,15 +1,19 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/graphics.h"
 
 namespace platform {
 
-// A picture in memory: 0xAARRGGBB pixels, rows top to bottom, `width` pixels apart.
+// A picture in memory: 0xAARRGGBB pixels, rows top to bottom, `width` pixels apart. Drawing
+// touches only rows rowBegin up to (not including) rowEnd.
 struct PixelBuffer {
   uint32_t* pixels = nullptr;
   int width = 0;
   int height = 0;
+  int rowBegin = 0;
+  int rowEnd = INT32_MAX;
 };
 struct ConstPixelBuffer {
   const uint32_t* pixels = nullptr;
@@ -22,6 +26,10 @@ struct ConstPixelBuffer {
 // lies inside, or on a top or left edge, so quads sharing an edge never cover a pixel twice.
 void RasterTriangle(const PixelBuffer& target, const ConstPixelBuffer& texture, const Vertex& a, const Vertex& b,
                     const Vertex& c);
+
+// The texels as a quad of that colour shades them: each channel times the colour's, rounded.
+// Drawing the result in opaque white gives the same pixels as drawing the texels in the colour.
+void TintTexels(const uint32_t* texels, uint32_t* out, std::size_t count, const Vertex& colour);
 
 // Draws a quad of four corners in turn; one whose sides run along the axes is filled row by row
 // without the triangles' edge tests, covering the same pixels.

@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace platform {
 
@@ -31,9 +33,26 @@ bool StartVideo(std::string* error) {
     if (error) *error = "No display could be opened: the game needs a desktop session (DISPLAY or WAYLAND_DISPLAY)";
     return false;
   }
-  // Without a screen, windows keep their pictures in memory: no GL library is tried for them.
-  if (IsScreenless()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // A software renderer shows its pictures through the window system's own shared memory, not
+  // through an OpenGL context SDL would make for the window: that costs several times as much.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   return true;
+}
+
+bool WantsAcceleration() {
+  if (IsScreenless()) return false;
+  if (const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER); driver && *driver) {
+    return SDL_strcasecmp(driver, "software") != 0;
+  }
+  // Without a graphics device OpenGL is drawn by the processor as well, at several times the
+  // cost of our own drawing, and loading it doubles the start-up.
+  std::error_code error;
+  if (std::filesystem::exists("/dev/nvidiactl", error)) return true;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) return true;
+  }
+  return false;
 }
 
 bool IsScreenless() {
@@ -47,9 +66,9 @@ bool Window::Create(const std::string& title, int clientWidth, int clientHeight,
   if (!StartVideo(error)) return false;
   m_logicalWidth = clientWidth;
   m_logicalHeight = clientHeight;
-  // Made ready for OpenGL from the start where there is a screen: an accelerated renderer would
-  // otherwise make the window anew, and whoever found the first one would lose it.
-  if (!IsScreenless()) {
+  // Made ready for OpenGL from the start where it will draw through it: an accelerated renderer
+  // would otherwise make the window anew, and whoever found the first one would lose it.
+  if (WantsAcceleration()) {
     m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, clientWidth,
                                 clientHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
   }

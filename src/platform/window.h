@@ -55,5 +55,8 @@ class Window {
 bool StartVideo(std::string* error = nullptr);
 // True on the offscreen and dummy video drivers, where there is no screen to accelerate.
 bool IsScreenless();
+// Whether the game draws through an accelerated renderer: as SDL's render-driver hint asks, or
+// else where the machine has a graphics device. The software path is the cheaper one without.
+bool WantsAcceleration();
 
 }  // namespace platform

@@ -90,6 +90,39 @@ TEST_P(Drawing, MagentaIsFullyTransparentAndColourMultipliesEveryChannel) {
   EXPECT_NEAR(static_cast<int>(mixed & 0xFF), 127, 2);
 }
 
+// Frames of one colour in a row, a drawing between them, a clear after a texture is gone: every
+// frame shows what was asked for it, however little changed since the last.
+TEST_P(Drawing, EachFrameShowsItsOwnClearAndDrawing) {
+  const auto frame = [&](uint32_t r, uint32_t g, uint32_t b, CTexture* sprite32) {
+    m_gfx.Clear(r, g, b);
+    if (sprite32) {
+      SpriteBatch sprite(m_gfx.m_device);
+      ASSERT_TRUE(sprite.Begin());
+      DrawSprite(&sprite, sprite32->m_texture, nullptr, kOpaqueWhite, 100, 100, 1, 1);
+    }
+    m_gfx.Flip();
+  };
+  frame(255, 0, 0, nullptr);
+  frame(255, 0, 0, nullptr);
+  EXPECT_EQ(Pixel(110, 110), kRed);
+  frame(255, 0, 0, White32());
+  EXPECT_EQ(Pixel(110, 110), kWhite);
+  frame(255, 0, 0, nullptr);
+  EXPECT_EQ(Pixel(110, 110), kRed);
+  frame(0, 0, 255, nullptr);
+  EXPECT_EQ(Pixel(110, 110), kBlue);
+  // Queued quads of a texture that goes before the frame is shown are drawn while it is there.
+  m_gfx.Clear(0, 0, 0);
+  {
+    SpriteBatch sprite(m_gfx.m_device);
+    ASSERT_TRUE(sprite.Begin());
+    DrawSprite(&sprite, White32()->m_texture, nullptr, kOpaqueWhite, 100, 100, 1, 1);
+  }
+  m_textures.ReleaseAll();
+  m_gfx.Flip();
+  EXPECT_EQ(Pixel(110, 110), kWhite);
+}
+
 TEST_P(Drawing, ScaleIsAboutTheRectangleCentre) {
   const Rect whole{0, 0, 32, 32};
   SpriteBatch sprite(m_gfx.m_device);

@@ -157,6 +157,30 @@ TEST_F(Sounds, APlayingSoundIsNotRestartedAndPlaysAgainOnceFinished) {
   EXPECT_TRUE(a->IsPlaying());
 }
 
+TEST_F(Sounds, SoundsOfOneFileShareTheirSamplesUntilReleased) {
+  const std::string mono = Mono(), other = Wave("other.wav", MakeWave(1, 8, 8000, std::vector<uint8_t>(800, 200)));
+  CSound* a = m_manager.AddSound(mono);
+  CSound* b = m_manager.AddSound(mono);
+  CSound* c = m_manager.AddSound(other);
+  ASSERT_TRUE(a->IsLoaded() && b->IsLoaded() && c->IsLoaded());
+  EXPECT_EQ(a->m_effect->Samples(), b->m_effect->Samples());
+  EXPECT_NE(a->m_effect->Samples(), c->m_effect->Samples());
+  EXPECT_EQ(b->m_fileName, mono);
+  EXPECT_EQ(b->m_formatChunk.samplesPerSecond, 22050u);
+  EXPECT_EQ(b->m_dataChunk.size, a->m_dataChunk.size);
+  // A copy shares them too; once the first sound of the file is released, the next load reads
+  // the file again; the samples live while a sound holds them.
+  const CSound copy(*a);
+  EXPECT_EQ(copy.m_effect->Samples(), a->m_effect->Samples());
+  const auto shared = a->m_effect->Samples();
+  a->Release();
+  CSound* again = m_manager.AddSound(mono);
+  ASSERT_TRUE(again->IsLoaded());
+  EXPECT_NE(again->m_effect->Samples(), shared);
+  m_manager.ReleaseSounds();
+  EXPECT_EQ(shared.use_count(), 2);  // here and in the copy
+}
+
 TEST_F(Sounds, LoadingBeforeTheDeviceStartedIsRefused) {
   CSoundManager fresh;
   EXPECT_EQ(ThrownText([&] { fresh.AddSound(Mono()); }), "Sound Manager not initialized");
@@ -209,6 +233,41 @@ const bool kDiskChild = fixtures::RegisterChild("disk-audio", [] {
   platform::StopAudioForTest();
   return 0;
 });
+
+// Two sounds of one file played at once: both reach the output, which is louder than either.
+const bool kDiskPairChild = fixtures::RegisterChild("disk-audio-pair", [] {
+  fixtures::TempDir dir;
+  fixtures::WriteFile(dir / "beep.wav", MakeWave(1, 16, 22050, fixtures::SquareWave16(4410)));
+  CSoundManager manager;
+  manager.Init();
+  manager.SetSoundVolume(60);  // half the amplitude, so two add up without clipping
+  CSound* a = manager.AddSound(dir / "beep.wav");
+  CSound* b = manager.AddSound(dir / "beep.wav");
+  if (a->m_effect->Samples() != b->m_effect->Samples()) return 2;
+  a->Play();
+  b->Play();
+  WaitFor([&] { return !a->IsPlaying() && !b->IsPlaying(); });
+  std::this_thread::sleep_for(100ms);
+  platform::StopAudioForTest();
+  return 0;
+});
+
+std::vector<int16_t> RecordedSamples(const std::string& child) {
+  fixtures::TempDir dir;
+  const std::string output = dir / "out.raw";
+  EXPECT_EQ(fixtures::RunChild(child, {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", output}}), 0);
+  std::vector<uint8_t> bytes;
+  EXPECT_TRUE(platform::ReadWholeFile(output, bytes));
+  std::vector<int16_t> samples;
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) samples.push_back(static_cast<int16_t>(bytes[i] | bytes[i + 1] << 8));
+  return samples;
+}
+
+TEST(AudioOutput, TwoSoundsOfOneFilePlayTogether) {
+  std::size_t loud = 0;
+  for (const int16_t s : RecordedSamples("disk-audio-pair")) loud += s > 15000 || s < -15000;
+  EXPECT_GT(loud, 2000u);  // one alone peaks near 10000
+}
 
 TEST(AudioOutput, APlayedSoundReachesTheOutputDevice) {
   fixtures::TempDir dir;

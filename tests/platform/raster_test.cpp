@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
+#include "platform/draw_list.h"
 #include "platform/random.h"
 #include "platform/raster.h"
+#include "platform/raster_reference.h"
 
 namespace {
 
@@ -59,6 +63,144 @@ TEST(Raster, DegenerateAndHugeCornersDrawNothingAndStayInside) {
   const Vertex nan[3] = {{NAN, 0, 255, 255, 255, 255, 0, 0}, {5, 0, 255, 255, 255, 255, 1, 0},
                          {5, 5, 255, 255, 255, 255, 1, 1}};
   platform::RasterTriangle(target, texture, nan[0], nan[1], nan[2]);
+}
+
+int R(int n) { return platform::Rand() % n; }
+
+// Texels in runs of clear, opaque and part-clear ones, as sprite sheets have them.
+std::vector<uint32_t> RandomTexels(int w, int h) {
+  std::vector<uint32_t> texels(static_cast<std::size_t>(w) * h);
+  uint32_t alpha = 255;
+  for (uint32_t& t : texels) {
+    if (R(6) == 0) alpha = R(3) == 0 ? 0 : R(3) == 0 ? static_cast<uint32_t>(R(256)) : 255;
+    t = alpha << 24 | static_cast<uint32_t>(R(256)) << 16 | static_cast<uint32_t>(R(256)) << 8 | R(256);
+  }
+  return texels;
+}
+
+// A quad over a cell of the texture: unturned, mirrored, turned and scaled, or four loose
+// corners; tinted not at all, fainter, or in a colour.
+std::vector<Vertex> RandomQuad(int targetW, int targetH) {
+  const float w = 1.0f + R(48), h = 1.0f + R(48);
+  const int kind = R(4);
+  const float angle = kind >= 2 ? R(360) * 0.017453292f : 0.0f;
+  const float sx = (kind == 1 ? -1.0f : 1.0f) * (kind == 0 ? 1.0f : 0.3f + R(250) / 100.0f);
+  const float sy = kind == 0 ? 1.0f : 0.3f + R(250) / 100.0f;
+  std::vector<Vertex> q = Quad(R(targetW + 40) - 30 + R(8) / 8.0f, R(targetH + 40) - 30 + R(8) / 8.0f, w, h, sx, sy, angle);
+  if (R(8) == 0) {
+    for (Vertex& v : q) v.x += R(9) - 4, v.y += R(9) - 4;  // no longer a parallelogram
+  }
+  const float u0 = R(4) / 8.0f, v0 = R(4) / 8.0f, du = 0.125f + R(4) / 8.0f, dv = 0.125f + R(4) / 8.0f;
+  const uint8_t a = R(3) == 0 ? static_cast<uint8_t>(1 + R(255)) : 255;
+  const bool coloured = R(3) == 0;
+  const auto c = [&] { return coloured ? static_cast<uint8_t>(R(256)) : uint8_t{255}; };
+  const uint8_t red = c(), green = c(), blue = c();
+  for (Vertex& v : q) {
+    v.u = u0 + v.u * du, v.v = v0 + v.v * dv;
+    v.r = red, v.g = green, v.b = blue, v.a = a;
+  }
+  return q;
+}
+
+int MaxChannelDifference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  int most = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    for (int shift = 0; shift < 32; shift += 8) {
+      most = std::max(most, std::abs(static_cast<int>(a[i] >> shift & 0xFF) - static_cast<int>(b[i] >> shift & 0xFF)));
+    }
+  }
+  return most;
+}
+
+TEST(Raster, DrawsWhatTheFirstRasterizerDrew) {
+  platform::SeedRand(11);
+  constexpr int kW = 160, kH = 120;
+  std::vector<uint32_t> now(kW * kH), before(kW * kH);
+  for (int i = 0; i < 3000; ++i) {
+    const int tw = 1 + R(40), th = 1 + R(40);
+    const std::vector<uint32_t> texels = RandomTexels(tw, th);
+    const platform::ConstPixelBuffer texture{texels.data(), tw, th};
+    for (uint32_t& p : now) p = static_cast<uint32_t>(R(32768)) << 17 ^ static_cast<uint32_t>(R(32768)) << 2 ^ 0xFF000000u;
+    before = now;
+    const std::vector<Vertex> q = RandomQuad(kW, kH);
+    platform::RasterQuad({now.data(), kW, kH}, texture, q.data());
+    raster_reference::RasterQuad({before.data(), kW, kH}, texture, q.data());
+    ASSERT_LE(MaxChannelDifference(now, before), 1) << "quad " << i;
+  }
+}
+
+// A frame of many quads over a few textures, drawn in bands on several threads, one band, and
+// quad by quad by the first rasterizer.
+TEST(Raster, BandsOnSeveralThreadsDrawWhatOnePassDraws) {
+  platform::SeedRand(5);
+  constexpr int kW = 200, kH = 150;
+  std::vector<std::vector<uint32_t>> texels;
+  for (int i = 0; i < 4; ++i) texels.push_back(RandomTexels(8 + 8 * i, 24));
+  std::vector<std::pair<int, std::vector<Vertex>>> quads;
+  for (int i = 0; i < 600; ++i) quads.push_back({R(4) == 0 ? R(4) : 0, RandomQuad(kW, kH)});
+  // Corners that are not numbers or lie far away draw nothing, in every band.
+  quads.push_back({1, {{NAN, 5, 255, 255, 255, 255, 0, 0}, {50, 5, 255, 255, 255, 255, 1, 0},
+                       {50, 40, 255, 255, 255, 255, 1, 1}, {NAN, 40, 255, 255, 255, 255, 0, 1}}});
+  quads.push_back({2, {{-1e30f, -1e30f, 255, 255, 255, 255, 0, 0}, {1e30f, -1e30f, 255, 255, 255, 255, 1, 0},
+                       {1e30f, 1e30f, 255, 255, 255, 255, 1, 1}, {-1e30f, 1e30f, 255, 255, 255, 255, 0, 1}}});
+  const auto texture = [&](int t) {
+    return platform::ConstPixelBuffer{texels[t].data(), 8 + 8 * t, 24};
+  };
+  const auto drawList = [&](int threads) {
+    std::vector<uint32_t> pixels(kW * kH, 0x12345678);
+    platform::DrawList list(threads);
+    for (int round = 0; round < 2; ++round) {  // the list is empty again after drawing
+      list.Clear(0xFF203040);
+      for (const auto& [t, q] : quads) list.AddQuads(texture(t), q.data(), 1);
+      list.Draw({pixels.data(), kW, kH});
+      EXPECT_TRUE(list.Empty());
+    }
+    return pixels;
+  };
+  std::vector<uint32_t> onePass(kW * kH, 0xFF203040);
+  for (const auto& [t, q] : quads) raster_reference::RasterQuad({onePass.data(), kW, kH}, texture(t), q.data());
+
+  const std::vector<uint32_t> single = drawList(1);
+  EXPECT_LE(MaxChannelDifference(single, onePass), 1);
+  for (int threads : {2, 3, 8}) EXPECT_EQ(drawList(threads), single) << threads << " threads";
+}
+
+// Many quads of one colour over a small texture are drawn from a copy of it in that colour:
+// the pixels are those of each quad drawn in the colour.
+TEST(Raster, ARunOfOneTintDrawsAsEachQuadInIt) {
+  platform::SeedRand(3);
+  constexpr int kW = 120, kH = 90;
+  const std::vector<uint32_t> texels = RandomTexels(6, 5);
+  const platform::ConstPixelBuffer texture{texels.data(), 6, 5};
+  const uint8_t colours[][4] = {{255, 200, 100, 180}, {255, 255, 255, 90}, {10, 20, 30, 255}, {0, 0, 0, 0}};
+  for (const auto& c : colours) {
+    std::vector<std::vector<Vertex>> quads;
+    for (int i = 0; i < 200; ++i) {
+      quads.push_back(RandomQuad(kW, kH));
+      for (Vertex& v : quads.back()) v.r = c[0], v.g = c[1], v.b = c[2], v.a = c[3];
+    }
+    std::vector<uint32_t> listed(kW * kH), reference(kW * kH, 0xFF405060);
+    platform::DrawList list(1);
+    list.Clear(0xFF405060);
+    for (const auto& q : quads) list.AddQuads(texture, q.data(), 1);
+    list.Draw({listed.data(), kW, kH});
+    for (const auto& q : quads) raster_reference::RasterQuad({reference.data(), kW, kH}, texture, q.data());
+    EXPECT_LE(MaxChannelDifference(listed, reference), 1) << int{c[0]} << " " << int{c[3]};
+    if (c[3] == 0) EXPECT_EQ(listed, std::vector<uint32_t>(kW * kH, 0xFF405060));
+  }
+}
+
+// Rows outside a band are never touched, however large the quad.
+TEST(Raster, ABandDrawsOnlyItsRows) {
+  const std::vector<uint32_t> white(4, 0xFFFFFFFF);
+  std::vector<uint32_t> pixels(10 * 10, 0);
+  platform::PixelBuffer band{pixels.data(), 10, 10, 3, 6};
+  const auto whole = Quad(-5, -5, 20, 20, 1, 1, 0), turned = Quad(-5, -5, 20, 20, 1.2f, 1, 0.3f);
+  platform::RasterQuad(band, {white.data(), 2, 2}, whole.data());
+  platform::RasterQuad(band, {white.data(), 2, 2}, turned.data());
+  for (int y = 0; y < 10; ++y) {
+    for (int x = 0; x < 10; ++x) EXPECT_EQ(pixels[y * 10 + x], y >= 3 && y < 6 ? 0xFFFFFFFFu : 0u) << x << "," << y;
+  }
 }
 
 }  // namespace

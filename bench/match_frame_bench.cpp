@@ -78,7 +78,7 @@ class BenchMatch {
                           static_cast<float>(i * 53 % 600), 1.0f, 1.0f, static_cast<float>(i % 360));
       }
       sprite.SetTransform(Transform2D::Identity());
-      game.DrawHud(&sprite, 0);
+      game.m_hud.DrawGUI(&sprite, 0);
       sprite.End();
     }
     game.Flip();

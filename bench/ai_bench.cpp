@@ -1,6 +1,7 @@
 // Computer players: one frame of seven controllers on the largest map of the default data set,
 // and searches of the largest default navigation graph.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -21,13 +22,29 @@ constexpr uint32_t kBots = 7;
 constexpr uint32_t kFrameMs = 16;
 constexpr int kMaps = 8;
 
+// The data set of this very build, made once per run into a folder of its own.
+class BenchData {
+ public:
+  BenchData() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("QUORVALE_HEADLESS", "1", 0);
+    m_dir = std::filesystem::temp_directory_path() / ("quorvale_ai_bench_" + std::to_string(getpid()));
+    dataset::MakeDataSet(m_dir.string());
+  }
+  ~BenchData() {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_dir, ignored);
+  }
+  std::string Dir() const { return m_dir.string(); }
+
+ private:
+  std::filesystem::path m_dir;
+};
+
 std::string DataDir() {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  setenv("QUORVALE_HEADLESS", "1", 0);
-  const std::filesystem::path data = std::filesystem::temp_directory_path() / "quorvale_bench_data";
-  if (!std::filesystem::exists(data / "datafiles")) dataset::MakeDataSet(data.string());
-  return data.string();
+  static BenchData data;
+  return data.Dir();
 }
 
 CFileioLDF MapFile(int map) {

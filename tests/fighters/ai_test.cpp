@@ -193,6 +193,22 @@ TEST_F(AiTest, APlatformIsTheFirstPlacedObjectUnderTheFeetAndObjectsWithoutBoxes
   EXPECT_EQ(ai.m_previousPlatform, 2);
 }
 
+TEST_F(AiTest, BoxesStandOnWholePixelsAndCentresHalveTheBodyOnWholeNumbers) {
+  CCharacter& own = Fighter(1);
+  own.SetCollisionBox(0, 0, 36, 125, 33, 64, BoxKind::Body);
+  own.SetPosition(100.7f, 297.9f, 3.0f);
+  Look();
+  EXPECT_EQ(std::vector<int32_t>(ai.m_ownBox, ai.m_ownBox + 4), (std::vector<int32_t>{133, 333, 164, 422}));
+  EXPECT_FLOAT_EQ(ai.m_ownCenter.x, 100.7f + 15.0f);
+  EXPECT_FLOAT_EQ(ai.m_ownCenter.y, 297.9f + 44.0f);
+  EXPECT_FLOAT_EQ(ai.m_ownCenter.z, 3.0f);
+  EXPECT_EQ(ai.m_targetBox[0], 33);
+  // A frame without a Body box keeps the last one.
+  own.SetCollisionBox(0, 0, 36, 125, 33, 64, BoxKind::Attack);
+  Look();
+  EXPECT_EQ(own.m_bodyBox.right, 64);
+}
+
 TEST_F(AiTest, OnlyTheSamePlatformOrOneStartingAPixelAfterTheOtherIsWithinWalkingReach) {
   struct Case {
     const char* name;

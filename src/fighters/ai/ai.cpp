@@ -1,7 +1,6 @@
 #include "fighters/ai/ai.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <iterator>
 
 #include "fighters/ai/ai_random.h"

@@ -163,62 +163,152 @@ struct Layout {
 };
 
 // Ground blocks along the bottom with hazards in the gaps, and ledges in tiers 112 pixels apart:
-// a jump reaches the next tier, and a fighter fits under a ledge.
+// a jump reaches the next tier, and a fighter fits under a ledge. Ledges bridge every hazard and
+// climb in steps whose ends overhang the tier below, so that a fighter can jump up beside a ledge's
+// end and drop back from it onto firm ground: computer players never jump across a gap.
 Layout MakeLayout(int map) {
   Layout L;
   auto ground = [&](int tile, int n) { L.pieces.push_back({kGround, tile * 64, L.height - 64, n - 1}); };
   auto hazard = [&](int tile, int n) { L.pieces.push_back({kHazard, tile * 64, L.height - 32, n - 1}); };
   auto ledge = [&](int x, int tier, int n) { L.pieces.push_back({kLedge, x, L.height - 64 - 112 * tier, n - 1}); };
   switch (map) {
-    case 0:  // Green Hills: wide meadow, two pools, a ladder of ledges in the middle
+    case 0:  // Green Hills: wide meadow, two pools bridged, a ladder of ledges in the middle
       L.width = 1600, L.height = 832;
       ground(0, 7), hazard(7, 2), ground(9, 7), hazard(16, 2), ground(18, 7);
-      ledge(256, 1, 3), ledge(640, 2, 5), ledge(1152, 1, 3), ledge(896, 3, 3), ledge(320, 3, 3), ledge(1216, 3, 3);
+      ledge(256, 1, 7), ledge(896, 1, 7), ledge(448, 2, 10), ledge(320, 3, 4), ledge(960, 3, 4);
       break;
-    case 1:  // Stone Keep: towers of ledges at both sides, a courtyard
+    case 1:  // Stone Keep: towers of ledges at both sides, a bridged courtyard
       L.width = 1408, L.height = 960;
       ground(0, 9), hazard(9, 4), ground(13, 9);
-      ledge(64, 1, 4), ledge(64, 2, 2), ledge(64, 3, 4), ledge(1088, 1, 4), ledge(1216, 2, 2), ledge(1088, 3, 4),
-          ledge(512, 2, 6), ledge(576, 4, 4), ledge(256, 4, 3), ledge(960, 4, 3);
+      ledge(384, 1, 10), ledge(64, 2, 6), ledge(960, 2, 6), ledge(256, 3, 6), ledge(768, 3, 6), ledge(448, 4, 8);
       break;
     case 2:  // Frost Peak: a tall climb over icy water
       L.width = 1216, L.height = 1216;
       ground(0, 6), hazard(6, 7), ground(13, 6);
-      ledge(384, 1, 3), ledge(640, 1, 3), ledge(192, 2, 3), ledge(832, 2, 3), ledge(448, 3, 5), ledge(128, 4, 3),
-          ledge(896, 4, 3), ledge(448, 5, 5), ledge(256, 6, 3), ledge(768, 6, 3), ledge(512, 7, 3);
+      ledge(192, 1, 6), ledge(384, 2, 7), ledge(640, 1, 6), ledge(576, 3, 6), ledge(192, 4, 9), ledge(576, 5, 6),
+          ledge(192, 6, 9), ledge(576, 7, 6);
       break;
     case 3:  // Lava Forge: islands over a lava lake
       L.width = 2048, L.height = 832;
-      ground(0, 5), hazard(5, 3), ground(8, 4), hazard(12, 3), ground(15, 4), hazard(19, 3), ground(22, 4),
-          hazard(26, 3), ground(29, 3);
-      ledge(320, 1, 3), ledge(1216, 1, 3), ledge(384, 2, 4), ledge(896, 2, 4), ledge(1408, 2, 4), ledge(640, 3, 4),
-          ledge(1152, 3, 4);
+      ground(0, 6), hazard(6, 2), ground(8, 6), hazard(14, 2), ground(16, 6), hazard(22, 2), ground(24, 6),
+          hazard(30, 2);
+      ledge(256, 1, 6), ledge(832, 1, 5), ledge(1344, 1, 5), ledge(448, 2, 5), ledge(1024, 2, 5), ledge(1536, 2, 5),
+          ledge(640, 3, 5), ledge(1216, 3, 5);
       break;
     case 4:  // Sunny Beach: a long shore with the sea on the right
       L.width = 1792, L.height = 832;
       ground(0, 20), hazard(20, 8);
-      ledge(192, 1, 3), ledge(512, 2, 3), ledge(832, 1, 3), ledge(1152, 2, 3), ledge(1472, 1, 3), ledge(1344, 3, 3);
+      ledge(192, 1, 4), ledge(384, 2, 4), ledge(768, 1, 4), ledge(960, 2, 4), ledge(576, 3, 4), ledge(1152, 3, 3);
       break;
     case 5:  // Crystal Cave: a pit in the middle crossed by ledges
       L.width = 1280, L.height = 1024;
       ground(0, 7), hazard(7, 6), ground(13, 7);
-      ledge(448, 1, 6), ledge(192, 2, 3), ledge(896, 2, 3), ledge(512, 3, 4), ledge(256, 4, 3), ledge(832, 4, 3),
-          ledge(512, 5, 4);
+      ledge(320, 1, 10), ledge(64, 2, 6), ledge(832, 2, 6), ledge(320, 3, 8), ledge(640, 4, 6), ledge(256, 5, 8);
       break;
     case 6:  // Old Docks: piers over the harbour
       L.width = 2432, L.height = 832;
       ground(0, 8), hazard(8, 2), ground(10, 6), hazard(16, 2), ground(18, 6), hazard(24, 2), ground(26, 6),
           hazard(32, 2), ground(34, 4);
-      ledge(256, 1, 4), ledge(768, 2, 4), ledge(1216, 1, 4), ledge(1664, 2, 4), ledge(2048, 1, 4), ledge(1024, 3, 6);
+      ledge(384, 1, 6), ledge(960, 1, 5), ledge(1472, 1, 5), ledge(1984, 1, 5), ledge(576, 2, 5), ledge(1664, 2, 5),
+          ledge(768, 3, 5);
       break;
     default:  // Sky Temple: floating terraces above the clouds
       L.width = 1600, L.height = 1216;
       ground(0, 5), hazard(5, 15), ground(20, 5);
-      ledge(384, 1, 4), ledge(960, 1, 4), ledge(640, 2, 5), ledge(256, 3, 4), ledge(1088, 3, 4), ledge(576, 4, 7),
-          ledge(320, 5, 3), ledge(1024, 5, 3), ledge(640, 6, 5), ledge(384, 7, 4), ledge(960, 7, 4);
+      ledge(128, 1, 6), ledge(320, 2, 6), ledge(640, 1, 6), ledge(896, 2, 6), ledge(1088, 1, 6), ledge(512, 3, 6),
+          ledge(704, 4, 6), ledge(320, 5, 9), ledge(704, 6, 6), ledge(320, 7, 9);
       break;
   }
   return L;
+}
+
+struct Span {
+  int left, right, top;
+};
+
+// Whether a platform other than `skip` lies less than `height` above the top over x +- 20.
+bool CoveredAbove(const std::vector<Span>& spans, int x, int top, int height, size_t skip) {
+  for (size_t j = 0; j < spans.size(); ++j) {
+    const Span& s = spans[j];
+    if (j != skip && s.top < top && s.top > top - height && s.left < x + 20 && s.right > x - 20) return true;
+  }
+  return false;
+}
+
+// The navigation graph of the computer players. Nodes are short spans of platform tops; a player
+// has reached one within its width of its left end, and walks to its middle. Each platform has a
+// node inside each end. Every ledge end that overhangs a platform one tier lower gets a launch node
+// beside it on the lower platform, joined both ways to a landing node inside the end: from the
+// launch node a player walks and jumps onto the ledge, and from the landing node it walks off the
+// end and drops back. Nodes of one platform are joined to their neighbours. Hazards are never
+// walked over.
+CNodeGraph MakeGraph(const std::vector<Span>& spans) {
+  constexpr int kEndInset = 24;    // the end nodes' middles lie this far inside a platform
+  constexpr int kHalfWidth = 12;
+  constexpr int kLaunchNear = 30;  // a launch node is reached from this far beside the end ...
+  constexpr int kLaunchFar = 150;  // ... out to this far where the lower platform reaches so far,
+  constexpr int kLaunchRoom = 100; // and at least this far
+  constexpr int kLanding = 40;     // width of a landing node, 10 pixels inside the end
+  constexpr int kMargin = 16;
+  constexpr int kTierMin = 100, kTierMax = 124;
+  constexpr int kHeadRoom = 200;  // no other ledge this close above a launch node
+  struct Node {
+    size_t span;
+    int left, right;
+    int Middle() const { return (left + right) / 2; }
+  };
+  std::vector<Node> nodes;
+  std::vector<std::pair<int, int>> links;
+  auto add = [&](size_t span, int left, int right) {
+    for (size_t i = 0; i < nodes.size(); ++i)
+      if (nodes[i].span == span && std::abs(nodes[i].left - left) < 8) return static_cast<int>(i);
+    nodes.push_back({span, left, right});
+    return static_cast<int>(nodes.size() - 1);
+  };
+  for (size_t s = 0; s < spans.size(); ++s) {
+    add(s, spans[s].left + kEndInset - kHalfWidth, spans[s].left + kEndInset + kHalfWidth);
+    add(s, spans[s].right - kEndInset - kHalfWidth, spans[s].right - kEndInset + kHalfWidth);
+  }
+  for (size_t p = 0; p < spans.size(); ++p)
+    for (size_t q = 0; q < spans.size(); ++q) {
+      const Span &lower = spans[p], &upper = spans[q];
+      const int rise = lower.top - upper.top;
+      if (rise < kTierMin || rise > kTierMax) continue;
+      for (int side : {-1, 1}) {
+        const int end = side < 0 ? upper.left : upper.right;
+        if (end < lower.left + kMargin || end > lower.right - kMargin) continue;
+        const int room = side < 0 ? end - (lower.left + kMargin) : lower.right - kMargin - end;
+        const int far = std::min(kLaunchFar, room);
+        if (far < kLaunchRoom) continue;
+        // The node's reach is a circle of its width about its left end: it covers kLaunchNear to
+        // `far` beside the end.
+        const int width = (far - kLaunchNear) / 2;
+        const int left = end + side * (far + kLaunchNear) / 2;
+        bool blocked = false;
+        for (int d = kLaunchNear; d <= far; d += 20)
+          blocked = blocked || CoveredAbove(spans, end + side * d, lower.top, kHeadRoom, q);
+        if (blocked) continue;
+        const int landing = side < 0 ? end + 10 : end - 10 - kLanding;
+        links.push_back({add(p, left, left + width), add(q, landing, landing + kLanding)});
+      }
+    }
+  for (size_t s = 0; s < spans.size(); ++s) {
+    std::vector<int> row;
+    for (size_t i = 0; i < nodes.size(); ++i)
+      if (nodes[i].span == s) row.push_back(static_cast<int>(i));
+    std::sort(row.begin(), row.end(), [&](int a, int b) { return nodes[a].Middle() < nodes[b].Middle(); });
+    for (size_t k = 1; k < row.size(); ++k) links.push_back({row[k - 1], row[k]});
+  }
+  CNodeGraph g;
+  for (const Node& n : nodes) g.SetNode(g.GetNumNodes(), n.left, n.right, spans[n.span].top);
+  for (auto [a, b] : links) {
+    const Node &na = nodes[static_cast<size_t>(a)], &nb = nodes[static_cast<size_t>(b)];
+    const float cost = std::max(1.0f, std::hypot(static_cast<float>(na.Middle() - nb.Middle()),
+                                                 static_cast<float>(spans[na.span].top - spans[nb.span].top)));
+    g.AddConnection(a, b, cost);
+    g.AddConnection(b, a, cost);
+  }
+  return g;
 }
 
 }  // namespace
@@ -282,9 +372,6 @@ std::vector<LevelDesign> MakeLevels() {
     f.m_levelHeight = static_cast<uint32_t>(L.height);
     f.m_tileCell = static_cast<uint32_t>(th.tile);
     const char* suffix[] = {"Ground", "Ledge", "Hazard"};
-    struct Span {
-      int left, right, top;
-    };
     std::vector<Span> spans;
     for (const Piece& p : L.pieces) {
       LevelObject o;
@@ -295,25 +382,22 @@ std::vector<LevelDesign> MakeLevels() {
       f.m_arrays[kPlacedObjectArray].push_back(o);
       if (p.kind != kHazard) spans.push_back({p.x, p.x + 64 * (p.copiesRight + 1), p.y});
     }
-    // One node per platform top; neighbours within a jump are connected both ways.
-    for (size_t i = 0; i < spans.size(); ++i)
-      f.m_graph.SetNode(static_cast<int>(i), spans[i].left, spans[i].right, spans[i].top);
-    for (size_t i = 0; i < spans.size(); ++i)
-      for (size_t j = i + 1; j < spans.size(); ++j) {
-        int gap = std::max(spans[i].left, spans[j].left) - std::min(spans[i].right, spans[j].right);
-        int dy = std::abs(spans[i].top - spans[j].top);
-        if (dy <= 120 && gap <= 200) {
-          float cost = std::max(1.0f, std::hypot(static_cast<float>(spans[i].left - spans[j].left), static_cast<float>(dy)));
-          f.m_graph.AddConnection(static_cast<int>(i), static_cast<int>(j), cost);
-          f.m_graph.AddConnection(static_cast<int>(j), static_cast<int>(i), cost);
-        }
-      }
-    // Eight spawn points spread over the platforms: a fighter placed at (x - 50, y - 100)
-    // drops 16 pixels onto the platform's middle.
+    f.m_graph = MakeGraph(spans);
+    // Eight spawn points spread over the platforms, where no ledge hangs low overhead: a fighter
+    // placed at (x - 50, y - 100) drops 16 pixels onto the platform.
     for (int s = 0; s < kNumSpawnPoints; ++s) {
-      const Span& sp = spans[(static_cast<size_t>(s) * 5 + 1) % spans.size()];
+      const size_t index = (static_cast<size_t>(s) * 5 + 1) % spans.size();
+      const Span& sp = spans[index];
       int slot = s / static_cast<int>(spans.size());
       int x = (sp.left + sp.right) / 2 + (slot % 2 ? 32 : 0);
+      for (int step = 0; step < (sp.right - sp.left) / 32; ++step) {
+        const int candidate = (sp.left + sp.right) / 2 + (step % 2 ? 1 : -1) * 32 * ((step + 1) / 2);
+        if (candidate < sp.left + 32 || candidate > sp.right - 32) continue;
+        if (!CoveredAbove(spans, candidate, sp.top, 130, index)) {
+          x = candidate + (slot % 2 ? 8 : 0);
+          break;
+        }
+      }
       f.m_spawnPoints[static_cast<size_t>(s)] = {static_cast<uint32_t>(x), static_cast<uint32_t>(sp.top - 40), 0};
     }
     levels.push_back(std::move(d));

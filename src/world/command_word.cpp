@@ -17,3 +17,14 @@ CommandWord CommandWord::FromBytes(const uint8_t bytes[8]) {
   }
   return word;
 }
+
+CommandWord CommandWord::FromButtons(uint32_t mask) {
+  static constexpr uint32_t kFirst[] = {kUp, kDown, kLeft, kRight, kAttack, kSpecial, kParry, kMenu, kFlag31};
+  static constexpr uint32_t kSecond[] = {kSwitchScreenMode, kKilled, kHit, kAirborne, kRespawn, kMoveFinished};
+  CommandWord word;
+  uint32_t bit = 0;
+  for (uint32_t flag : kFirst) word.Set0(flag, (mask >> bit++ & 1u) != 0);
+  for (uint32_t flag : kSecond) word.Set1(flag, (mask >> bit++ & 1u) != 0);
+  if (word.word0 != 0 || word.word1 != 0) word.Set0(kValid, true);
+  return word;
+}

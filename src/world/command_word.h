@@ -66,6 +66,11 @@ struct CommandWord {
   uint32_t Count() const { return (word0 & kCountMask) >> 13; }
   void SetCount(uint32_t count) { word0 = (word0 & ~kCountMask) | ((count << 13) & kCountMask); }
 
+  // A word from a button mask: bits 0 to 8 set up, down, left, right, attack, special, parry,
+  // menu and flag31 of the first word, bits 9 to 14 switchScreenMode, killed, hit, airborne,
+  // respawn and moveFinished of the second; any set bit also sets valid. Mask 0 is the empty word.
+  static CommandWord FromButtons(uint32_t mask);
+
   // The eight bytes as they travel: word 0 then word 1, each little-endian.
   std::array<uint8_t, 8> ToBytes() const;
   static CommandWord FromBytes(const uint8_t bytes[8]);

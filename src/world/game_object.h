@@ -5,6 +5,7 @@
 #include "engine/input.h"
 #include "engine/sound.h"
 #include "engine/texture.h"
+#include "fighters/ai/ai.h"
 #include "match/quor_net.h"
 #include "match/run_game.h"
 #include "world/camera.h"
@@ -136,6 +137,8 @@ class CGameObject : public CGFX {
   // What the result screen of the last finished match shows.
   MatchResult m_result;
 
+  // Computer-player controllers; the first m_numBots are in use.
+  CAI m_ai[64];
   // Every participant of a match, index = player index.
   PlayerSlot m_players[64];
 

@@ -51,6 +51,7 @@ void CGameObject::LoadGame(const char* map) {
   m_screenState = SCREEN_GAME;
 
   m_masterLists.LoadLevel(m_level, map, &m_textureManager, &m_soundManager);
+  for (uint32_t k = 0; k < m_numBots; ++k) m_ai[k].SetLevel(&m_level);
 
   for (uint32_t i = 0; i < kPlayerSlots; ++i) {
     PlayerSlot& slot = m_players[i];
@@ -91,6 +92,7 @@ void CGameObject::LoadGame(const char* map) {
 void CGameObject::UnloadGame() {
   m_net.m_playerCount = 0;
   m_net.m_role = ROLE_NONE;
+  for (uint32_t k = 0; k < m_numBots; ++k) m_ai[k].Reset();
   m_numBots = 0;
   m_hud.Clear();
   m_particles.Reset();
@@ -118,7 +120,12 @@ void CGameObject::AddAI(uint32_t fighterId) {
   PlayerSlot& slot = m_players[n];
   slot.m_character = ch;
   slot.m_index = static_cast<int32_t>(n);
-  (void)fighterId;  // the controller takes it once computer players are in the game
+  CAI& ai = m_ai[m_numBots];
+  ai.m_playerIndex = n;
+  ai.Init(&m_level);
+  ai.SetFighter(1.0f, fighterId);
+  // Every controller in use, the new one included, even in a match without a human player.
+  for (uint32_t k = 0; k <= m_numBots; ++k) m_ai[k].LinkSlots(m_players);
   m_net.m_playerCount += 1;
   m_numBots += 1;
 }

@@ -258,13 +258,23 @@ TEST(DefaultDataSet, LevelsLoadWithReachableSpawnsAndConnectedGraphs) {
       });
       EXPECT_TRUE(lands) << "spawn " << s.x << ", " << s.y;
     }
-    // The graph: one node per platform top, edges both ways with positive costs, all connected.
+    // The graph: waypoints on platform tops (at least one on each), edges both ways with positive
+    // costs, all connected.
     const CNodeGraph& g = ldf.m_graph;
-    ASSERT_EQ(g.GetNumNodes(), static_cast<int>(platforms.size()));
+    ASSERT_GE(g.GetNumNodes(), static_cast<int>(platforms.size()));
+    for (const Platform& p : platforms) {
+      bool hasNode = false;
+      for (int i = 0; i < g.GetNumNodes(); ++i) {
+        const auto& node = g.GetNode(i);
+        hasNode = hasNode || (node.leftX >= p.left && node.rightX <= p.right && node.floorY == p.top);
+      }
+      EXPECT_TRUE(hasNode) << "platform " << p.left << ", " << p.top;
+    }
     for (int i = 0; i < g.GetNumNodes(); ++i) {
       const auto& node = g.GetNode(i);
       bool onPlatform = std::any_of(platforms.begin(), platforms.end(), [&](const Platform& p) {
-        return node.leftX == p.left && node.rightX == p.right && std::abs(node.floorY - p.top) <= 45;
+        return node.leftX >= p.left && node.rightX <= p.right && node.leftX < node.rightX &&
+               std::abs(node.floorY - p.top) <= 45;
       });
       EXPECT_TRUE(onPlatform) << "node " << i;
       for (int j = 0; j < g.GetNumNodes(); ++j) {

@@ -112,6 +112,10 @@ TEST(WholeMatch, TwoKadrelsFightToAResultInTheRealRenderer) {
     ch->m_lives = 1;
     ch->m_health = 60;  // a short fight
   }
+  // Both start on the middle ground of the map, a little apart: the scripts walk straight at each
+  // other and would not find a way round a ledge.
+  local.SetPosition(712, 640, 0);
+  remote.SetPosition(792, 640, 0);
   remote.SetTint(255, 80, 80);
 
   SDL_Event focus{};

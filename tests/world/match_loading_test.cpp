@@ -205,6 +205,25 @@ TEST_F(MatchLoadingTest, ComputerPlayersTakeTheNextSlotsAndFreeCharacters) {
   game->AddAI(102);
   EXPECT_EQ(game->m_players[2].m_character, &game->m_level.m_characters[2]);
   EXPECT_EQ(game->m_players[2].m_index, 2);
+
+  // Each controller drives its own slot, knows the first 63 slots and the level, and plays with
+  // the generator of the fighter it was given.
+  for (uint32_t k = 0; k < 2; ++k) {
+    const CAI& ai = game->m_ai[k];
+    EXPECT_EQ(ai.m_playerIndex, k + 1);
+    EXPECT_EQ(ai.m_ownSlot, &game->m_players[k + 1]);
+    EXPECT_EQ(ai.m_ownCharacter, game->m_players[k + 1].m_character);
+    EXPECT_EQ(ai.m_slots[62], &game->m_players[62]);
+    EXPECT_FLOAT_EQ(ai.m_factor, 1.0f);
+  }
+  EXPECT_EQ(game->m_ai[0].m_inputGenerator, InputGeneratorFor(101));
+  EXPECT_EQ(game->m_ai[1].m_inputGenerator, InputGeneratorFor(102));
+  EXPECT_EQ(CAI::s_level, &game->m_level);
+  // Leaving the match forgets the level and the slots.
+  game->UnloadGame();
+  EXPECT_EQ(game->m_numBots, 0u);
+  EXPECT_EQ(CAI::s_level, nullptr);
+  EXPECT_EQ(game->m_ai[0].m_slots[0], nullptr);
 }
 
 TEST_F(MatchLoadingTest, AddingAComputerPlayerPastTheLimitsThrows) {

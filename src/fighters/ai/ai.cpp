@@ -1,0 +1,340 @@
+#include "fighters/ai/ai.h"
+
+#include <cmath>
+#include <iterator>
+
+#include "fighters/ai/ai_random.h"
+#include "fighters/fighter_state_machine.h"
+#include "world/character.h"
+#include "world/collision.h"
+#include "world/level.h"
+#include "world/player_slot.h"
+
+CLevel* CAI::s_level = nullptr;
+uint32_t CAI::s_retargetTimer = 0;
+
+namespace {
+
+constexpr float kResetFactor = 0.75f;
+constexpr float kCloseRange = 60.0f;
+constexpr float kJumpAttackNear = 45.0f;
+constexpr int32_t kLowEnergy = 20;
+constexpr int32_t kHalfHealth = 100;
+constexpr int32_t kBodyRaise = 5;
+
+// A placed object's walking surface: slot 0 of frame 0, whatever its kind. An object whose
+// collision file gave it no slot, or no table, has none.
+bool PlatformBox(const CSprite& object, CollisionBox& out) {
+  const CollisionBox* boxes = object.GetBoxes(0);
+  if (!boxes || object.m_boxesPerFrame == 0) return false;
+  out = boxes[0];
+  return true;
+}
+
+const CSprite* PlatformObject(const CLevel* level, int32_t index) {
+  if (!level || index < 0 || static_cast<std::size_t>(index) >= level->m_objects.size()) return nullptr;
+  return &*std::next(level->m_objects.begin(), index);
+}
+
+bool IsTargetable(const CCharacter* ch) { return ch && ch->m_kind != KIND_NONE && ch->m_health > 0 && !ch->m_expired; }
+
+// The box in level pixels: the position cut toward zero plus the box's edges.
+void PlaceBox(int32_t (&out)[4], const CCharacter& ch) {
+  const int32_t x = static_cast<int32_t>(ch.m_pos.x);
+  const int32_t y = static_cast<int32_t>(ch.m_pos.y);
+  const CollisionBox& b = ch.m_bodyBox;
+  out[0] = x + b.left;
+  out[1] = y + b.top;
+  out[2] = x + b.right;
+  out[3] = y + b.bottom;
+}
+
+Vec3 CentreOf(const CCharacter& ch) {
+  const CollisionBox& b = ch.m_bodyBox;
+  return {ch.m_pos.x + static_cast<float>((b.right - b.left) / 2), ch.m_pos.y + static_cast<float>((b.bottom - b.top) / 2),
+          ch.m_pos.z};
+}
+
+}  // namespace
+
+CAI::CAI() { Reset(); }
+
+CAI::~CAI() {
+  Reset();
+  m_commandQueue.clear();
+}
+
+void CAI::Reset() {
+  m_playerCount = 0;
+  for (PlayerSlot*& slot : m_slots) slot = nullptr;
+  m_ownCharacter = nullptr;
+  m_factor = kResetFactor;
+  m_platform = -1;
+  m_previousPlatform = -1;
+  m_targetPlatform = -1;
+  s_level = nullptr;
+}
+
+void CAI::Init(CLevel* level) {
+  if (!level) return;
+  Reset();
+  s_level = level;
+}
+
+void CAI::SetLevel(CLevel* level) {
+  if (level) s_level = level;
+}
+
+void CAI::SetFighter(float factor, uint32_t fighterType) {
+  m_factor = factor;
+  m_fighterType = fighterType;
+  if (AIInputGenerator generator = InputGeneratorFor(fighterType)) m_inputGenerator = generator;
+}
+
+void CAI::LinkSlots(PlayerSlot* slots) {
+  m_ownSlot = &slots[m_playerIndex];
+  m_ownCharacter = m_ownSlot->m_character;
+  for (uint32_t i = 0; i < AI_SLOT_COUNT; ++i) m_slots[i] = &slots[i];
+}
+
+void CAI::Update(uint32_t dt) {
+  if (!m_ownSlot) return;
+  if (Think(dt)) Decide();
+  const CommandWord word = m_inputGenerator ? m_inputGenerator(this) : CommandWord();
+  m_ownSlot->m_held = word;
+  m_ownSlot->m_pressed = word;
+}
+
+bool CAI::Think(uint32_t dt) {
+  m_ownCharacter = m_ownSlot ? m_ownSlot->m_character : nullptr;
+  if (!m_targetSlot || !m_targetCharacter) {
+    m_targetSlot = m_playerIndex >= 1 && m_playerIndex <= AI_SLOT_COUNT ? m_slots[m_playerIndex - 1] : nullptr;
+    m_targetCharacter = m_targetSlot ? m_targetSlot->m_character : nullptr;
+  }
+  const uint32_t t = s_retargetTimer + dt;
+  if (t >= RETARGET_MS) {
+    s_retargetTimer = 0;
+    ChooseTarget();
+  } else {
+    s_retargetTimer = t;
+    if (!m_targetCharacter || m_targetCharacter->m_expired) ChooseTarget();
+  }
+  if (!m_ownCharacter || !m_targetCharacter) return false;
+
+  UpdateOwnPlatform();
+  UpdateTargetPlatform();
+  m_ownCharacter->GetBodyBox(0, m_ownCharacter->m_bodyBox);
+  m_targetCharacter->GetBodyBox(0, m_targetCharacter->m_bodyBox);
+  PlaceBox(m_ownBox, *m_ownCharacter);
+  PlaceBox(m_targetBox, *m_targetCharacter);
+  m_ownCenter = CentreOf(*m_ownCharacter);
+  m_targetCenter = CentreOf(*m_targetCharacter);
+  m_targetState = StateId(m_targetCharacter->m_machine.CurrentState());
+  return true;
+}
+
+void CAI::ChooseTarget() {
+  const bool hasBelow = m_playerIndex >= 1 && m_playerIndex <= AI_SLOT_COUNT;
+  m_targetSlot = hasBelow ? m_slots[m_playerIndex - 1] : nullptr;
+  m_targetCharacter = m_targetSlot ? m_targetSlot->m_character : nullptr;
+  const uint32_t count = m_playerCount < AI_SLOT_COUNT ? m_playerCount : AI_SLOT_COUNT;
+  for (uint32_t i = 0; i < count; ++i) {
+    PlayerSlot* slot = m_slots[i];
+    if (!slot || slot == m_ownSlot || !IsTargetable(slot->m_character)) continue;
+    // Without a slot below its own (slot 0), the weakest player is the first candidate.
+    if (!m_targetCharacter || slot->m_character->m_health < m_targetCharacter->m_health) {
+      m_targetSlot = slot;
+      m_targetCharacter = slot->m_character;
+    }
+  }
+}
+
+int32_t CAI::FindPlatform(const CCharacter& character) {
+  if (!character.m_contact.onGround || !s_level) return -1;
+  int32_t index = 0;
+  for (const CSprite& object : s_level->m_objects) {
+    CollisionBox box;
+    if (PlatformBox(object, box) && RectsOverlap(box, character.m_bodyBox, object.m_pos, character.m_pos)) return index;
+    ++index;
+  }
+  return -1;
+}
+
+void CAI::UpdateOwnPlatform() {
+  const int32_t p = FindPlatform(*m_ownCharacter);
+  if (p < 0) return;
+  if (p != m_platform) m_previousPlatform = m_platform;
+  m_platform = p;
+}
+
+void CAI::UpdateTargetPlatform() {
+  const int32_t p = FindPlatform(*m_targetCharacter);
+  if (p >= 0) m_targetPlatform = p;
+}
+
+bool CAI::CanReachPlatform() const {
+  if (m_platform < 0 || m_targetPlatform < 0) return false;
+  if (m_platform == m_targetPlatform) return true;
+  const CSprite* a = PlatformObject(s_level, m_platform);
+  const CSprite* b = PlatformObject(s_level, m_targetPlatform);
+  CollisionBox boxA, boxB;
+  if (!a || !b || !PlatformBox(*a, boxA) || !PlatformBox(*b, boxB)) return false;
+  if (a->m_pos.y != b->m_pos.y) return false;
+  if (a->m_pos.x == b->m_pos.x) return true;
+  // Only a platform that starts one pixel after the other ends joins it.
+  if (a->m_pos.x < b->m_pos.x) return b->m_pos.x + boxB.left == a->m_pos.x + boxA.right + 1;
+  return a->m_pos.x + boxA.left == b->m_pos.x + boxB.right + 1;
+}
+
+void CAI::Decide() {
+  if (!m_commandQueue.empty()) return;
+  if (!Fight()) FollowPath();
+}
+
+AICommand CAI::Toward() const { return m_ownCenter.x < m_targetCenter.x ? AICommand::WalkRight : AICommand::WalkLeft; }
+AICommand CAI::Away() const { return m_ownCenter.x < m_targetCenter.x ? AICommand::WalkLeft : AICommand::WalkRight; }
+float CAI::Dx() const { return std::fabs(m_ownCenter.x - m_targetCenter.x); }
+
+bool CAI::Fight() {
+  if (!CanReachPlatform()) return false;
+  const AICommand toward = Toward();
+  const AICommand away = Away();
+  if (CounterCrouchingTarget(toward) || JumpAttack(toward, away) || CloseCombat(toward, away)) return true;
+
+  // Walk, unless a wall stands where the target's body would be one body width ahead.
+  CollisionBox box;
+  if (!m_targetCharacter->GetBodyBox(0, box)) return false;
+  box.bottom -= kBodyRaise;
+  const float w = static_cast<float>(box.right - box.left);
+  Vec3 point = m_ownCharacter->m_pos;
+  point.x += m_ownCenter.x < m_targetCenter.x ? w : -w;
+  uint32_t count = 1;
+  const bool wall = SweepPlatforms(point, box, {0.0f, 1.0f, 0.0f}, count, s_level) == BoxKind::Solid;
+  Queue(wall ? away : toward, 50 + RandomBelow(15));
+  return true;
+}
+
+bool CAI::CounterCrouchingTarget(AICommand toward) {
+  if (m_targetState != StateId(FighterState::Crouch) && m_targetState != StateId(FighterState::CrouchingForwardAttack))
+    return false;
+  Queue(toward, 1);
+  if (Dx() >= kCloseRange) return true;  // only the turn
+  if (RandomBelow(3) == 0) {
+    Queue(AICommand::StrongAttack, 10 + RandomBelow(3));
+    return true;
+  }
+  if (RandomBelow(2) == 0) {
+    Queue(AICommand::Crouch, 10 + RandomBelow(3));
+    Queue(AICommand::CrouchAttack, 100 + RandomBelow(25));
+    return true;
+  }
+  m_commandQueue.pop_back();
+  return false;
+}
+
+bool CAI::JumpAttack(AICommand toward, AICommand away) {
+  const float dx = Dx();
+  if (!(dx > kJumpAttackNear && dx < kCloseRange)) return false;
+  const bool targetRight = m_ownCenter.x < m_targetCenter.x;
+  if (!targetRight && RandomBelow(20) != 0) return false;
+  CollisionBox box;
+  if (m_targetCharacter->GetBodyBox(0, box)) {
+    box.bottom -= kBodyRaise;
+    const float w = static_cast<float>(box.right - box.left);
+    Vec3 point = m_ownCharacter->m_pos;
+    point.x += targetRight ? w : -w;
+    uint32_t count = 1;
+    if (SweepPlatforms(point, box, {0.0f, -1.0f, 0.0f}, count, s_level) == BoxKind::Solid) return false;
+  }
+  Queue(toward, 1);
+  Queue(AICommand::Jump, 50 + RandomBelow(15));
+  Queue(away, 5 + RandomBelow(3));
+  if (!TrySpecialMove()) Queue(AICommand::DownAttack, 100 + RandomBelow(25));
+  return true;
+}
+
+bool CAI::CloseCombat(AICommand toward, AICommand away) {
+  if (!(Dx() < kCloseRange)) return false;
+  if (RandomBelow(3) == 0) {
+    Queue(toward, 1);
+    Queue(AICommand::Attack, 10 + RandomBelow(3));
+    return true;
+  }
+  if (RandomBelow(4) == 0) {
+    Queue(toward, 1);
+    Queue(AICommand::StrongAttack, 10 + RandomBelow(3));
+    return true;
+  }
+  if (TrySpecialAttack()) return true;
+  if (RandomBelow(10) == 0) {
+    Queue(away, 1);
+    Queue(AICommand::DodgeRight, 1);
+    return true;
+  }
+  return false;
+}
+
+bool CAI::TrySpecialMove() {
+  if (m_ownCharacter->m_energy <= kLowEnergy) return false;
+  AICommand command;
+  if (RandomBelow(50) == 0) {
+    command = AICommand::JumpThenSpecial;
+  } else if (RandomBelow(20) == 0) {
+    command = AICommand::SpecialForward;
+  } else {
+    return false;
+  }
+  Queue(command, 1);
+  return true;
+}
+
+bool CAI::TrySpecialAttack() {
+  if (m_ownCharacter->m_energy <= kLowEnergy) return false;
+  if (m_ownCharacter->m_health <= kHalfHealth) {
+    bool chosen = false;
+    AICommand command = AICommand::BestSpecial;
+    if (RandomBelow(300) == 0) chosen = true;
+    if (RandomBelow(100) == 0) {
+      command = AICommand::Special;
+      chosen = true;
+    }
+    if (chosen) {
+      Queue(command, 1);
+      return true;
+    }
+  }
+  struct Roll {
+    uint32_t value;
+    AICommand command;
+  };
+  static constexpr Roll kRolls[] = {
+      {0, AICommand::JumpThenSpecial}, {1, AICommand::SpecialForward}, {4, AICommand::BestSpecial2},
+      {6, AICommand::Special2},        {8, AICommand::SpecialDown},    {11, AICommand::SpecialDown2},
+  };
+  const uint32_t v = RandomBelow(200);
+  for (const Roll& roll : kRolls) {
+    if (roll.value != v) continue;
+    Queue(roll.command, 1);
+    return true;
+  }
+  return false;
+}
+
+BoxKind SweepPlatforms(const Vec3& point, const CollisionBox& box, const Vec3& step, uint32_t& count,
+                       const CLevel* level) {
+  if (!level) return BoxKind::Empty;
+  for (const CSprite& object : level->m_objects) {
+    Vec3 p = point;
+    for (uint32_t k = 0; k < count; ++k) {
+      const BoxKind kind = GetSolidBoxKind(p, box, object);
+      if (kind == BoxKind::Solid || kind == BoxKind::Out) {
+        count = k;
+        return kind;
+      }
+      p.x += step.x;
+      p.y += step.y;
+      p.z += step.z;
+    }
+  }
+  return BoxKind::Empty;
+}

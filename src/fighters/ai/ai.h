@@ -1,0 +1,101 @@
+#pragma once
+// A computer player: once a frame it looks at its own character and a target, plans key commands
+// for some frames ahead and writes one command word into its player slot, as the keyboard does.
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "engine/gfx.h"
+#include "fighters/ai/ai_command.h"
+#include "fighters/ai/input_generators.h"
+#include "world/collision_box.h"
+
+class CCharacter;
+class CLevel;
+class CSprite;
+class PlayerSlot;
+
+constexpr uint32_t AI_SLOT_COUNT = 63;  // slots 0 to 62 are visible to a controller
+constexpr uint32_t RETARGET_MS = 200;
+
+class CAI {
+ public:
+  CAI();
+  ~CAI();
+
+  // Forgets the match: no slots, no own character, no platforms, and no level for any controller.
+  // The plan, the target, the generator, the player index, the own slot and the fighter stay.
+  void Reset();
+  // Reset, then the level for every controller; a null level changes nothing.
+  void Init(CLevel* level);
+  // The level of the match, shared by every controller; a null level changes nothing.
+  static void SetLevel(CLevel* level);
+  // The fighter picks the generator; a type outside 100 to 109 keeps the generator set before.
+  void SetFighter(float factor, uint32_t fighterType);
+  // The own slot and character by the player index, and the first 63 of the 64 slots.
+  void LinkSlots(PlayerSlot* slots);
+
+  // One frame: look, plan when the plan is empty, and write the frame's word into the slot.
+  void Update(uint32_t dt);
+
+  // Looking. False when there is no own or target character to look at.
+  bool Think(uint32_t dt);
+  void ChooseTarget();
+  // The first placed level object the character stands on; -1 in the air or on none.
+  static int32_t FindPlatform(const CCharacter& character);
+  void UpdateOwnPlatform();
+  void UpdateTargetPlatform();
+  // The target stands on the own platform or on one directly beside it at the same height.
+  bool CanReachPlatform() const;
+
+  // Planning: fight when the target's platform can be walked to, else follow a path.
+  void Decide();
+  bool Fight();
+  bool CounterCrouchingTarget(AICommand toward);
+  bool JumpAttack(AICommand toward, AICommand away);
+  bool CloseCombat(AICommand toward, AICommand away);
+  bool TrySpecialMove();
+  bool TrySpecialAttack();
+
+  // Path following over the level's navigation graph.
+  bool FollowPath();
+  int NearestNode(const CCharacter& character) const;
+  std::vector<int> FindPath(int start, int goal) const;
+  bool AtNode(int node) const;
+  bool StepAlongPath(int node, int next);
+
+  void Queue(AICommand command, uint32_t frames) { m_commandQueue.push_back({command, frames}); }
+
+  int32_t m_ownBox[4] = {};  // left, top, right, bottom in level pixels
+  int32_t m_targetBox[4] = {};
+  Vec3 m_ownCenter;
+  Vec3 m_targetCenter;
+  uint32_t m_fighterType = 0;
+  float m_factor = 0.0f;
+  uint32_t m_playerIndex = 0;
+  PlayerSlot* m_ownSlot = nullptr;
+  CCharacter* m_ownCharacter = nullptr;
+  PlayerSlot* m_slots[AI_SLOT_COUNT] = {};
+  int32_t m_platform = -1;
+  int32_t m_previousPlatform = -1;
+  int32_t m_targetPlatform = -1;
+  AIInputGenerator m_inputGenerator = nullptr;
+  PlayerSlot* m_targetSlot = nullptr;
+  CCharacter* m_targetCharacter = nullptr;
+  int32_t m_targetState = 0;
+  std::deque<QueuedCommand> m_commandQueue;
+  uint32_t m_playerCount = 0;
+
+  static CLevel* s_level;
+  static uint32_t s_retargetTimer;
+
+ private:
+  AICommand Toward() const;
+  AICommand Away() const;
+  float Dx() const;
+};
+
+// Sweeps a box from a point in steps against the Solid and Out boxes of every placed level object;
+// the kind of the first hit (count becomes the steps taken before it), or Empty.
+BoxKind SweepPlatforms(const Vec3& point, const CollisionBox& box, const Vec3& step, uint32_t& count,
+                       const CLevel* level);

@@ -1,0 +1,186 @@
+// Computer players on the default data set's maps: the graphs, climbing, and whole matches.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dataset_fixture.h"
+#include "fighters/ai/path_finding.h"
+#include "fixtures/temp_dir.h"
+#include "platform/clock.h"
+#include "platform/random.h"
+#include "platform/window.h"
+#include "world/fileio/fileio_ldf.h"
+#include "world/game_object.h"
+
+namespace {
+
+constexpr uint32_t kFrameMs = 16;
+constexpr int kMaps = 8;
+
+std::string MapName(int map) { return "Map" + std::to_string(map); }
+
+CFileioLDF LoadMapFile(int map) {
+  CFileioLDF file;
+  file.Load(dataset_test::DataDir() + "/datafiles/ldf/" + MapName(map) + ".ldf");
+  return file;
+}
+
+// A match on a default map without a local player: the test drives slot 0 itself, and computer
+// players take the slots after it.
+class AiMatch {
+ public:
+  AiMatch() : m_chdir(dataset_test::DataDir()) {
+    m_window.Create("computer players", 800, 600);
+    game = std::make_unique<CGameObject>();
+    game->m_hWnd = &m_window;
+    game->InitD3D(false);
+    game->m_textureManager.SetDevice(game->m_device);
+    game->InitDSound();
+    game->m_reacquireInput = 0;
+    game->m_net.m_role = ROLE_SERVER;
+    game->m_net.m_singlePlayer = 1;
+    game->m_net.m_localIndex = 63;  // the keys of this machine go to a slot nobody plays
+    game->m_players[0].m_fighterId = 100;
+    game->m_net.m_playerCount = 1;
+  }
+  ~AiMatch() {
+    game.reset();
+    m_window.Destroy();
+  }
+  // A computer player with the given controller, playing the given fighter.
+  void AddBot(uint32_t controller, uint32_t fighter) {
+    const uint32_t slot = game->m_net.m_playerCount;
+    game->AddAI(controller);
+    game->m_players[slot].m_fighterId = fighter;
+  }
+  void Load(int map) {
+    game->LoadGame(MapName(map).c_str());
+    game->m_countdownMs = COUNTDOWN_MS;
+    game->m_countdownDigit = 0;
+  }
+  void Frame(CommandWord scripted = {}) {
+    platform::AdvanceClockForTest(kFrameMs);
+    game->m_players[0].m_held = scripted;
+    game->m_players[0].m_pressed = scripted;
+    game->m_elapsedMs = kFrameMs;
+    game->RunGame();
+  }
+  CCharacter& Fighter(uint32_t i) { return *game->m_players[i].m_character; }
+
+  std::unique_ptr<CGameObject> game;
+
+ private:
+  fixtures::ScopedChdir m_chdir;
+  platform::Window m_window;
+};
+
+class AiOnDefaultMaps : public ::testing::Test {
+ protected:
+  void SetUp() override { platform::SetClockForTest(1000000); }
+  void TearDown() override { platform::ReleaseClockForTest(); }
+};
+
+TEST(DefaultMapGraphs, EveryNodeFindsAPathToEveryOther) {
+  for (int map = 1; map <= kMaps; ++map) {
+    SCOPED_TRACE(MapName(map));
+    const CFileioLDF file = LoadMapFile(map);
+    CNodeGraph graph;
+    graph = file.m_graph;
+    const int n = graph.GetNumNodes();
+    ASSERT_GT(n, 1);
+    for (int a = 0; a < n; ++a)
+      for (int b = 0; b < n; ++b) {
+        const std::vector<int> path = FindPath(graph, a, b);
+        ASSERT_FALSE(path.empty()) << a << " to " << b;
+        EXPECT_EQ(path.front(), a);
+        EXPECT_EQ(path.back(), b);
+        for (size_t k = 1; k < path.size(); ++k) EXPECT_TRUE(IsUsableEdge(graph, path[k - 1], path[k]));
+      }
+  }
+}
+
+TEST_F(AiOnDefaultMaps, AComputerPlayerClimbsToATargetOnEveryPlatformOfTheTallestMap) {
+  int tallest = 1;
+  for (int map = 2; map <= kMaps; ++map) {
+    if (LoadMapFile(map).m_levelHeight > LoadMapFile(tallest).m_levelHeight) tallest = map;
+  }
+  struct Top {
+    float left, right, y;
+  };
+  std::vector<Top> tops;
+  {
+    AiMatch probe;
+    probe.Load(tallest);
+    for (const CSprite& o : probe.game->m_level.m_objects) {
+      const CollisionBox* box = o.GetBoxes(0);
+      if (box && box->kind == BoxKind::Solid) tops.push_back({o.m_pos.x + box->left, o.m_pos.x + box->right, o.m_pos.y});
+    }
+  }
+  ASSERT_GT(tops.size(), 5u);
+  // From the left end of the first ground to every platform, the highest included.
+  for (size_t t = 1; t < tops.size(); ++t) {
+    SCOPED_TRACE("platform at " + std::to_string(tops[t].left) + ", " + std::to_string(tops[t].y));
+    platform::SeedRand(static_cast<unsigned>(100 + t));
+    AiMatch match;
+    match.AddBot(100, 100);
+    match.Load(tallest);
+    // Feet one pixel into the surface, as the collision pass leaves them.
+    match.Fighter(0).SetPosition((tops[t].left + tops[t].right) / 2 - 48, tops[t].y + 1 - 124, 0);
+    match.Fighter(1).SetPosition(tops[0].left + 40 - 48, tops[0].y + 1 - 124, 0);
+    const CAI& ai = match.game->m_ai[0];
+    int frames = 0;
+    while (frames < 1500 && !(frames > 5 && ai.m_platform >= 0 && ai.m_platform == ai.m_targetPlatform)) {
+      match.Frame();
+      ++frames;
+    }
+    EXPECT_LT(frames, 1500);
+  }
+}
+
+TEST_F(AiOnDefaultMaps, AScriptedKadrelAgainstSevenComputerPlayersPlaysToAResultWithNobodyStuck) {
+  platform::SeedRand(7);
+  AiMatch match;
+  // As the menus make them: every controller ElderTavin's; Kadrel is the fighter with a move set.
+  for (int i = 0; i < 7; ++i) match.AddBot(102, 100);
+  match.Load(1);
+  constexpr int kMaxFrames = 20000;
+  constexpr int kLongestStill = 625;  // ten seconds
+  float lastX[8], lastY[8];
+  int still[8] = {}, longest[8] = {};
+  for (uint32_t i = 0; i < 8; ++i) lastX[i] = lastY[i] = -1e9f;
+  int frame = 0;
+  for (; frame < kMaxFrames && match.game->m_screenState == SCREEN_GAME; ++frame) {
+    // Right for a second, an attack, left for a second, an attack.
+    const int phase = frame % 160;
+    uint32_t keys = 0;
+    if (phase < 60) keys = ai_buttons::kRight;
+    else if (phase < 70 || (phase >= 130 && phase < 140)) keys = ai_buttons::kAttack;
+    else if (phase < 130) keys = ai_buttons::kLeft;
+    match.Frame(CommandWord::FromButtons(keys));
+    for (uint32_t i = 0; i < 8; ++i) {
+      const CCharacter& c = match.Fighter(i);
+      const bool alive = c.m_health > 0 && c.m_machine.CurrentState() != FighterState::Dead;
+      if (!alive || std::fabs(c.m_pos.x - lastX[i]) > 16 || std::fabs(c.m_pos.y - lastY[i]) > 16) {
+        lastX[i] = c.m_pos.x;
+        lastY[i] = c.m_pos.y;
+        still[i] = 0;
+      } else {
+        longest[i] = std::max(longest[i], ++still[i]);
+      }
+    }
+  }
+  EXPECT_EQ(match.game->m_screenState, SCREEN_MENUS) << "no result after " << frame << " frames";
+  EXPECT_GE(match.game->m_winner, 0);
+  for (uint32_t i = 1; i < 8; ++i) EXPECT_LT(longest[i], kLongestStill) << "fighter " << i;
+  // Every computer player took part: each lost a life or outlived the others.
+  for (uint32_t i = 1; i < 8; ++i) {
+    const PlayerSlot& slot = match.game->m_players[i];
+    EXPECT_TRUE(slot.m_deaths > 0 || match.game->m_winner == static_cast<int32_t>(i)) << "fighter " << i;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,446 @@
+// A computer player's looking and planning on a small hand-made level.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "fighters/ai/ai.h"
+#include "platform/random.h"
+#include "world/level.h"
+#include "world/player_slot.h"
+
+namespace {
+
+using Plan = std::vector<QueuedCommand>;
+
+// The body box of every fighter here: 30 wide, feet 124 below the position.
+constexpr int32_t kBodyLeft = 33, kBodyRight = 63, kBodyTop = 36, kBodyBottom = 124;
+
+// The generator's next n raw values after seeding.
+std::vector<uint32_t> Draws(unsigned seed, int n) {
+  platform::SeedRand(seed);
+  std::vector<uint32_t> v;
+  for (int i = 0; i < n; ++i) v.push_back(static_cast<uint32_t>(platform::Rand()));
+  platform::SeedRand(seed);
+  return v;
+}
+
+// The first seed whose first draws pass the test, with the generator seeded with it.
+template <typename Test>
+std::vector<uint32_t> SeedWhere(Test test, int n = 8) {
+  for (unsigned seed = 1;; ++seed) {
+    std::vector<uint32_t> v = Draws(seed, n);
+    if (test(v)) return v;
+  }
+}
+
+// Computer player 1 and the players around it, standing on the ground of a level without
+// platforms until a test adds some.
+class AiTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::SeedRand(11);
+    level = std::make_unique<CLevel>();
+    for (uint32_t i = 0; i < 8; ++i) {
+      slots[i].m_character = &level->m_characters[i];
+      MakeFighter(level->m_characters[i], 100.0f * i, 300.0f);
+    }
+    ai.m_playerIndex = 1;
+    ai.Init(level.get());
+    ai.SetFighter(1.0f, 100);
+    ai.LinkSlots(slots);
+    ai.m_playerCount = 8;
+    CAI::s_retargetTimer = 0;
+  }
+  void TearDown() override { ai.m_commandQueue.clear(); }
+
+  static void MakeFighter(CCharacter& ch, float x, float y) {
+    ch.SetNumFrames(1);
+    ch.SetCellSize(96, 128);
+    ch.AllocCollisionBoxes(1);
+    ch.SetCollisionBox(0, 0, kBodyTop, kBodyBottom, kBodyLeft, kBodyRight, BoxKind::Body);
+    ch.SetKind(100);
+    ch.m_health = 200;
+    ch.m_energy = 100;
+    ch.m_contact.onGround = 1;
+    ch.SetPosition(x, y, 0.0f);
+  }
+  // A placed object whose slot 0 of frame 0 is a box of the given size and kind at its origin.
+  CSprite& AddObject(float x, float y, int32_t width, int32_t height, BoxKind kind = BoxKind::Solid) {
+    CSprite& o = level->m_objects.emplace_back();
+    o.SetNumFrames(1);
+    o.AllocCollisionBoxes(1);
+    o.SetCollisionBox(0, 0, 0, height, 0, width, kind);
+    o.SetPosition(x, y, 0.0f);
+    return o;
+  }
+  CCharacter& Fighter(uint32_t i) { return level->m_characters[i]; }
+  // Looks at the own character and the target (slot 0 unless chosen otherwise).
+  void Look(uint32_t target = 0) {
+    ai.m_targetSlot = &slots[target];
+    ai.m_targetCharacter = slots[target].m_character;
+    ASSERT_TRUE(ai.Think(0));
+    ai.m_targetSlot = &slots[target];
+    ai.m_targetCharacter = slots[target].m_character;
+    ASSERT_TRUE(ai.Think(0));
+  }
+  Plan Queued() const { return {ai.m_commandQueue.begin(), ai.m_commandQueue.end()}; }
+
+  std::unique_ptr<CLevel> level;
+  PlayerSlot slots[64];
+  CAI ai;
+};
+
+TEST_F(AiTest, TheTargetIsTheWeakestLivingOtherPlayer) {
+  struct Case {
+    const char* name;
+    std::vector<int32_t> health;  // slots 0 to 5; the own slot is 1
+    int expired;                  // a slot whose character is expired, or -1
+    int free;                     // a slot whose character is free (kind 666), or -1
+    uint32_t count;
+    int expected;
+  } cases[] = {
+      {"nobody weaker than the slot below", {200, 200, 200, 200, 200, 200}, -1, -1, 6, 0},
+      {"the weakest", {200, 200, 150, 90, 120, 200}, -1, -1, 6, 3},
+      {"the earliest of equals", {200, 200, 120, 120, 200, 200}, -1, -1, 6, 2},
+      {"not itself", {200, 10, 200, 200, 200, 200}, -1, -1, 6, 0},
+      {"not the dead, the expired or the free", {200, 200, 0, 150, 30, 20}, 4, 5, 6, 3},
+      {"a dead slot below stays", {0, 200, 150, 150, 150, 150}, -1, -1, 6, 0},
+      {"only slots below the player count", {200, 200, 200, 200, 200, 10}, -1, -1, 5, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (uint32_t i = 0; i < 6; ++i) {
+      Fighter(i).m_health = c.health[i];
+      Fighter(i).m_expired = static_cast<int>(i) == c.expired;
+      Fighter(i).SetKind(static_cast<int>(i) == c.free ? KIND_NONE : 100);
+    }
+    ai.m_playerCount = c.count;
+    ai.ChooseTarget();
+    EXPECT_EQ(ai.m_targetSlot, &slots[c.expected]);
+    EXPECT_EQ(ai.m_targetCharacter, &Fighter(static_cast<uint32_t>(c.expected)));
+  }
+}
+
+TEST_F(AiTest, TargetsAreChosenAgainWhenTheSharedTimerPassesTwoHundredMilliseconds) {
+  // Until the timer fills, the slot below is kept although slot 3 is weaker.
+  Fighter(3).m_health = 50;
+  std::vector<int> retargets;
+  for (int frame = 1; frame <= 26; ++frame) {
+    ai.m_targetSlot = &slots[0];
+    ai.m_targetCharacter = &Fighter(0);
+    ai.Update(16);
+    if (ai.m_targetSlot != &slots[0]) retargets.push_back(frame);
+  }
+  EXPECT_EQ(retargets, (std::vector<int>{13, 26}));
+
+  // Two controllers fill the one timer twice as fast: the one whose step crosses it retargets.
+  CAI other;
+  other.m_playerIndex = 2;
+  other.SetFighter(1.0f, 100);
+  other.LinkSlots(slots);
+  other.m_playerCount = 8;
+  CAI::SetLevel(level.get());
+  CAI::s_retargetTimer = 0;
+  retargets.clear();
+  for (int call = 1; call <= 26; ++call) {
+    CAI& c = call % 2 ? ai : other;
+    c.m_targetSlot = &slots[0];
+    c.m_targetCharacter = &Fighter(0);
+    c.Update(16);
+    if (c.m_targetSlot != &slots[0]) retargets.push_back(call);
+  }
+  EXPECT_EQ(retargets, (std::vector<int>{13, 26}));
+  other.m_commandQueue.clear();
+
+  // An expired target is replaced every frame.
+  Fighter(0).m_expired = 1;
+  ai.m_targetSlot = &slots[0];
+  ai.m_targetCharacter = &Fighter(0);
+  ai.Update(16);
+  EXPECT_EQ(ai.m_targetSlot, &slots[3]);
+}
+
+TEST_F(AiTest, APlatformIsTheFirstPlacedObjectUnderTheFeetAndObjectsWithoutBoxesAreNone) {
+  // A collision file may give an object no slot, or no table at all.
+  CSprite& noSlot = level->m_objects.emplace_back();
+  noSlot.SetNumFrames(1);
+  noSlot.AllocCollisionBoxes(0);
+  level->m_objects.emplace_back().SetNumFrames(1);
+  AddObject(0, 420, 400, 40);
+  AddObject(0, 423, 400, 40);  // under the feet as well, but later in the list
+  AddObject(400, 420, 400, 40);
+  CCharacter& own = Fighter(1);
+  own.SetPosition(100, 297, 0);  // feet one pixel into the floor at 420
+  Fighter(0).SetPosition(0, 297, 0);
+  Look();
+  EXPECT_EQ(ai.m_platform, 2);
+  EXPECT_EQ(ai.m_targetPlatform, 2);
+  EXPECT_EQ(ai.m_previousPlatform, -1);
+
+  // Feet exactly on the surface do not overlap it; in the air the platforms keep their values.
+  own.SetPosition(100, 296, 0);
+  EXPECT_EQ(CAI::FindPlatform(own), -1);
+  own.m_contact.onGround = 0;
+  own.SetPosition(100, 297, 0);
+  EXPECT_EQ(CAI::FindPlatform(own), -1);
+  Look();
+  EXPECT_EQ(ai.m_platform, 2);
+  own.m_contact.onGround = 1;
+  own.SetPosition(500, 297, 0);
+  Look();
+  EXPECT_EQ(ai.m_platform, 4);
+  EXPECT_EQ(ai.m_previousPlatform, 2);
+}
+
+TEST_F(AiTest, BoxesStandOnWholePixelsAndCentresHalveTheBodyOnWholeNumbers) {
+  CCharacter& own = Fighter(1);
+  own.SetCollisionBox(0, 0, 36, 125, 33, 64, BoxKind::Body);
+  own.SetPosition(100.7f, 297.9f, 3.0f);
+  Look();
+  EXPECT_EQ(std::vector<int32_t>(ai.m_ownBox, ai.m_ownBox + 4), (std::vector<int32_t>{133, 333, 164, 422}));
+  EXPECT_FLOAT_EQ(ai.m_ownCenter.x, 100.7f + 15.0f);
+  EXPECT_FLOAT_EQ(ai.m_ownCenter.y, 297.9f + 44.0f);
+  EXPECT_FLOAT_EQ(ai.m_ownCenter.z, 3.0f);
+  EXPECT_EQ(ai.m_targetBox[0], 33);
+  // A frame without a Body box keeps the last one.
+  own.SetCollisionBox(0, 0, 36, 125, 33, 64, BoxKind::Attack);
+  Look();
+  EXPECT_EQ(own.m_bodyBox.right, 64);
+}
+
+TEST_F(AiTest, OnlyTheSamePlatformOrOneStartingAPixelAfterTheOtherIsWithinWalkingReach) {
+  struct Case {
+    const char* name;
+    float bx, by;
+    bool reachable;
+  } cases[] = {
+      {"same place", 0, 420, true},      {"a pixel after", 201, 420, true},
+      {"two pixels after", 202, 420, false}, {"touching", 200, 420, false},
+      {"a pixel before", -201, 420, true}, {"another height", 201, 421, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    level->m_objects.clear();
+    AddObject(0, 420, 200, 40);
+    AddObject(c.bx, c.by, 200, 40);
+    ai.m_platform = 0;
+    ai.m_targetPlatform = 1;
+    EXPECT_EQ(ai.CanReachPlatform(), c.reachable);
+  }
+  ai.m_targetPlatform = 0;
+  EXPECT_TRUE(ai.CanReachPlatform());
+  ai.m_platform = -1;
+  EXPECT_FALSE(ai.CanReachPlatform());
+}
+
+// Both fighters on one long platform, the target `dx` pixels to the right of the own centre.
+class AiFightTest : public AiTest {
+ protected:
+  void Place(float dx) {
+    AddObject(0, 420, 2000, 40);
+    Fighter(1).SetPosition(500, 297, 0);
+    Fighter(0).SetPosition(500 + dx, 297, 0);
+    Look();
+    ASSERT_TRUE(ai.CanReachPlatform());
+  }
+};
+
+TEST_F(AiFightTest, ACrouchingTargetCloseByIsCounteredAfterATurn) {
+  Place(50);
+  Fighter(0).m_machine.m_current = StateId(FighterState::Crouch);
+  Look();
+  std::vector<uint32_t> d = SeedWhere([](auto& v) { return v[0] % 3 == 0; });
+  EXPECT_TRUE(ai.Fight());
+  EXPECT_EQ(Queued(), (Plan{{AICommand::WalkRight, 1}, {AICommand::StrongAttack, 10 + d[1] % 3}}));
+
+  ai.m_commandQueue.clear();
+  d = SeedWhere([](auto& v) { return v[0] % 3 != 0 && v[1] % 2 == 0; });
+  EXPECT_TRUE(ai.CounterCrouchingTarget(AICommand::WalkRight));
+  EXPECT_EQ(Queued(), (Plan{{AICommand::WalkRight, 1}, {AICommand::Crouch, 10 + d[2] % 3},
+                            {AICommand::CrouchAttack, 100 + d[3] % 25}}));
+
+  // Neither branch: the turn is taken back.
+  ai.m_commandQueue = {{AICommand::Jump, 4}};
+  SeedWhere([](auto& v) { return v[0] % 3 != 0 && v[1] % 2 != 0; });
+  EXPECT_FALSE(ai.CounterCrouchingTarget(AICommand::WalkRight));
+  EXPECT_EQ(Queued(), (Plan{{AICommand::Jump, 4}}));
+}
+
+TEST_F(AiFightTest, AStandingTargetFiftyPixelsToTheRightIsJumpedAt) {
+  Place(50);
+  // Not crouching, so no counter; no wall: turn, jump, away, then no special move.
+  const std::vector<uint32_t> d = SeedWhere([](auto& v) { return v[2] % 50 != 0 && v[3] % 20 != 0; });
+  EXPECT_TRUE(ai.Fight());
+  EXPECT_EQ(Queued(), (Plan{{AICommand::WalkRight, 1}, {AICommand::Jump, 50 + d[0] % 15},
+                            {AICommand::WalkLeft, 5 + d[1] % 3}, {AICommand::DownAttack, 100 + d[4] % 25}}));
+}
+
+TEST_F(AiFightTest, ATargetToTheLeftIsJumpedAtOnlyOneTimeInTwenty) {
+  Place(-50);
+  SeedWhere([](auto& v) { return v[0] % 20 != 0; });
+  EXPECT_FALSE(ai.JumpAttack(AICommand::WalkLeft, AICommand::WalkRight));
+  EXPECT_TRUE(ai.m_commandQueue.empty());
+  const std::vector<uint32_t> d = SeedWhere([](auto& v) { return v[0] % 20 == 0 && v[3] % 50 == 0; });
+  EXPECT_TRUE(ai.JumpAttack(AICommand::WalkLeft, AICommand::WalkRight));
+  EXPECT_EQ(Queued(), (Plan{{AICommand::WalkLeft, 1}, {AICommand::Jump, 50 + d[1] % 15},
+                            {AICommand::WalkRight, 5 + d[2] % 3}, {AICommand::JumpThenSpecial, 1}}));
+}
+
+TEST_F(AiFightTest, SpecialsNeedMoreThanTwentyEnergy) {
+  Place(30);
+  Fighter(1).m_health = 90;
+  Fighter(1).m_energy = 20;
+  platform::SeedRand(5);
+  EXPECT_FALSE(ai.TrySpecialAttack());
+  EXPECT_FALSE(ai.TrySpecialMove());
+  EXPECT_EQ(platform::Rand(), Draws(5, 1)[0]);  // and nothing was drawn
+  EXPECT_TRUE(ai.m_commandQueue.empty());
+
+  Fighter(1).m_energy = 21;
+  // Health 100 or below draws both chances; the second replaces the first.
+  SeedWhere([](auto& v) { return v[0] % 300 == 0 && v[1] % 100 == 0; }, 2);
+  EXPECT_TRUE(ai.TrySpecialAttack());
+  EXPECT_EQ(Queued(), (Plan{{AICommand::Special, 1}}));
+  ai.m_commandQueue.clear();
+  SeedWhere([](auto& v) { return v[0] % 300 == 0 && v[1] % 100 != 0; }, 2);
+  EXPECT_TRUE(ai.TrySpecialAttack());
+  EXPECT_EQ(Queued(), (Plan{{AICommand::BestSpecial, 1}}));
+  ai.m_commandQueue.clear();
+  // Otherwise one roll of 200 picks a special by its value.
+  Fighter(1).m_health = 150;
+  SeedWhere([](auto& v) { return v[0] % 200 == 4; }, 1);
+  EXPECT_TRUE(ai.TrySpecialAttack());
+  SeedWhere([](auto& v) { return v[0] % 200 == 2; }, 1);
+  EXPECT_FALSE(ai.TrySpecialAttack());
+  EXPECT_EQ(Queued(), (Plan{{AICommand::BestSpecial2, 1}}));
+}
+
+TEST_F(AiFightTest, AFarTargetIsWalkedToUnlessAWallStandsAhead) {
+  Place(300);
+  const std::vector<uint32_t> d = Draws(3, 1);
+  EXPECT_TRUE(ai.Fight());
+  EXPECT_EQ(Queued(), (Plan{{AICommand::WalkRight, 50 + d[0] % 15}}));
+
+  // A wall where the target's body would stand one body width ahead.
+  ai.m_commandQueue.clear();
+  AddObject(570, 300, 20, 100);
+  Draws(3, 1);
+  EXPECT_TRUE(ai.Fight());
+  EXPECT_EQ(Queued(), (Plan{{AICommand::WalkLeft, 50 + d[0] % 15}}));
+
+  // A target whose frame has no Body box is not fought: the controller follows a path instead.
+  ai.m_commandQueue.clear();
+  Fighter(0).SetCollisionBox(0, 0, kBodyTop, kBodyBottom, kBodyLeft, kBodyRight, BoxKind::Attack);
+  EXPECT_FALSE(ai.Fight());
+}
+
+// A ground node and a ledge node 120 pixels higher, joined both ways.
+class AiPathTest : public AiTest {
+ protected:
+  void SetUp() override {
+    AiTest::SetUp();
+    CNodeGraph& g = level->m_graph;
+    g.SetNode(0, 0, 400, 500);
+    g.SetNode(1, 500, 600, 380);
+    g.AddConnection(0, 1, 130);
+    g.AddConnection(1, 0, 130);
+    StandAt(Fighter(1), 100, 501);
+    StandAt(Fighter(0), 560, 381);
+  }
+  // Puts the fighter's foot point (body middle, lowest edge) at (x, y).
+  static void StandAt(CCharacter& ch, float x, float y) {
+    ch.SetPosition(x - (kBodyLeft + kBodyRight) / 2, y - kBodyBottom, 0);
+  }
+};
+
+TEST_F(AiPathTest, NearestNodesLieWithinFortyFivePixelsOfTheFeet) {
+  EXPECT_EQ(ai.NearestNode(Fighter(1)), 0);
+  EXPECT_EQ(ai.NearestNode(Fighter(0)), 1);
+  StandAt(Fighter(2), 300, 455);
+  EXPECT_EQ(ai.NearestNode(Fighter(2)), 0);
+  StandAt(Fighter(2), 300, 454);
+  EXPECT_EQ(ai.NearestNode(Fighter(2)), -1);
+  // Two nodes as near: the lower number.
+  level->m_graph.SetNode(2, 0, 50, 500);
+  EXPECT_EQ(ai.NearestNode(Fighter(1)), 0);
+  Fighter(1).m_contact.onGround = 0;
+  EXPECT_EQ(ai.NearestNode(Fighter(1)), -1);
+}
+
+TEST_F(AiPathTest, AHigherNodeIsReachedByWalkingAndTheFightersJump) {
+  // Standing on node 0, the step toward node 1 is walk right, Kadrel's jump, walk right.
+  const std::vector<uint32_t> d = Draws(9, 3);
+  EXPECT_FALSE(ai.StepAlongPath(0, 1));
+  EXPECT_TRUE(ai.StepAlongPath(1, -1));
+  EXPECT_EQ(Queued(), (Plan{{AICommand::WalkRight, 5 + d[0] % 3}, {AICommand::Jump, 10 + d[1] % 3},
+                            {AICommand::WalkRight, 5 + d[2] % 3}}));
+
+  // Through the control loop: the fight is out of reach (no platforms), the path is followed and
+  // the first frame of the plan goes to the slot.
+  ai.m_commandQueue.clear();
+  Draws(9, 3);
+  ai.Update(16);
+  EXPECT_EQ(slots[1].m_held, CommandWord(CommandWord::kValid | CommandWord::kRight, 0));
+  EXPECT_EQ(slots[1].m_pressed, slots[1].m_held);
+  EXPECT_EQ(Queued().size(), d[0] % 3 + 5 > 1 ? 3u : 2u);
+
+  // ElderTavin holds the jump longer; Morrek attacks after it; other types do not jump.
+  struct Case {
+    uint32_t fighter;
+    Plan expected;
+  } cases[] = {
+      {102, {{AICommand::WalkRight, 5 + d[0] % 3}, {AICommand::Jump, 50 + d[1] % 15}, {AICommand::WalkRight, 5 + d[2] % 3}}},
+      {104, {{AICommand::WalkRight, 5 + d[0] % 3}, {AICommand::Jump, 50 + d[1] % 15}, {AICommand::Attack, 5 + d[2] % 3}}},
+      {7, {{AICommand::WalkRight, 5 + d[0] % 3}, {AICommand::WalkRight, 5 + d[1] % 3}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fighter);
+    ai.m_commandQueue.clear();
+    ai.m_fighterType = c.fighter;
+    Draws(9, 3);
+    EXPECT_TRUE(ai.StepAlongPath(1, -1));
+    Plan got = Queued();
+    got.resize(c.expected.size(), {});
+    EXPECT_EQ(got, c.expected);
+  }
+}
+
+TEST_F(AiPathTest, StepsBetweenNodesOfOneFloorAndOnANodesMiddle) {
+  CNodeGraph& g = level->m_graph;
+  g.SetNode(0, 0, 40, 500);
+  g.SetNode(1, 300, 340, 500);
+  // The feet in the gap between two nodes of one floor: that pair is behind, the next is tried.
+  StandAt(Fighter(1), 200, 501);
+  EXPECT_FALSE(ai.StepAlongPath(1, 0));
+  EXPECT_TRUE(ai.StepAlongPath(1, -1));
+  ai.m_commandQueue.clear();
+  // Exactly over a lower node's middle: no walk, but the step counts.
+  StandAt(Fighter(1), 650, 420);
+  g.SetNode(1, 640, 660, 500);
+  EXPECT_TRUE(ai.StepAlongPath(1, -1));
+  EXPECT_TRUE(ai.m_commandQueue.empty());
+  EXPECT_FALSE(ai.StepAlongPath(5, -1));
+  EXPECT_FALSE(ai.StepAlongPath(-1, -1));
+  // A path of one node, or none, plans nothing.
+  StandAt(Fighter(0), 100, 501);
+  EXPECT_FALSE(ai.FollowPath());
+  Fighter(0).m_contact.onGround = 0;
+  EXPECT_FALSE(ai.FollowPath());
+  EXPECT_TRUE(ai.m_commandQueue.empty());
+}
+
+TEST_F(AiTest, APlanLeftFromTheLastMatchIsPlayedOutFirst) {
+  ai.m_commandQueue = {{AICommand::Crouch, 2}};
+  ai.Reset();
+  EXPECT_EQ(CAI::s_level, nullptr);
+  EXPECT_FLOAT_EQ(ai.m_factor, 0.75f);
+  CAI::SetLevel(level.get());
+  ai.LinkSlots(slots);
+  ai.Update(16);
+  EXPECT_EQ(slots[1].m_held.word0, CommandWord::kValid | CommandWord::kDown);
+  ai.Update(16);
+  EXPECT_EQ(slots[1].m_held.word0, CommandWord::kValid | CommandWord::kDown);
+}
+
+}  // namespace

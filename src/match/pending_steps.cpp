@@ -1,6 +1,6 @@
 // Steps of the match frame whose parts are not in the game yet. Each does nothing until its part
 // arrives: the network game's final scores and snapshots, the computer players, the fighters'
-// timed specials and match sounds, the head-up display and the menu overlay.
+// timed specials and match sounds, and the head-up display.
 #include "world/game_object.h"
 
 void CGameObject::SendFinalScores() {}
@@ -10,4 +10,3 @@ void CGameObject::UpdateCharacterSpecials(CCharacter*) {}
 void CGameObject::UpdateSound() {}
 void CGameObject::UpdateHud() {}
 void CGameObject::DrawHud(SpriteBatch*, uint8_t) {}
-void CGameObject::DrawMenuOverlay(SpriteBatch*) {}

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "engine/input.h"
-#include "match/menu.h"
+#include "match/menus/menu.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "shell/fatal_error.h"

@@ -30,7 +30,14 @@ class CGameObject : public CGFX {
   bool InitDSound();
   bool Shutdown();
 
+  // The menu frame (match/menus/menu_flow.cpp): the lobby steps of a network game, and the
+  // command an activated entry left.
   void RunMenus();
+  bool RunLobby();
+  void CarryOutMenuCommand();
+  void AfterMatch();
+  // The next match of the same ladder or network game; false when a client cannot join again.
+  bool SetupNextMatch();
   void RunGame();
   void RenderScene(uint32_t r, uint32_t g, uint32_t b);
   // The match frame and its rules (match/run_game.cpp); the mode arguments are not read: the
@@ -51,8 +58,6 @@ class CGameObject : public CGFX {
   void UpdateSound();
   void UpdateHud();
   void DrawHud(SpriteBatch* sprite, uint8_t localIndex);
-  // The menu's contents, highlights and (in full screen) its cursor.
-  void DrawMenuOverlay(SpriteBatch* sprite);
 
   // After a lost device: the device is made again in the same mode and the textures fetched again.
   void RestoreDevice();
@@ -97,7 +102,7 @@ class CGameObject : public CGFX {
   uint32_t m_numBots = 0;
   uint8_t m_matchOver = 0;
   int32_t m_slowMotionMs = 0;
-  uint32_t m_killLimit = 0;
+  uint32_t m_killLimit = 0;  // set by the menus when a match starts
   int32_t m_winner = -1;
   int32_t m_countdownMs = 0;
   int32_t m_countdownDigit = 0;
@@ -124,9 +129,6 @@ class CGameObject : public CGFX {
 
   CPhysics m_physics;
   CQuorNet m_net;
-  // What the result screen of the last finished match shows.
-  MatchResult m_result;
-
   // Every participant of a match, index = player index.
   PlayerSlot m_players[64];
 

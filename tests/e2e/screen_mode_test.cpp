@@ -5,6 +5,7 @@
 #include <filesystem>
 
 // The game's headers first: X11's macros (None, Window) would clash with their names.
+#include "match/menus/menu.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
 #include "shell/error_message.h"
@@ -94,6 +95,9 @@ TEST(ScreenModes, SwitchToFullScreenAndBackInARealWindow) {
       FAIL() << message.Text();
     }
     ASSERT_TRUE(game.IsWindowed());
+    // As in a match without a menu, where every switch fetches the radar again.
+    delete game.m_menu;
+    game.m_menu = nullptr;
     const Window xWindow = display.Find(kTitle, 10s);
     ASSERT_NE(xWindow, 0u);
     game.RenderScene(0, 0, 0);

@@ -169,12 +169,15 @@ void Menu::UpdateOne() {
     break;
   }
   m_screenMs += dt;
+  if (m_screenMs < m_autoMs) m_timedFired = 0;  // a restarted screen time arms it again
   if (m_autoMs != 0.0 && m_screenMs >= m_autoMs) {
     if (m_timedItem.kind == ITEM_LINK) {
       SetMenu(m_timedItem.link);
-    } else if (m_timedItem.kind != ITEM_NONE && m_timedItem.action) {
+    } else if (m_timedItem.kind != ITEM_NONE && m_timedItem.action && !m_timedFired) {
+      // Once: firing on every later frame would choose again whatever the player took back.
       m_timedItem.action(*this);
       m_activate = 1;
+      m_timedFired = 1;
     }
   }
 }

@@ -172,6 +172,7 @@ class Menu {
   uint8_t m_historyBack = 1;
   double m_screenMs = 0.0;
   double m_autoMs = 0.0;
+  uint8_t m_timedFired = 0;  // the timed action ran since the screen time last passed its time
   int8_t m_stepLeft = 0;
   int8_t m_stepRight = 0;
   int8_t m_stepUp = -1;

@@ -1,5 +1,6 @@
 // Drawing of the overlay: pictures with their entries' texts, the countdown, the message, the
 // highlight frames over the fighter icons, and the cursor.
+#include <algorithm>
 #include <string>
 
 #include "engine/font.h"
@@ -67,7 +68,8 @@ void Menu::DrawOne(SpriteBatch* sprite, float ox, float oy) {
   }
   DrawPanel(sprite);
   if (m_showCountdown) {
-    const uint8_t s = static_cast<uint8_t>(static_cast<int32_t>((m_autoMs - m_screenMs) * 0.001));
+    // Stops at 0 once the time has run out.
+    const uint8_t s = static_cast<uint8_t>(std::max(0, static_cast<int32_t>((m_autoMs - m_screenMs) * 0.001)));
     const char digits[3] = {static_cast<char>('0' + (s % 100) / 10), static_cast<char>('0' + s % 10), '\0'};
     DrawFontText(sprite, digits, kCountdownSize, static_cast<int32_t>(m_countdownX - ox),
                  static_cast<int32_t>(m_countdownY - oy), 0);

@@ -84,6 +84,7 @@ void Menu::SetMenu(MenuId id) {
   m_timedItem = MenuItem{};
   m_screenMs = 0.0;
   m_autoMs = 0.0;
+  m_timedFired = 0;
   m_labelCount = 0;
   m_selectEnabled = 1;
   m_historyBack = 1;

@@ -168,8 +168,8 @@ void Menu::UpdateOne() {
     Follow(g.m_picture->m_pos.y, m_viewY, dt, m_followSpeedY, kPageHeight);
     break;
   }
-  m_screenMs += dt;
   if (m_screenMs < m_autoMs) m_timedFired = 0;  // a restarted screen time arms it again
+  m_screenMs += dt;
   if (m_autoMs != 0.0 && m_screenMs >= m_autoMs) {
     if (m_timedItem.kind == ITEM_LINK) {
       SetMenu(m_timedItem.link);

@@ -2,11 +2,7 @@
 
 #include <algorithm>
 
-namespace {
-
-SpawnFoodFn g_spawnFood = nullptr;
-
-}  // namespace
+#include "world/food.h"
 
 uint32_t MoveSetFrameCount(uint32_t fighterType) {
   if (!IsFighterType(fighterType)) return 0;
@@ -112,8 +108,6 @@ void EndSpecialOnGround(PlayerSlot* slot) {
   }
 }
 
-void SetFoodSpawner(SpawnFoodFn spawner) { g_spawnFood = spawner; }
-
 void DieAndDropFood(PlayerSlot* slot, const AnimRange& deadRange) {
   CCharacter& ch = CharacterOf(slot);
   const int32_t food = platform::Rand() % 16;
@@ -122,10 +116,11 @@ void DieAndDropFood(PlayerSlot* slot, const AnimRange& deadRange) {
   ch.m_health = 0;
   ch.m_droppedFood = food;
 
-  float x = ch.m_pos.x + 32.0f;
-  if (ch.m_contact.blocked) x = ch.m_contact.impulseX > 0.0f ? ch.m_pos.x + 20.0f : ch.m_pos.x + 48.0f;
+  ch.m_dropNear = ch.m_contact.blocked != 0 ? 1 : 0;
+  ch.m_dropSide = ch.m_contact.impulseX > 0.0f ? 1 : 0;
+  const float x = FoodDropX(ch.m_pos.x, ch.m_dropNear != 0, ch.m_dropSide != 0);
   // Without the food kinds no item is dropped; the death goes on.
-  if (g_spawnFood) g_spawnFood(static_cast<int32_t>(kFirstFoodKind) + food, x, ch.m_pos.y - 32.0f, &ch);
+  SpawnFood(static_cast<int32_t>(kFirstFoodKind) + food, x, ch.m_pos.y - kFoodDropRise, &ch);
 
   ch.m_deathTime = timeGetTime();
   slot->m_deaths += 1;

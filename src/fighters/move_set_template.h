@@ -252,10 +252,6 @@ void DieAndDropFood(PlayerSlot* slot, const AnimRange& deadRange);
 // The end of a special on the ground: a fighter its cost drained dies by its own hand.
 void EndSpecialOnGround(PlayerSlot* slot);
 
-// Food a dying fighter drops goes through this; null (food items not in the game) drops nothing.
-using SpawnFoodFn = bool (*)(int32_t kind, float x, float y, CCharacter* owner);
-void SetFoodSpawner(SpawnFoodFn spawner);
-
 // The match's respawn: a dead fighter with lives left comes back with full health and energy once
 // over 4000 ms have passed since its death. The caller places it afterwards. True when it did.
 bool RespawnIfDue(PlayerSlot* slot);

@@ -1,10 +1,8 @@
 // Steps of the match frame whose parts are not in the game yet. Each does nothing until its part
-// arrives: the network game's final scores and snapshots, the computer players, the fighters'
-// timed specials and match sounds, and the head-up display.
+// arrives: the computer players, the fighters' timed specials and match sounds, and the
+// head-up display.
 #include "world/game_object.h"
 
-void CGameObject::SendFinalScores() {}
-void CGameObject::ApplyServerSnapshot() {}
 void CGameObject::UpdateComputerPlayers() {}
 void CGameObject::UpdateCharacterSpecials(CCharacter*) {}
 void CGameObject::UpdateSound() {}

@@ -76,6 +76,8 @@ void CCharacter::ClearWhole() {
   m_forceX = 0.0f;
   m_forceY = 0.0f;
   m_droppedFood = 0;
+  m_dropNear = 0;
+  m_dropSide = 0;
   m_damagedBy = NO_ATTACKER;
 }
 

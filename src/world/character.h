@@ -107,6 +107,10 @@ class CCharacter : public CSprite {
   float m_forceX = 0.0f;
   float m_forceY = 0.0f;
   int32_t m_droppedFood = NO_DROPPED_FOOD;
+  // How the last drop was placed (blocked sideways; pushed right), kept for the clients, which
+  // place the item by the same rule once the contact record is long gone.
+  uint8_t m_dropNear = 0;
+  uint8_t m_dropSide = 0;
   // Who dealt the blow that put the fighter in Damaged: the hit record is cleared by the next
   // sprite update, but a fighter dying of that blow frames later still credits its attacker.
   int32_t m_damagedBy = NO_ATTACKER;

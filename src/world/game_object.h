@@ -50,9 +50,12 @@ class CGameObject : public CGFX {
   // The pause menu over the running match; the result screen once the slow motion has run out.
   void OpenPauseMenu();
   void OpenResultScreen();
-  // Steps of the match frame whose parts are not in the game yet (match/pending_steps.cpp).
+  // The network game's steps of the match frame (match/net/game_net.cpp): the server's snapshot
+  // of every fighter and its final scores, and a client applying the server's records.
+  void BuildSnapshotRecords();
   void SendFinalScores();
   void ApplyServerSnapshot();
+  // Steps of the match frame whose parts are not in the game yet (match/pending_steps.cpp).
   void UpdateComputerPlayers();
   void UpdateCharacterSpecials(CCharacter* character);
   void UpdateSound();
@@ -128,7 +131,8 @@ class CGameObject : public CGFX {
   CSound* m_announcerSounds[kAnnouncerSoundCount] = {};
 
   CPhysics m_physics;
-  CQuorNet m_net;
+  CQuorNet m_net{2, 0, JOIN_PORT, COMMAND_PORT, SNAPSHOT_PORT, PLAYER_STATE_PORT, JOIN_TIMEOUT_MS,
+                SNAPSHOT_INTERVAL_MS, 5, 5, [this] { BuildSnapshotRecords(); }, m_players};
   // Every participant of a match, index = player index.
   PlayerSlot m_players[64];
 

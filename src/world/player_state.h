@@ -7,4 +7,8 @@
 struct PlayerState {
   uint32_t word0 = 0;
   uint32_t word1 = 0;
+
+  // Equal when bits 0-15 of the first words agree (type, count, ready, start, fighter, player);
+  // map, colour, lives and mode are not compared.
+  bool operator==(const PlayerState& other) const { return ((word0 ^ other.word0) & 0xFFFFu) == 0; }
 };

@@ -44,6 +44,8 @@ TEST(DefaultDataSet, TheMasterListsLoadEveryProjectileAndFoodKind) {
         hasFoodBox = hasFoodBox || food.kind == BoxKind::Food;
       }
       EXPECT_TRUE(hasFoodBox) << kFoodNames[kind - 200];
+      // A dropped item must go away some time.
+      EXPECT_GT(s->GetLifetime(), 0) << kFoodNames[kind - 200];
     }
   }
 }

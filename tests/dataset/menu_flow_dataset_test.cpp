@@ -205,44 +205,8 @@ TEST_F(MenuFlow, LobbyColoursFollowSlotZerosAndANewcomerRestartsTheCountdown) {
   EXPECT_EQ(Root().m_markCount, 2);
 }
 
-TEST_F(MenuFlow, AHostedKillRaceIsSetUpWithinTheLimitsOfAMatch) {
-  Root().SetMenu(MENU_MAIN);
-  Root().SetMenu(MENU_MULTIPLAYER);
-  Root().SetMenu(MENU_HOST);
-  Menu& host = Root();
-  host.m_items[1].text = "Serial Killer";
-  host.m_items[3].text = "7";  // seven computer players
-  host.m_items[4].text = "2";  // in a game of two
-  host.m_items[5].text = "0";  // a kill limit of 0
-  Activate(0);
-  ASSERT_EQ(Root().m_menuId, MENU_LOBBY);
-  EXPECT_EQ(g_menuMaxPlayers, 2);
-  EXPECT_EQ(g_menuBots, 1);
-  EXPECT_EQ(game->m_net.m_playerCount, 2u);
-  EXPECT_EQ(game->m_net.m_maxPlayers, 2u);
-
-  Activate(3);  // the host chooses Valtrin and is ready
-  EXPECT_EQ(Field(0, lobby::kReady), 1u);
-  Frame();
-  ASSERT_EQ(game->m_menu, nullptr);
-  ASSERT_EQ(game->m_screenState, SCREEN_GAME);
-  EXPECT_EQ(game->m_players[0].m_fighterId, 103u);
-  EXPECT_EQ(game->m_killLimit, 1u) << "a kill race is won by one kill at least";
-  for (int i = 0; i < 2; ++i) EXPECT_EQ(game->m_players[i].m_character->m_lives, 1);
-
-  // After the match the host is back in the lobby on the next map, with the same computer player.
-  Finish(0);
-  Activate(0);
-  ASSERT_NE(game->m_menu, nullptr);
-  EXPECT_EQ(Root().m_menuId, MENU_LOBBY);
-  EXPECT_EQ(Root().m_wayBack, MENU_MULTIPLAYER);
-  EXPECT_EQ(game->m_screenState, SCREEN_MENUS);
-  EXPECT_EQ(Field(0, lobby::kMap), 1u);
-  EXPECT_EQ(game->m_net.m_playerCount, 2u);
-  EXPECT_EQ(game->m_players[0].m_wins, 1);
-}
-
-TEST_F(MenuFlow, TheMenuKeyInTheLobbyTakesTheChoiceBackThenLeaves) {
+// Both hosted games run in one test: the game's ports are bound once per process.
+TEST_F(MenuFlow, HostedGamesTheLobbyKeyAndAKillRaceWithinTheLimitsOfAMatch) {
   Root().SetMenu(MENU_MAIN);
   Root().SetMenu(MENU_MULTIPLAYER);
   Root().SetMenu(MENU_HOST);
@@ -274,6 +238,40 @@ TEST_F(MenuFlow, TheMenuKeyInTheLobbyTakesTheChoiceBackThenLeaves) {
   EXPECT_EQ(game->m_net.m_role, ROLE_NONE);
   EXPECT_EQ(game->m_net.m_playerCount, 0u);
   EXPECT_EQ(game->m_net.m_localIndex, 0u);
+
+
+  // Hosted again, as a kill race of two against seven computer players and a limit of 0.
+  Menu& host = Root();
+  host.m_items[1].text = "Serial Killer";
+  host.m_items[3].text = "7";  // seven computer players
+  host.m_items[4].text = "2";  // in a game of two
+  host.m_items[5].text = "0";  // a kill limit of 0
+  Activate(0);
+  ASSERT_EQ(Root().m_menuId, MENU_LOBBY);
+  EXPECT_EQ(g_menuMaxPlayers, 2);
+  EXPECT_EQ(g_menuBots, 1);
+  EXPECT_EQ(game->m_net.m_playerCount, 2u);
+  EXPECT_EQ(game->m_net.m_maxPlayers, 2u);
+
+  Activate(3);  // the host chooses Valtrin and is ready
+  EXPECT_EQ(Field(0, lobby::kReady), 1u);
+  Frame();
+  ASSERT_EQ(game->m_menu, nullptr);
+  ASSERT_EQ(game->m_screenState, SCREEN_GAME);
+  EXPECT_EQ(game->m_players[0].m_fighterId, 103u);
+  EXPECT_EQ(game->m_killLimit, 1u) << "a kill race is won by one kill at least";
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(game->m_players[i].m_character->m_lives, 1);
+
+  // After the match the host is back in the lobby on the next map, with the same computer player.
+  Finish(0);
+  Activate(0);
+  ASSERT_NE(game->m_menu, nullptr);
+  EXPECT_EQ(Root().m_menuId, MENU_LOBBY);
+  EXPECT_EQ(Root().m_wayBack, MENU_MULTIPLAYER);
+  EXPECT_EQ(game->m_screenState, SCREEN_MENUS);
+  EXPECT_EQ(Field(0, lobby::kMap), 1u);
+  EXPECT_EQ(game->m_net.m_playerCount, 2u);
+  EXPECT_EQ(game->m_players[0].m_wins, 1);
 }
 
 }  // namespace

@@ -50,7 +50,6 @@ class FighterTest : public ::testing::Test {
     Hold(0);
   }
   void TearDown() override {
-    SetFoodSpawner(nullptr);
     platform::ReleaseClockForTest();
   }
 

@@ -1,6 +1,9 @@
+#include <memory>
 #include <vector>
 
 #include "fighter_fixture.h"
+#include "fixtures/food_masters.h"
+#include "world/game_object.h"
 
 namespace {
 
@@ -241,12 +244,10 @@ TEST_F(MoveSetTemplateTest, TauntEndsAfterItsTimeServedOrNot) {
 }
 
 TEST_F(MoveSetTemplateTest, DeathCountsLosesALifeAndDropsFood) {
-  struct Spawn {
-    int32_t kind;
-    float x, y;
-    CCharacter* owner;
-  };
-  static std::vector<Spawn> spawns;
+  // The dropped item goes into the running game's level.
+  auto game = std::make_unique<CGameObject>();
+  fixtures::AddFoodMasters(game->m_masterLists);
+  g_game = game.get();
   struct Case {
     bool blocked;
     float impulseX;
@@ -255,11 +256,7 @@ TEST_F(MoveSetTemplateTest, DeathCountsLosesALifeAndDropsFood) {
   const Case cases[] = {{false, 5.0f, 32.0f}, {true, 5.0f, 20.0f}, {true, 0.0f, 48.0f}};
   for (const Case& c : cases) {
     SetUp();
-    spawns.clear();
-    SetFoodSpawner([](int32_t kind, float x, float y, CCharacter* owner) {
-      spawns.push_back({kind, x, y, owner});
-      return true;
-    });
+    game->m_level.m_foodItems.clear();
     ch.m_pos = {300.0f, 200.0f, 0.0f};
     ch.m_health = 10;
     ch.m_contact.hit = 1;
@@ -282,13 +279,33 @@ TEST_F(MoveSetTemplateTest, DeathCountsLosesALifeAndDropsFood) {
     EXPECT_EQ(ch.m_expired, 1);
     EXPECT_EQ(ch.m_droppedFood, food);
     EXPECT_EQ(ch.m_deathTime, Now());
-    ASSERT_EQ(spawns.size(), 1u);
-    EXPECT_EQ(spawns[0].kind, 200 + food);
-    EXPECT_FLOAT_EQ(spawns[0].x, 300.0f + c.dx);
-    EXPECT_FLOAT_EQ(spawns[0].y, 168.0f);
-    EXPECT_EQ(spawns[0].owner, &ch);
+    const auto& items = game->m_level.m_foodItems;
+    ASSERT_EQ(items.size(), 1u);
+    const CSprite& item = items.front();
+    EXPECT_EQ(item.m_kind, 200 + food);
+    EXPECT_FLOAT_EQ(item.m_pos.x, 300.0f + c.dx);
+    EXPECT_FLOAT_EQ(item.m_pos.y, 168.0f);
+    EXPECT_FLOAT_EQ(item.m_pos.z, 4.0f);
+    EXPECT_FLOAT_EQ(item.m_velocity[0], 0.0f);
+    EXPECT_FLOAT_EQ(item.m_velocity[1], -100.0f);
+    EXPECT_EQ(item.m_owner, static_cast<CSprite*>(&ch));
     ch.m_machine.Shutdown();
   }
+  g_game = nullptr;
+}
+
+TEST_F(MoveSetTemplateTest, WithoutAllFoodMastersADeathDropsNothingAndGoesOn) {
+  auto game = std::make_unique<CGameObject>();
+  fixtures::AddFoodMasters(game->m_masterLists, 16);  // pudding missing
+  g_game = game.get();
+  DieAndDropFood(&slot, SingleFrame(13));
+  EXPECT_TRUE(game->m_level.m_foodItems.empty());
+  EXPECT_EQ(ch.m_lives, 2);
+  EXPECT_EQ(slot.m_deaths, 1);
+  g_game = nullptr;
+  // No game at all: the same.
+  DieAndDropFood(&slot, SingleFrame(13));
+  EXPECT_EQ(ch.m_lives, 1);
 }
 
 TEST_F(MoveSetTemplateTest, AFighterDyingOfABlowFramesLaterCreditsItsAttacker) {

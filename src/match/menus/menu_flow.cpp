@@ -8,7 +8,7 @@
 #include "engine/input.h"
 #include "match/menus/lobby_state.h"
 #include "match/menus/menu.h"
-#include "match/menus/net_standins.h"
+#include "match/net/server_history.h"
 #include "match/menus/screens.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"

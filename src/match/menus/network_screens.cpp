@@ -5,7 +5,7 @@
 #include <string>
 
 #include "match/menus/menu_actions.h"
-#include "match/menus/net_standins.h"
+#include "match/net/server_history.h"
 #include "match/menus/screens.h"
 #include "match/run_game.h"
 #include "world/fileio/fileio_ldf.h"

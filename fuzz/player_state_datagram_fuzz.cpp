@@ -1,0 +1,14 @@
+// Lobby records on arbitrary datagrams, as the server and as a client receive them.
+#include "net_fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const char* sender = net_fuzz::Sender(data, size);
+  CGameObject& server = net_fuzz::Server();
+  const uint32_t players = server.m_net.m_playerCount;
+  server.m_net.OnPlayerStateDatagram(data, size, sender);
+  if (server.m_net.m_playerCount != players) __builtin_trap();  // only joins change the count
+  CGameObject& client = net_fuzz::Client();
+  client.m_net.OnPlayerStateDatagram(data, size, sender);
+  if (client.m_net.m_playerCount > MAX_NET_PLAYERS) __builtin_trap();
+  return 0;
+}

@@ -1,0 +1,86 @@
+// The game object's side of the network game: the server's snapshot and final scores, and a
+// client applying what the server decided.
+#include <algorithm>
+#include <cmath>
+
+#include "match/net/quor_net.h"
+#include "world/food.h"
+#include "world/game_object.h"
+#include "world/names.h"
+
+namespace {
+
+uint32_t NetPlayers(const CGameObject& game) { return std::min(game.m_net.m_playerCount, MAX_NET_PLAYERS); }
+
+}  // namespace
+
+void CGameObject::BuildSnapshotRecords() {
+  const uint32_t count = NetPlayers(*this);
+  for (uint32_t i = 0; i < count; ++i) {
+    CCharacter* ch = m_players[i].m_character;
+    if (!ch) continue;
+    const CollisionState& contact = ch->m_contact;
+    const bool hit = contact.hit != 0;
+    // A drop reports how the fighter's own death placed it; the contact may have changed since.
+    const bool dropped = ch->m_droppedFood != NO_DROPPED_FOOD;
+    const bool dropSide = dropped ? ch->m_dropSide != 0 : contact.impulseX > 0.0f;
+    const bool dropNear = dropped ? ch->m_dropNear != 0 : contact.blocked == 1;
+    m_net.AddSnapshotRecord(i, ch->m_droppedFood, static_cast<int32_t>(std::trunc(ch->m_pos.x)),
+                            static_cast<int32_t>(std::trunc(ch->m_pos.y)), ch->m_health, ch->m_energy,
+                            ch->m_stateBits & 0x7Fu, ch->m_frame, ch->m_facing, ch->m_lives, dropSide, dropNear,
+                            hit && ch->m_soundFlagA, false, false);
+    // A drop is reported once.
+    ch->m_droppedFood = NO_DROPPED_FOOD;
+  }
+}
+
+void CGameObject::SendFinalScores() {
+  m_net.ClearSnapshot();
+  const uint32_t count = NetPlayers(*this);
+  for (uint32_t i = 0; i < count; ++i) {
+    const PlayerSlot& slot = m_players[i];
+    m_net.AddSnapshotRecord(i, 0, slot.m_kills, slot.m_deaths, slot.m_suicides, 0, 0, 0, 0, 0, false, false, false,
+                            false, true);
+    if (slot.m_character) slot.m_character->m_droppedFood = NO_DROPPED_FOOD;
+  }
+  m_net.SendSnapshotToAll();
+  m_net.KeepFinalScores();
+}
+
+void CGameObject::ApplyServerSnapshot() {
+  const uint32_t count = NetPlayers(*this);
+  const SnapshotRecord* records = m_net.ReceivedRecords();
+  for (uint32_t k = 0; k < m_net.ReceivedCount(); ++k) {
+    const SnapshotRecord& r = records[k];
+    namespace f = snap_field;
+    const uint32_t player = GetSnap(r, f::kPlayer);
+    if (player >= count) continue;
+    PlayerSlot& slot = m_players[player];
+    if (GetSnap(r, f::kScores)) {
+      slot.m_kills = static_cast<uint8_t>(GetSnap(r, f::kX));
+      slot.m_deaths = static_cast<uint8_t>(GetSnap(r, f::kY));
+      slot.m_suicides = static_cast<uint8_t>(GetSnap(r, f::kHealth));
+      continue;
+    }
+    CCharacter* ch = slot.m_character;
+    if (!ch) continue;
+    const float x = static_cast<float>(GetSnap(r, f::kX));
+    const float y = static_cast<float>(GetSnap(r, f::kY));
+    ch->m_pos.x = x;
+    ch->m_pos.y = y;
+    ch->m_energy = static_cast<int32_t>(GetSnap(r, f::kEnergy));
+    ch->m_health = static_cast<int32_t>(GetSnap(r, f::kHealth));
+    ch->m_stateBits = GetSnap(r, f::kStatus);
+    const uint32_t frame = GetSnap(r, f::kFrame);
+    if (frame < ch->GetNumFrames()) ch->SetAnimationRange(frame, frame);
+    ch->m_facing = GetSnap(r, f::kFacing);
+    ch->m_lives = static_cast<int32_t>(GetSnap(r, f::kLives));
+    const uint32_t drop = GetSnap(r, f::kDrop);
+    if (drop <= 16) {
+      // Placed by the same rule as on the server.
+      const float dropX = FoodDropX(x, GetSnap(r, f::kDropNear) != 0, GetSnap(r, f::kDropSide) != 0);
+      SpawnFoodItem(m_masterLists, m_level.m_foodItems, FIRST_FOOD_KIND + static_cast<int32_t>(drop), dropX,
+                    y - kFoodDropRise, ch);
+    }
+  }
+}

@@ -1,0 +1,297 @@
+#include "match/net/quor_net.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "platform/clock.h"
+#include "platform/udp.h"
+#include "shell/error_message.h"
+#include "world/player_slot.h"
+
+namespace {
+
+void CopyAddress(char* to, const char* from) {
+  std::strncpy(to, from, 15);
+  to[15] = '\0';
+}
+
+}  // namespace
+
+CQuorNet::CQuorNet(uint8_t major, uint8_t minor, uint16_t joinPort, uint16_t commandPort, uint16_t snapshotPort,
+                   uint16_t statePort, uint32_t joinTimeout, uint32_t snapshotInterval, uint32_t, uint32_t,
+                   SnapshotCallback callback, PlayerSlot* slots)
+    : m_ports{joinPort, commandPort, snapshotPort, statePort},
+      m_snapshotInterval(snapshotInterval),
+      m_joinTimeout(joinTimeout),
+      m_snapshotCallback(std::move(callback)),
+      m_slots(slots) {
+  Init(major, minor);
+}
+
+CQuorNet::~CQuorNet() {
+  for (int& socket : m_sockets) {
+    if (socket != kNoSocket) CloseSocket(socket);
+    socket = kNoSocket;
+  }
+}
+
+void CQuorNet::CreateSockets() {
+  if (m_socketsCreated) return;
+  try {
+    for (uint32_t p = 0; p < NUM_NET_PORTS; ++p) {
+      m_sockets[2 * p] = CreateSocket();
+      Bind(m_sockets[2 * p], m_ports[p]);
+      SetNonBlocking(m_sockets[2 * p]);
+      m_sockets[2 * p + 1] = CreateSocket();
+    }
+  } catch (...) {
+    // A later attempt starts afresh rather than binding the ports twice.
+    for (int& socket : m_sockets) {
+      if (socket != kNoSocket) CloseSocket(socket);
+      socket = kNoSocket;
+    }
+    throw;
+  }
+  m_socketsCreated = true;
+}
+
+void CQuorNet::ResetExchange() {
+  for (auto& row : m_stateCache) std::fill(std::begin(row), std::end(row), PlayerState{});
+  m_lastHeldSent = CommandWord();
+  m_lastPressedSent = CommandWord();
+  std::fill(std::begin(m_peer), std::end(m_peer), false);
+  m_finalScoreCount = 0;
+  m_snapshotCount = 0;
+  m_receivedCount = 0;
+  m_snapshotClockStarted = false;
+}
+
+void CQuorNet::BecomeServer(bool singlePlayer, uint32_t maxPlayers) {
+  if (maxPlayers > MAX_NET_PLAYERS) throw MakeErrorMessage("(CQuorNet::BecomeServer) - Invalid p_maxPlayers");
+  ResetExchange();
+  m_maxPlayers = maxPlayers;
+  m_singlePlayer = singlePlayer ? 1 : 0;
+  m_role = ROLE_SERVER;
+  CopyAddress(m_serverAddress, m_localIP);
+  // A single-player match is a server game nobody can join: no sockets.
+  if (!singlePlayer) CreateSockets();
+  m_localIndex = 0;
+  if (m_slots) {
+    m_slots[0].m_index = 0;
+    m_slots[0].m_address = m_serverAddress;
+  }
+  m_playerCount = 1;
+}
+
+bool CQuorNet::JoinServer(const char* address) {
+  if (!platform::ParseDottedAddress(address, nullptr)) return false;
+  CreateSockets();
+  uint8_t bytes[JOIN_MESSAGE_SIZE];
+  const uint32_t request = JOIN_REQUEST;
+  PutWords(&request, 1, bytes);
+  SendTo(PORT_JOIN, address, bytes, sizeof bytes);
+  if (!WaitForJoinReply(address)) return false;
+  m_role = ROLE_CLIENT;
+  m_singlePlayer = 0;
+  return true;
+}
+
+bool CQuorNet::WaitForJoinReply(const char* address) {
+  const uint32_t start = timeGetTime();
+  while (timeGetTime() - start <= m_joinTimeout) {
+    uint8_t buffer[JOIN_MESSAGE_SIZE];
+    char sender[16] = {};
+    const int32_t length = ReceiveWhole(buffer, sizeof buffer, sender, ReceiveSocket(PORT_JOIN));
+    if (length < 0) continue;
+    uint32_t word = 0;
+    if (!DecodeJoin(buffer, static_cast<size_t>(length), &word) || !GetField(&word, join_field::kReply)) continue;
+    // Only the server asked may answer, and only with a count a match can hold.
+    if (std::strcmp(sender, address) != 0) continue;
+    const uint32_t players = GetField(&word, join_field::kPlayers);
+    if (players < 2 || players > MAX_NET_PLAYERS) continue;
+    ResetExchange();
+    m_playerCount = players;
+    m_localIndex = players - 1;
+    CopyAddress(m_serverAddress, sender);
+    m_peer[0] = true;
+    return true;
+  }
+  return false;
+}
+
+void CQuorNet::Leave() {
+  m_role = ROLE_NONE;
+  m_playerCount = 0;
+  ResetExchange();
+}
+
+bool CQuorNet::IsNetworkPeer(uint32_t i) const { return i < MAX_NET_PLAYERS && m_peer[i]; }
+
+int32_t CQuorNet::PeerIndexOf(const char* sender) const {
+  if (!m_slots) return -1;
+  for (uint32_t j = 1; j < std::min(m_playerCount, MAX_NET_PLAYERS); ++j) {
+    if (m_peer[j] && m_slots[j].m_address == sender) return static_cast<int32_t>(j);
+  }
+  return -1;
+}
+
+void CQuorNet::DrainSocket(NetPort port, DatagramHandler handler) {
+  if (ReceiveSocket(port) == kNoSocket) return;
+  for (uint32_t n = 0; n < MAX_DATAGRAMS_PER_FRAME; ++n) {
+    uint8_t buffer[kMaxDatagram];
+    char sender[16] = {};
+    const int32_t length = ReceiveWhole(buffer, sizeof buffer, sender, ReceiveSocket(port));
+    if (length < 0) return;
+    // Longer than any message: already off the socket, dropped.
+    if (static_cast<size_t>(length) <= sizeof buffer) (this->*handler)(buffer, static_cast<size_t>(length), sender);
+  }
+}
+
+void CQuorNet::SendTo(NetPort port, const char* address, const uint8_t* data, size_t length) {
+  if (SendSocket(port) == kNoSocket) return;
+  Send(SendSocket(port), address, m_ports[port], data, static_cast<uint8_t>(length));
+}
+
+void CQuorNet::ReplyToJoin(const char* sender, uint32_t players) {
+  const uint32_t reply = MakeJoinReply(JOIN_REQUEST, players);
+  uint8_t bytes[JOIN_MESSAGE_SIZE];
+  PutWords(&reply, 1, bytes);
+  SendTo(PORT_JOIN, sender, bytes, sizeof bytes);
+}
+
+void CQuorNet::SendStates(uint32_t client, const PlayerState* states, uint32_t count) {
+  if (count == 0 || !IsNetworkPeer(client)) return;
+  uint8_t bytes[MAX_STATE_RECORDS * PLAYER_STATE_SIZE];
+  for (uint32_t k = 0; k < count; ++k) {
+    PlayerState out = states[k];
+    // Receivers read count x 8 bytes: the count travels in the first record, never in a cache.
+    SetState(out, state_field::kCount, k == 0 ? count : 0);
+    PutState(out, bytes + k * PLAYER_STATE_SIZE);
+  }
+  SendTo(PORT_PLAYER_STATE, m_slots[client].m_address.c_str(), bytes, count * PLAYER_STATE_SIZE);
+}
+
+void CQuorNet::AcceptPlayers() { DrainSocket(PORT_JOIN, &CQuorNet::OnJoinDatagram); }
+
+void CQuorNet::OnJoinDatagram(const uint8_t* data, size_t length, const char* sender) {
+  if (m_role != ROLE_SERVER || !m_slots) return;
+  uint32_t word = 0;
+  // A reply keeps the request bit: only a request without the reply bit is a join.
+  if (!DecodeJoin(data, length, &word) || !GetField(&word, join_field::kRequest) ||
+      GetField(&word, join_field::kReply)) {
+    return;
+  }
+  const int32_t known = PeerIndexOf(sender);
+  if (known >= 1) {
+    // The player asks again: its own index back, then every client hears every state again.
+    ReplyToJoin(sender, static_cast<uint32_t>(known) + 1);
+    const uint32_t players = std::min(m_playerCount, MAX_NET_PLAYERS);
+    for (uint32_t j = 1; j < players; ++j) {
+      PlayerState states[MAX_NET_PLAYERS];
+      uint32_t count = 0;
+      for (uint32_t i = 0; i < players; ++i) {
+        const PlayerState& s = m_slots[i].m_state;
+        if (GetState(s, state_field::kType) != MSG_PLAYER_STATE || GetState(s, state_field::kPlayer) == j) continue;
+        m_stateCache[j][i] = s;
+        states[count++] = s;
+      }
+      SendStates(j, states, count);
+    }
+    return;
+  }
+  if (m_playerCount >= std::min(m_maxPlayers, MAX_NET_PLAYERS)) return;  // full: the asking client times out
+  const uint32_t index = m_playerCount;
+  PlayerSlot fresh;
+  fresh.m_address = sender;
+  fresh.m_index = static_cast<int32_t>(index);
+  fresh.m_joinTime = timeGetTime();
+  m_slots[index] = fresh;
+  m_peer[index] = true;
+  m_playerCount += 1;
+  ReplyToJoin(sender, m_playerCount);
+}
+
+void CQuorNet::SendPlayerState() {
+  if (!m_slots || m_role != ROLE_CLIENT) return;
+  const PlayerState& state = m_slots[m_localIndex % MAX_NET_PLAYERS].m_state;
+  const uint32_t now = timeGetTime();
+  // Sent on change, and repeated now and then in case the last one was lost.
+  const bool changed = !(state == m_stateCache[0][0]);
+  const bool due = GetState(state, state_field::kType) == MSG_PLAYER_STATE && now - m_lastStateRepeat > STATE_REPEAT_MS;
+  if (!changed && !due) return;
+  m_lastStateRepeat = now;
+  m_stateCache[0][0] = state;
+  PlayerState out = state;
+  SetState(out, state_field::kCount, 1);
+  uint8_t bytes[PLAYER_STATE_SIZE];
+  PutState(out, bytes);
+  SendTo(PORT_PLAYER_STATE, m_serverAddress, bytes, sizeof bytes);
+}
+
+void CQuorNet::ApplyPlayerStates(const PlayerState* states, uint32_t count, const char* sender) {
+  if (!m_slots) return;
+  int32_t from = -1;
+  if (m_role == ROLE_SERVER) {
+    from = PeerIndexOf(sender);
+    if (from < 1) return;
+  } else if (m_role != ROLE_CLIENT || std::strcmp(sender, m_serverAddress) != 0) {
+    return;
+  }
+  for (uint32_t k = 0; k < count; ++k) {
+    PlayerState state = states[k];
+    SetState(state, state_field::kCount, 0);
+    const uint32_t player = GetState(state, state_field::kPlayer);
+    // A client speaks only for itself; the server never sends a client its own record.
+    if (m_role == ROLE_SERVER ? player != static_cast<uint32_t>(from) : player == m_localIndex) continue;
+    // There are ten fighters: anything else is no choice yet.
+    if (GetState(state, state_field::kFighter) > 9) SetState(state, state_field::kReady, 0);
+    m_slots[player].m_state = state;
+    if (m_role == ROLE_CLIENT && m_playerCount <= player) m_playerCount = player + 1;
+  }
+}
+
+void CQuorNet::ReceivePlayerStates() { DrainSocket(PORT_PLAYER_STATE, &CQuorNet::OnPlayerStateDatagram); }
+
+void CQuorNet::OnPlayerStateDatagram(const uint8_t* data, size_t length, const char* sender) {
+  PlayerState states[MAX_STATE_RECORDS];
+  const uint32_t count = DecodePlayerStates(data, length, states);
+  if (count > 0) ApplyPlayerStates(states, count, sender);
+}
+
+void CQuorNet::RelayPlayerStates() {
+  if (!m_slots || m_playerCount < 2) return;
+  const uint32_t now = timeGetTime();
+  if (now - m_lastStateRepeat > STATE_REPEAT_MS) {
+    // Now and then everything again, so a lost relay is made good.
+    m_lastStateRepeat = now;
+    for (auto& row : m_stateCache) std::fill(std::begin(row), std::end(row), PlayerState{});
+  }
+  const uint32_t players = std::min(m_playerCount, MAX_NET_PLAYERS);
+  for (uint32_t j = 1; j < players; ++j) {
+    if (!IsNetworkPeer(j)) continue;
+    PlayerState states[MAX_NET_PLAYERS];
+    uint32_t count = 0;
+    for (uint32_t i = 0; i < players; ++i) {
+      const PlayerState& s = m_slots[i].m_state;
+      if (GetState(s, state_field::kType) != MSG_PLAYER_STATE || GetState(s, state_field::kPlayer) == j) continue;
+      if (s == m_stateCache[j][i]) continue;
+      m_stateCache[j][i] = s;
+      states[count++] = s;
+    }
+    SendStates(j, states, count);
+  }
+}
+
+void CQuorNet::UpdateLobby() {
+  if (m_role == ROLE_CLIENT) {
+    SendPlayerState();
+    ReceivePlayerStates();
+  } else if (m_role == ROLE_SERVER) {
+    if (!m_slots || !GetState(m_slots[0].m_state, state_field::kStart)) {
+      AcceptPlayers();
+      ReceivePlayerStates();
+    }
+    RelayPlayerStates();
+  }
+}

@@ -1,0 +1,146 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+
+#include "engine/network.h"
+#include "match/net/wire.h"
+#include "world/command_word.h"
+#include "world/player_state.h"
+
+class PlayerSlot;
+
+// Who runs the match: a client, the server (every single-player match too), or nobody.
+enum NetRole : int32_t { ROLE_CLIENT = 1, ROLE_SERVER = 2, ROLE_NONE = 3 };
+
+constexpr uint16_t JOIN_PORT = 22181;
+constexpr uint16_t COMMAND_PORT = 1885;
+constexpr uint16_t SNAPSHOT_PORT = 6969;
+constexpr uint16_t PLAYER_STATE_PORT = 12814;
+constexpr uint32_t JOIN_TIMEOUT_MS = 4000;
+constexpr uint32_t SNAPSHOT_INTERVAL_MS = 10;
+constexpr uint32_t MAX_NET_PLAYERS = 8;
+// Commands, lobby states and final scores are sent on change or once; on a real network a lost
+// datagram would leave a key held or a match without an end, so the latest is repeated this often.
+constexpr uint32_t NET_REPEAT_MS = 100;
+constexpr uint32_t STATE_REPEAT_MS = 250;
+// How many datagrams one frame takes off a socket at most.
+constexpr uint32_t MAX_DATAGRAMS_PER_FRAME = 32;
+
+enum NetPort : uint32_t { PORT_JOIN = 0, PORT_COMMAND = 1, PORT_SNAPSHOT = 2, PORT_PLAYER_STATE = 3, NUM_NET_PORTS = 4 };
+
+// The network game over UDP: the role, the players, the server's address, two sockets per port
+// (receive, bound and unblocked; send) and the lobby and match traffic. Single-player matches
+// are a server game of one machine and open no sockets.
+class CQuorNet : public CNetwork {
+ public:
+  using SnapshotCallback = std::function<void()>;
+
+  // A network game object with no sockets and no host look-up: what a match started without the
+  // network uses.
+  CQuorNet() = default;
+  CQuorNet(uint8_t major, uint8_t minor, uint16_t joinPort, uint16_t commandPort, uint16_t snapshotPort,
+           uint16_t statePort, uint32_t joinTimeout, uint32_t snapshotInterval, uint32_t unused1, uint32_t unused2,
+           SnapshotCallback callback, PlayerSlot* slots);
+  ~CQuorNet() override;
+
+  // Join and lobby.
+  void CreateSockets();
+  // Throws "(CQuorNet::BecomeServer) - Invalid p_maxPlayers" above 8.
+  void BecomeServer(bool singlePlayer, uint32_t maxPlayers);
+  // False, with nothing sent, for a text that is not a dotted IPv4 address, and when no valid
+  // reply comes from that address within the join time-out.
+  bool JoinServer(const char* address);
+  bool WaitForJoinReply(const char* address);
+  void AcceptPlayers();
+  void SendPlayerState();
+  void ReceivePlayerStates();
+  void RelayPlayerStates();
+  void UpdateLobby();
+  // Leaves the network game: role none, no players.
+  void Leave();
+
+  // Match traffic, once per match frame; always 0.
+  int32_t UpdateGame();
+  void SendCommand(CommandWord& word);
+  void ReceiveCommands();
+  void ClearSnapshot();
+  SnapshotRecord* GetSnapshot() { return m_snapshot; }
+  // Packs one record at [count]; the dropped food is a food kind minus 200, or 666 for none.
+  void AddSnapshotRecord(uint32_t player, int32_t droppedFood, int32_t x, int32_t y, int32_t health, int32_t energy,
+                         uint32_t status, uint32_t frame, uint32_t facing, int32_t lives, bool dropSide,
+                         bool dropNear, bool soundFlagA, bool soundFlagB, bool scores);
+  void SendSnapshotToAll();
+  void SendSnapshotTo(const char* address);
+  // Takes every snapshot waiting (up to the frame's limit) into the received records, in order.
+  void ReceiveSnapshot();
+  // The records received this frame, oldest first (a client applies them all, so the newest
+  // fighter records hold and no drop or score is missed).
+  const SnapshotRecord* ReceivedRecords() const { return m_received; }
+  uint32_t ReceivedCount() const { return m_receivedCount; }
+  // The server keeps the final scores and repeats them for a while.
+  void KeepFinalScores();
+
+  // One datagram as it came off its socket, with its sender's dotted address: what the socket
+  // loops above hand on, each dropped unless it is whole, well-formed and from the right peer.
+  void OnJoinDatagram(const uint8_t* data, size_t length, const char* sender);
+  void OnPlayerStateDatagram(const uint8_t* data, size_t length, const char* sender);
+  void OnCommandDatagram(const uint8_t* data, size_t length, const char* sender);
+  void OnSnapshotDatagram(const uint8_t* data, size_t length, const char* sender);
+  // Forgets this frame's received records (the client's snapshot loop starts with it).
+  void ClearReceived() { m_receivedCount = 0; }
+
+  // Whether slot i is a player that joined over the network (on the server), or the server (on a
+  // client): the only slots anything is sent to.
+  bool IsNetworkPeer(uint32_t i) const;
+
+  int m_sockets[2 * NUM_NET_PORTS] = {kNoSocket, kNoSocket, kNoSocket, kNoSocket,
+                                      kNoSocket, kNoSocket, kNoSocket, kNoSocket};
+  uint16_t m_ports[NUM_NET_PORTS] = {JOIN_PORT, COMMAND_PORT, SNAPSHOT_PORT, PLAYER_STATE_PORT};
+  char m_serverAddress[16] = {};
+  uint32_t m_snapshotInterval = SNAPSHOT_INTERVAL_MS;
+  uint32_t m_joinTimeout = JOIN_TIMEOUT_MS;
+  uint32_t m_playerCount = 0;  // players 0 .. count - 1 take part, at most 8
+  uint32_t m_maxPlayers = 0;
+  SnapshotRecord m_snapshot[MAX_SNAPSHOT_RECORDS];
+  uint32_t m_snapshotCount = 0;
+  SnapshotCallback m_snapshotCallback;
+  CommandWord m_lastHeldSent;
+  CommandWord m_lastPressedSent;
+  PlayerState m_stateCache[MAX_NET_PLAYERS][MAX_NET_PLAYERS];
+  PlayerSlot* m_slots = nullptr;
+  uint32_t m_localIndex = 0;
+  uint8_t m_singlePlayer = 0;
+  NetRole m_role = ROLE_NONE;
+
+ private:
+  using DatagramHandler = void (CQuorNet::*)(const uint8_t* data, size_t length, const char* sender);
+  // The largest message: 63 command words.
+  static constexpr size_t kMaxDatagram = MAX_COMMAND_RECORDS * COMMAND_WORD_SIZE;
+  // Takes the datagrams waiting on a receive socket off it, at most a frame's worth, each whole,
+  // and hands each to the handler.
+  void DrainSocket(NetPort port, DatagramHandler handler);
+  int ReceiveSocket(NetPort port) const { return m_sockets[2 * port]; }
+  int SendSocket(NetPort port) const { return m_sockets[2 * port + 1]; }
+  void SendTo(NetPort port, const char* address, const uint8_t* data, size_t length);
+  // A new network game: caches, last-sent words, peers and kept scores forgotten.
+  void ResetExchange();
+  void SendRecords(const char* address, const SnapshotRecord* records, uint32_t count);
+  void SendStates(uint32_t client, const PlayerState* states, uint32_t count);
+  // Slot j whose address the sender has, among the joined players; -1 when none.
+  int32_t PeerIndexOf(const char* sender) const;
+  void ReplyToJoin(const char* sender, uint32_t players);
+  void ApplyPlayerStates(const PlayerState* states, uint32_t count, const char* sender);
+
+  bool m_socketsCreated = false;
+  bool m_peer[MAX_NET_PLAYERS] = {};
+  bool m_snapshotClockStarted = false;
+  uint32_t m_lastSnapshotTime = 0;
+  uint32_t m_lastCommandRepeat = 0;
+  uint32_t m_lastStateRepeat = 0;
+  uint32_t m_lastScoreRepeat = 0;
+  SnapshotRecord m_finalScores[MAX_SNAPSHOT_RECORDS];
+  uint32_t m_finalScoreCount = 0;
+  static constexpr uint32_t kMaxReceivedRecords = MAX_SNAPSHOT_RECORDS * MAX_DATAGRAMS_PER_FRAME;
+  SnapshotRecord m_received[kMaxReceivedRecords];
+  uint32_t m_receivedCount = 0;
+};

@@ -1,0 +1,81 @@
+#include "match/net/server_history.h"
+
+#include <cstdio>
+#include <cstring>
+
+char g_serverHistory[SERVER_HISTORY_SIZE][SERVER_ADDRESS_SIZE] = {};
+int8_t g_serverHistoryCount = 0;
+
+namespace {
+
+constexpr int kMaxAddressChars = SERVER_ADDRESS_SIZE - 1;
+
+// Moves entries 0 .. last - 1 down by one, from the end backwards.
+void ShiftDown(int32_t last) {
+  for (int32_t i = last; i > 0; --i) std::memcpy(g_serverHistory[i], g_serverHistory[i - 1], SERVER_ADDRESS_SIZE);
+}
+
+}  // namespace
+
+void LoadServerHistory() {
+  g_serverHistoryCount = 0;
+  std::memset(g_serverHistory, 0, sizeof g_serverHistory);
+  std::FILE* file = std::fopen(SERVER_HISTORY_FILE, "rb");
+  if (!file) return;
+  bool done = false;
+  while (!done && g_serverHistoryCount < SERVER_HISTORY_SIZE) {
+    char* entry = g_serverHistory[g_serverHistoryCount];
+    int length = 0;
+    // One line: characters up to a newline, a zero byte or the end; past 15 they are skipped.
+    for (;;) {
+      const int c = std::fgetc(file);
+      if (c == EOF || c == '\0') {
+        done = true;
+        break;
+      }
+      if (c == '\n') break;
+      if (c == '\r') continue;
+      if (length < kMaxAddressChars) entry[length++] = static_cast<char>(c);
+    }
+    entry[length] = '\0';
+    if (length > 0) ++g_serverHistoryCount;
+  }
+  std::fclose(file);
+}
+
+void SaveServerHistory() {
+  std::FILE* file = std::fopen(SERVER_HISTORY_FILE, "wb");
+  if (!file) return;
+  for (int32_t i = 0; i < g_serverHistoryCount; ++i) {
+    std::fputs(g_serverHistory[i], file);
+    std::fputc(i + 1 < g_serverHistoryCount ? '\n' : '\0', file);
+  }
+  std::fclose(file);
+}
+
+void AddServerHistory(const char* address) {
+  LoadServerHistory();
+  int32_t found = -1;
+  for (int32_t i = 0; i < g_serverHistoryCount; ++i) {
+    if (std::strcmp(g_serverHistory[i], address) == 0) {
+      found = i;
+      break;
+    }
+  }
+  if (found >= 0) {
+    ShiftDown(found);
+  } else {
+    ShiftDown(g_serverHistoryCount < SERVER_HISTORY_SIZE ? g_serverHistoryCount : SERVER_HISTORY_SIZE - 1);
+    if (g_serverHistoryCount < SERVER_HISTORY_SIZE) ++g_serverHistoryCount;
+  }
+  std::strncpy(g_serverHistory[0], address, kMaxAddressChars);
+  g_serverHistory[0][kMaxAddressChars] = '\0';
+  SaveServerHistory();
+}
+
+const char* GetServerHistory(int32_t i) {
+  if (i < 0 || i >= SERVER_HISTORY_SIZE) return nullptr;
+  return g_serverHistory[i];
+}
+
+int32_t GetServerHistoryCount() { return g_serverHistoryCount; }

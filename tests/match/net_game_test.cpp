@@ -1,0 +1,579 @@
+// The network game between copies of the game in network namespaces joined by veth pairs: real
+// UDP sockets, traffic only inside the namespaces the test makes. Peers that check bytes are
+// written from the message formats alone (plain sockets and the wire layouts).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fixtures/child_process.h"
+#include "fixtures/local_keys.h"
+#include "fixtures/lobby_state.h"
+#include "fixtures/net_lab.h"
+#include "fixtures/temp_dir.h"
+#include "fixtures/test_match.h"
+#include "match/net/quor_net.h"
+#include "match/net/server_history.h"
+#include "match/net/wire.h"
+#include "platform/random.h"
+#include "platform/udp.h"
+#include "world/game_object.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kServer = "10.77.0.1";
+constexpr const char* kClient = "10.77.0.2";
+constexpr const char* kSecondClient = "10.77.0.3";
+constexpr const char* kServerToStranger = "10.78.0.1";
+constexpr const char* kStranger = "10.78.0.2";
+
+void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// What a routine reports: "key value" lines in the file the test named.
+class Report {
+ public:
+  void Set(const std::string& key, const std::string& value) { m_lines[key] = value; }
+  void Set(const std::string& key, long long value) { Set(key, std::to_string(value)); }
+  int Fail(const std::string& why) {
+    Set("failure", why);
+    Write();
+    return 1;
+  }
+  int Done() {
+    Write();
+    return 0;
+  }
+  static std::map<std::string, std::string> Read(const std::string& path) {
+    std::map<std::string, std::string> lines;
+    std::ifstream in(path);
+    std::string key, value;
+    while (in >> key && std::getline(in >> std::ws, value)) lines[key] = value;
+    return lines;
+  }
+
+ private:
+  void Write() const {
+    const char* path = std::getenv("QUORVALE_REPORT");
+    if (!path) return;
+    std::ofstream out(path);
+    for (const auto& [key, value] : m_lines) out << key << ' ' << value << '\n';
+  }
+  std::map<std::string, std::string> m_lines;
+};
+
+std::string Hex(const Bytes& b) {
+  std::ostringstream out;
+  for (uint8_t v : b) out << std::hex << (v < 16 ? "0" : "") << static_cast<int>(v) << ' ';
+  return out.str();
+}
+
+// A plain UDP socket bound to one address and port.
+class RawPeer {
+ public:
+  RawPeer(const char* address, uint16_t port) {
+    m_socket = platform::OpenUdpSocket().value;
+    m_bound = m_socket >= 0 && platform::BindUdpSocket(m_socket, port, address).error == 0 &&
+              platform::SetSocketNonBlocking(m_socket).error == 0;
+  }
+  ~RawPeer() { platform::CloseUdpSocket(m_socket); }
+  bool Bound() const { return m_bound; }
+  void Send(const char* to, uint16_t port, const Bytes& bytes) const {
+    platform::SendUdp(m_socket, to, port, bytes.data(), bytes.size());
+  }
+  // The next datagram within the time, with its sender.
+  std::optional<Bytes> Receive(int ms, std::string* sender = nullptr) const {
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    do {
+      uint8_t buffer[600];
+      char from[16] = {};
+      const platform::UdpResult r = platform::ReceiveUdp(m_socket, buffer, sizeof buffer, false, from);
+      if (r.error == 0) {
+        if (sender) *sender = from;
+        return Bytes(buffer, buffer + r.value);
+      }
+      Pause(1);
+    } while (Clock::now() < end);
+    return std::nullopt;
+  }
+
+ private:
+  int m_socket = -1;
+  bool m_bound = false;
+};
+
+// A game object of this process, with its frames run at 16 ms steps on the real clock.
+std::unique_ptr<CGameObject> NewGame() {
+  auto game = std::make_unique<CGameObject>();
+  g_game = game.get();
+  game->m_net.m_joinTimeout = 400;
+  return game;
+}
+
+bool JoinWithRetries(CGameObject& game, const char* server) {
+  for (int i = 0; i < 25; ++i) {
+    if (game.m_net.JoinServer(server)) return true;
+  }
+  return false;
+}
+
+void LobbyFor(CGameObject& game, int ms) {
+  const auto end = Clock::now() + std::chrono::milliseconds(ms);
+  while (Clock::now() < end) {
+    game.m_net.UpdateLobby();
+    Pause(1);
+  }
+}
+
+using fixtures::LobbyState;
+
+// ---- Join and lobby: a server of the game against two clients written from the formats. ----
+
+int LobbyServer() {
+  auto game = NewGame();
+  game->m_net.BecomeServer(false, 3);
+  game->m_players[0].m_state = LobbyState(0, 2, true, 4);
+  LobbyFor(*game, 2500);
+  Report report;
+  report.Set("count", game->m_net.m_playerCount);
+  report.Set("state1", game->m_players[1].m_state.word0 & 0xFFFF);
+  report.Set("state2", game->m_players[2].m_state.word0 & 0xFFFF);
+  report.Set("address2", game->m_players[2].m_address);
+  return report.Done();
+}
+
+int LobbyClients() {
+  Report report;
+  RawPeer join1(kClient, JOIN_PORT), states1(kClient, PLAYER_STATE_PORT);
+  RawPeer join2(kSecondClient, JOIN_PORT), states2(kSecondClient, PLAYER_STATE_PORT);
+  if (!join1.Bound() || !states1.Bound() || !join2.Bound() || !states2.Bound()) return report.Fail("bind");
+  std::optional<Bytes> reply;
+  std::string from;
+  for (int i = 0; i < 20 && !reply; ++i) {
+    join1.Send(kServer, JOIN_PORT, {0x05, 0, 0, 0});
+    reply = join1.Receive(100, &from);
+  }
+  if (!reply || *reply != Bytes{0x8D, 0, 0, 0} || from != kServer) return report.Fail("first reply " + (reply ? Hex(*reply) : "none"));
+  join2.Send(kServer, JOIN_PORT, {0x05, 0, 0, 0});
+  reply = join2.Receive(1000);
+  if (!reply || *reply != Bytes{0xCD, 0, 0, 0}) return report.Fail("second reply " + (reply ? Hex(*reply) : "none"));
+  // The first client asks again: its own count back.
+  join1.Send(kServer, JOIN_PORT, {0x05, 0, 0, 0});
+  reply = join1.Receive(1000);
+  if (!reply || *reply != Bytes{0x8D, 0, 0, 0}) return report.Fail("repeated reply " + (reply ? Hex(*reply) : "none"));
+
+  // Entering the lobby: type 2, one record, player 1 (and 2).
+  states1.Send(kServer, PLAYER_STATE_PORT, {0x06, 0x20, 0, 0, 0, 0, 0, 0});
+  states2.Send(kServer, PLAYER_STATE_PORT, {0x06, 0x40, 0, 0, 0, 0, 0, 0});
+  // Player 1 speaking for player 2 does not count.
+  states1.Send(kServer, PLAYER_STATE_PORT, {0x46, 0x49, 0, 0, 0, 0, 0, 0});
+  // Player 2 hears the server's and player 1's records, the count in the first.
+  bool heard0 = false, heard1 = false;
+  const auto end = Clock::now() + std::chrono::milliseconds(1500);
+  while (Clock::now() < end && !(heard0 && heard1)) {
+    const std::optional<Bytes> got = states2.Receive(50);
+    if (!got) continue;
+    PlayerState records[MAX_STATE_RECORDS];
+    const uint32_t n = DecodePlayerStates(got->data(), got->size(), records);
+    if (n == 0) return report.Fail("relay not whole: " + Hex(*got));
+    for (uint32_t k = 0; k < n; ++k) {
+      const uint32_t player = GetState(records[k], state_field::kPlayer);
+      if (player == 2) return report.Fail("own record relayed");
+      if (player == 0) heard0 = (records[k].word0 & 0xFF43) == 0x0242;
+      if (player == 1) heard1 = (records[k].word0 & 0xFFC3) == 0x2002;
+    }
+  }
+  if (!heard0 || !heard1) return report.Fail("relays missing");
+  return report.Done();
+}
+
+const bool kLobbyRoutines = fixtures::RegisterChild("lobby_server", LobbyServer) &&
+                            fixtures::RegisterChild("lobby_clients", LobbyClients);
+
+class NetGame : public testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string why = m_lab.Unavailable();
+    if (!why.empty()) GTEST_SKIP() << "real-network test skipped: " << why;
+    ASSERT_TRUE(m_lab.Add('s') && m_lab.Add('c'));
+    ASSERT_TRUE(m_lab.Link('s', kServer, 'c', kClient));
+  }
+  std::string ReportPath(const std::string& name) const { return m_dir / (name + ".txt"); }
+  pid_t Start(char id, const std::string& routine) {
+    return m_lab.Start(id, routine, {{"QUORVALE_REPORT", ReportPath(routine)}});
+  }
+  std::map<std::string, std::string> Result(const std::string& routine) { return Report::Read(ReportPath(routine)); }
+
+  fixtures::NetLab m_lab;
+  fixtures::TempDir m_dir;
+};
+
+TEST_F(NetGame, ClientsJoinAndTheLobbyRelaysEachPlayersState) {
+  ASSERT_TRUE(m_lab.AddAddress('c', 's', kSecondClient));
+  const pid_t server = Start('s', "lobby_server");
+  const pid_t clients = Start('c', "lobby_clients");
+  EXPECT_EQ(fixtures::NetLab::Wait(clients, 20), 0) << Result("lobby_clients")["failure"];
+  ASSERT_EQ(fixtures::NetLab::Wait(server, 20), 0);
+  auto result = Result("lobby_server");
+  EXPECT_EQ(result["count"], "3");
+  EXPECT_EQ(result["state1"], std::to_string(0x2002));
+  EXPECT_EQ(result["state2"], std::to_string(0x4002));
+  EXPECT_EQ(result["address2"], kSecondClient);
+}
+
+// ---- The client's bytes: a client of the game against a server written from the formats. ----
+
+int BytesServer() {
+  Report report;
+  RawPeer join(kServer, JOIN_PORT), states(kServer, PLAYER_STATE_PORT), commands(kServer, COMMAND_PORT);
+  RawPeer snapshots(kServer, SNAPSHOT_PORT);
+  if (!join.Bound() || !states.Bound() || !commands.Bound() || !snapshots.Bound()) return report.Fail("bind");
+  std::string from;
+  const std::optional<Bytes> request = join.Receive(15000, &from);
+  if (!request || *request != Bytes{0x05, 0, 0, 0} || from != kClient) return report.Fail("request");
+  join.Send(kClient, JOIN_PORT, {0x8D, 0, 0, 0});
+
+  std::optional<Bytes> state = states.Receive(5000);
+  if (!state || *state != Bytes{0x06, 0x20, 0, 0, 0, 0, 0, 0}) return report.Fail("entering " + (state ? Hex(*state) : "none"));
+  // Malformed lobby messages of every length, then the server's own record, to the client.
+  platform::SeedRand(21);
+  for (size_t length = 0; length <= 130; ++length) {
+    Bytes junk(length);
+    for (uint8_t& b : junk) b = static_cast<uint8_t>(platform::Rand());
+    if (length >= 1) junk[0] = static_cast<uint8_t>(0x02 | (((length / 8 + 1) % 16) << 2));
+    states.Send(kClient, PLAYER_STATE_PORT, junk);
+  }
+  states.Send(kClient, PLAYER_STATE_PORT, {0x46, 0x02, 0, 0, 0, 0, 0, 0});
+  do {
+    state = states.Receive(5000);
+  } while (state && *state == Bytes{0x06, 0x20, 0, 0, 0, 0, 0, 0});  // repeats
+  if (!state || state->size() != 8 || ((*state)[0] | (*state)[1] << 8) != 0x2346) return report.Fail("chosen " + (state ? Hex(*state) : "none"));
+
+  // The idle words a match starts with carry no key; the first key is attack.
+  std::optional<Bytes> command;
+  do {
+    command = commands.Receive(10000);
+  } while (command && command->size() == 8 && ((*command)[2] & 0xF0) == 0 && ((*command)[3] & 0x07) == 0);
+  if (!command || *command != Bytes{0x80, 0x20, 0x08, 0x11, 0, 0, 0, 0}) return report.Fail("pressed " + (command ? Hex(*command) : "none"));
+  command = commands.Receive(1000);
+  if (!command || *command != Bytes{0x80, 0x20, 0x08, 0x01, 0, 0, 0, 0}) return report.Fail("held " + (command ? Hex(*command) : "none"));
+
+  // Malformed snapshots of every length, then a whole one: the client drops the first and
+  // applies the last.
+  for (size_t length = 0; length <= 200; ++length) {
+    Bytes junk(length);
+    for (uint8_t& b : junk) b = static_cast<uint8_t>(platform::Rand());
+    if (length >= 1) junk[0] = static_cast<uint8_t>(0x03 | (((length / 12 + 1) % 16) << 2));
+    snapshots.Send(kClient, SNAPSHOT_PORT, junk);
+  }
+  // Player 1 (record 0 of 2): (100, 250), health 200, energy 100, facing left, no drop, 5 lives,
+  // frame 13. Player 0: (500, 400), health 50, energy 5, no drop, 2 lives.
+  Bytes snapshot = {0x4B, 0x13, 0x00, 0x00, 0x64, 0xA0, 0x0F, 0xC8, 0x64, 0xC0, 0x58, 0x00};
+  const Bytes second = {0x03, 0x00, 0x00, 0x00, 0xF4, 0x01, 0x19, 0x32, 0x05, 0x80, 0x28, 0x00};
+  snapshot.insert(snapshot.end(), second.begin(), second.end());
+  for (int i = 0; i < 5; ++i) {
+    snapshots.Send(kClient, SNAPSHOT_PORT, snapshot);
+    Pause(50);
+  }
+  return report.Done();
+}
+
+int BytesClient() {
+  Report report;
+  auto game = NewGame();
+  if (!JoinWithRetries(*game, kServer)) return report.Fail("join");
+  CQuorNet& net = game->m_net;
+  if (net.m_localIndex != 1 || net.m_playerCount != 2) return report.Fail("index");
+  PlayerSlot& local = game->m_players[1];
+  local.m_state = LobbyState(1, 0, false, 0);
+  LobbyFor(*game, 300);
+  local.m_state = LobbyState(1, 3, true, 9);
+  LobbyFor(*game, 300);
+  report.Set("count", net.m_playerCount);
+  report.Set("state0", game->m_players[0].m_state.word0 & 0xFFFF);
+
+  fixtures::SetUpTestMatch(*game, 2, ROLE_CLIENT);
+  platform::Window window;
+  if (!fixtures::StartLocalKeys(*game, window)) return report.Fail("window");
+  const auto end = Clock::now() + std::chrono::milliseconds(2500);
+  for (int frame = 0; Clock::now() < end; ++frame) {
+    if (frame == 10) fixtures::PushKey(window, SDL_SCANCODE_A);
+    game->m_elapsedMs = 16;
+    game->RunGame();
+    Pause(5);
+  }
+  const CCharacter& one = game->m_level.m_characters[1];
+  const CCharacter& zero = game->m_level.m_characters[0];
+  report.Set("x1", static_cast<long long>(one.m_pos.x));
+  report.Set("y1", static_cast<long long>(one.m_pos.y));
+  report.Set("health1", one.m_health);
+  report.Set("lives1", one.m_lives);
+  report.Set("frame1", one.m_frame);
+  report.Set("x0", static_cast<long long>(zero.m_pos.x));
+  report.Set("lives0", zero.m_lives);
+  return report.Done();
+}
+
+const bool kBytesRoutines =
+    fixtures::RegisterChild("bytes_server", BytesServer) && fixtures::RegisterChild("bytes_client", BytesClient);
+
+TEST_F(NetGame, AClientsMessagesHaveTheirExactBytesAndMalformedOnesAreDropped) {
+  const pid_t server = Start('s', "bytes_server");
+  const pid_t client = Start('c', "bytes_client");
+  EXPECT_EQ(fixtures::NetLab::Wait(server, 40), 0) << Result("bytes_server")["failure"];
+  ASSERT_EQ(fixtures::NetLab::Wait(client, 40), 0) << Result("bytes_client")["failure"];
+  auto result = Result("bytes_client");
+  // Record 0 of the snapshot: player 1 at (100, 250), health 200, 5 lives, frame 13.
+  EXPECT_EQ(result["x1"], "100");
+  EXPECT_EQ(result["y1"], "250");
+  EXPECT_EQ(result["health1"], "200");
+  EXPECT_EQ(result["lives1"], "5");
+  EXPECT_EQ(result["frame1"], "13");
+  EXPECT_EQ(result["x0"], "500");
+  EXPECT_EQ(result["lives0"], "2");
+  // The lobby took the server's record and nothing of the malformed ones.
+  EXPECT_EQ(result["count"], "2");
+  EXPECT_EQ(result["state0"], std::to_string(0x0242));
+}
+
+// ---- A whole match: server and client of the game, the client's fighter walking off the level. ----
+
+void WriteMatchResult(const CGameObject& game, Report& report) {
+  report.Set("winner", game.m_winner);
+  for (uint32_t i = 0; i < 2; ++i) {
+    const PlayerSlot& slot = game.m_players[i];
+    report.Set("scores" + std::to_string(i), std::to_string(slot.m_kills) + "/" + std::to_string(slot.m_deaths) +
+                                                 "/" + std::to_string(slot.m_suicides));
+    report.Set("lives" + std::to_string(i), slot.m_character->m_lives);
+  }
+}
+
+std::string Describe(const CGameObject& game) {
+  std::ostringstream out;
+  for (uint32_t i = 0; i < 2; ++i) {
+    const CCharacter& ch = game.m_level.m_characters[i];
+    out << "fighter " << i << " at " << ch.m_pos.x << "," << ch.m_pos.y << " health " << ch.m_health << " lives "
+        << ch.m_lives << " held " << std::hex << game.m_players[i].m_held.word0 << std::dec << "; ";
+  }
+  out << "winner " << game.m_winner << " slow motion " << game.m_slowMotionMs;
+  return out.str();
+}
+
+// Runs frames until the result screen opens; false when it does not within the time.
+bool PlayToTheEnd(CGameObject& game, int seconds) {
+  const auto end = Clock::now() + std::chrono::seconds(seconds);
+  while (Clock::now() < end) {
+    game.m_elapsedMs = 16;
+    game.RunGame();
+    if (game.m_screenState == SCREEN_MENUS) return true;
+    Pause(4);
+  }
+  return false;
+}
+
+// Runs the lobby until both players are ready, and a little longer, so that the other side
+// hears it too; false when that does not happen within the time.
+bool LobbyUntilAllReady(CGameObject& game) {
+  const auto end = Clock::now() + std::chrono::seconds(20);
+  const auto ready = [&] {
+    if (game.m_net.m_playerCount < 2) return false;
+    for (uint32_t i = 0; i < 2; ++i) {
+      if (!GetState(game.m_players[i].m_state, state_field::kReady)) return false;
+    }
+    return true;
+  };
+  while (!ready() && Clock::now() < end) {
+    game.m_net.UpdateLobby();
+    Pause(1);
+  }
+  LobbyFor(game, 600);
+  return ready();
+}
+
+// One life each; the floor begins at x = 200, so fighter 1, near its end, falls off the level
+// when it walks left.
+void PlaceFighters(CGameObject& game) {
+  for (uint32_t i = 0; i < 2; ++i) game.m_level.m_characters[i].m_lives = 1;
+  game.m_level.m_objects.front().SetPosition(200.0f, 500.0f, 0.0f);
+  game.m_level.m_characters[0].SetPosition(1200.0f, 436.0f, 0.0f);
+  game.m_level.m_characters[1].SetPosition(240.0f, 436.0f, 0.0f);
+}
+
+int MatchServer() {
+  Report report;
+  auto game = NewGame();
+  game->m_net.BecomeServer(false, 2);
+  // The lobby until every player is ready, as the menus run it.
+  game->m_players[0].m_state = LobbyState(0, 0, true, 0);
+  if (!LobbyUntilAllReady(*game)) return report.Fail("nobody ready");
+  fixtures::SetUpTestMatch(*game, 2, ROLE_SERVER);
+  PlaceFighters(*game);
+  if (!PlayToTheEnd(*game, 40)) return report.Fail("no end: " + Describe(*game));
+  // The clients hear the final scores for a while yet.
+  const auto linger = Clock::now() + std::chrono::seconds(2);
+  while (Clock::now() < linger) {
+    game->m_net.UpdateGame();
+    Pause(5);
+  }
+  WriteMatchResult(*game, report);
+  return report.Done();
+}
+
+int MatchClient() {
+  Report report;
+  auto game = NewGame();
+  if (!JoinWithRetries(*game, kServer)) return report.Fail("join");
+  game->m_players[1].m_state = LobbyState(1, 0, true, 0);
+  if (!LobbyUntilAllReady(*game)) return report.Fail("nobody ready");
+  fixtures::SetUpTestMatch(*game, 2, ROLE_CLIENT);
+  PlaceFighters(*game);
+  platform::Window window;
+  if (!fixtures::StartLocalKeys(*game, window)) return report.Fail("window");
+  fixtures::PushKey(window, SDL_SCANCODE_LEFT);
+  if (!PlayToTheEnd(*game, 40)) return report.Fail("no end: " + Describe(*game));
+  WriteMatchResult(*game, report);
+  return report.Done();
+}
+
+// Forged and malformed datagrams from a third namespace to every port of the server.
+int Stranger() {
+  RawPeer peer(kStranger, 0);
+  platform::SeedRand(5);
+  const auto end = Clock::now() + std::chrono::seconds(8);
+  while (Clock::now() < end) {
+    for (uint32_t player = 0; player < 3; ++player) {
+      CommandWord right(CommandWord::kValid | CommandWord::kRight, 0);
+      right.SetPlayer(player);
+      right.SetCount(1);
+      const auto bytes = right.ToBytes();
+      peer.Send(kServerToStranger, COMMAND_PORT, Bytes(bytes.begin(), bytes.end()));
+      PlayerState state = LobbyState(player, 9, true, 0);
+      SetState(state, state_field::kCount, 1);
+      Bytes s(8);
+      PutState(state, s.data());
+      peer.Send(kServerToStranger, PLAYER_STATE_PORT, s);
+    }
+    // Once the client has joined the server is full: a join changes nothing either.
+    if (Clock::now() > end - std::chrono::seconds(3)) peer.Send(kServerToStranger, JOIN_PORT, {0x05, 0, 0, 0});
+    for (size_t length = 0; length <= 520; length += 7) {
+      Bytes junk(length);
+      for (uint8_t& b : junk) b = static_cast<uint8_t>(platform::Rand());
+      for (uint16_t port : {JOIN_PORT, COMMAND_PORT, SNAPSHOT_PORT, PLAYER_STATE_PORT}) peer.Send(kServerToStranger, port, junk);
+    }
+    Pause(10);
+  }
+  return 0;
+}
+
+const bool kMatchRoutines = fixtures::RegisterChild("match_server", MatchServer) &&
+                            fixtures::RegisterChild("match_client", MatchClient) &&
+                            fixtures::RegisterChild("stranger", Stranger);
+
+class NetMatch : public NetGame {
+ protected:
+  void PlayAndCompare() {
+    const pid_t server = Start('s', "match_server");
+    const pid_t client = Start('c', "match_client");
+    EXPECT_EQ(fixtures::NetLab::Wait(client, 90), 0) << Result("match_client")["failure"];
+    ASSERT_EQ(fixtures::NetLab::Wait(server, 90), 0) << Result("match_server")["failure"];
+    auto onServer = Result("match_server");
+    auto onClient = Result("match_client");
+    // The client's fighter walked off the level by its own keys: player 0 wins on both.
+    EXPECT_EQ(onServer["winner"], "0");
+    EXPECT_EQ(onServer["lives1"], "0");
+    EXPECT_EQ(onServer["scores1"].substr(2, 1), "1");  // one death
+    for (const char* key : {"winner", "scores0", "scores1", "lives0", "lives1"}) {
+      EXPECT_EQ(onClient[key], onServer[key]) << key;
+    }
+  }
+};
+
+TEST_F(NetMatch, AWholeMatchEndsTheSameOnBothSidesWhateverAStrangerSends) {
+  ASSERT_TRUE(m_lab.Add('x'));
+  ASSERT_TRUE(m_lab.Link('s', kServerToStranger, 'x', kStranger));
+  const pid_t stranger = Start('x', "stranger");
+  PlayAndCompare();
+  fixtures::NetLab::Wait(stranger, 20);
+}
+
+TEST_F(NetMatch, AWholeMatchEndsTheSameWhenOneDatagramInFiveIsLost) {
+  ASSERT_TRUE(m_lab.DropOneUdpInFive('s') && m_lab.DropOneUdpInFive('c'))
+      << "nftables is needed for the loss test (package nftables)";
+  PlayAndCompare();
+}
+
+// ---- The server history through joins to test servers on loopback addresses. ----
+
+std::string HistoryFile() {
+  std::ifstream in(SERVER_HISTORY_FILE, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  for (char& c : bytes) {
+    if (c == '\0') c = '|';  // a report line holds no zero byte
+    if (c == '\n') c = '/';
+  }
+  return bytes.empty() ? "-" : bytes;
+}
+
+int HistoryJoins() {
+  Report report;
+  fixtures::TempDir dir;
+  fixtures::ScopedChdir chdir(dir.Path());
+  auto game = NewGame();
+  CQuorNet& net = game->m_net;
+  net.m_joinTimeout = 300;
+  net.CreateSockets();
+  // In this namespace the game's own join socket takes every datagram to port 22181, so a test
+  // server answers from its loopback address ahead of the request.
+  const auto join = [&](const char* server, bool answered) {
+    if (answered) RawPeer(server, 0).Send(server, JOIN_PORT, {0x8D, 0, 0, 0});
+    if (net.JoinServer(server)) AddServerHistory(server);
+    return HistoryFile();
+  };
+  report.Set("start", HistoryFile());
+  report.Set("join1", join("127.0.0.1", true));
+  report.Set("join2", join("127.0.0.2", true));
+  report.Set("join1again", join("127.0.0.1", true));
+  report.Set("unanswered", join("127.0.0.3", false));
+  report.Set("badaddress", join("127.0.0", true));
+  for (int i = 3; i <= 11; ++i) join(("127.0.0." + std::to_string(i)).c_str(), true);
+  LoadServerHistory();
+  report.Set("count", GetServerHistoryCount());
+  report.Set("newest", GetServerHistory(0));
+  report.Set("oldest", GetServerHistory(9));
+  return report.Done();
+}
+
+const bool kHistoryRoutines = fixtures::RegisterChild("history_joins", HistoryJoins);
+
+TEST(NetHistory, JoinedServersAreRememberedNewestFirst) {
+  fixtures::NetLab lab;
+  const std::string why = lab.Unavailable();
+  if (!why.empty()) GTEST_SKIP() << "real-network test skipped: " << why;
+  ASSERT_TRUE(lab.Add('h'));
+  fixtures::TempDir dir;
+  const std::string path = dir / "history.txt";
+  ASSERT_EQ(fixtures::NetLab::Wait(lab.Start('h', "history_joins", {{"QUORVALE_REPORT", path}}), 60), 0);
+  auto result = Report::Read(path);
+  EXPECT_EQ(result["start"], "-");
+  EXPECT_EQ(result["join1"], "127.0.0.1|");
+  EXPECT_EQ(result["join2"], "127.0.0.2/127.0.0.1|");
+  EXPECT_EQ(result["join1again"], "127.0.0.1/127.0.0.2|");
+  EXPECT_EQ(result["unanswered"], "127.0.0.1/127.0.0.2|");  // a failed join writes nothing
+  EXPECT_EQ(result["badaddress"], "127.0.0.1/127.0.0.2|");
+  EXPECT_EQ(result["count"], "10");
+  EXPECT_EQ(result["newest"], "127.0.0.11");
+  EXPECT_EQ(result["oldest"], "127.0.0.1");  // the eleventh address dropped 127.0.0.2
+}
+
+}  // namespace

@@ -1,0 +1,320 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "fixtures/food_masters.h"
+#include "fixtures/lobby_state.h"
+#include "fixtures/test_match.h"
+#include "match/net/quor_net.h"
+#include "match/net/wire.h"
+#include "platform/clock.h"
+#include "platform/random.h"
+#include "shell/error_message.h"
+#include "world/game_object.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes JoinBytes(uint32_t word) {
+  Bytes b(4);
+  PutWords(&word, 1, b.data());
+  return b;
+}
+
+Bytes StateBytes(std::initializer_list<PlayerState> states) {
+  Bytes b(states.size() * PLAYER_STATE_SIZE);
+  size_t k = 0;
+  for (const PlayerState& s : states) PutState(s, b.data() + PLAYER_STATE_SIZE * k++);
+  return b;
+}
+
+Bytes SnapshotBytes(const CQuorNet& net) {
+  Bytes b(net.m_snapshotCount * SNAPSHOT_RECORD_SIZE);
+  for (uint32_t k = 0; k < net.m_snapshotCount; ++k) PutSnapshotRecord(net.m_snapshot[k], b.data() + k * SNAPSHOT_RECORD_SIZE);
+  return b;
+}
+
+PlayerState State(uint32_t player, uint32_t fighter, bool ready, uint32_t count = 0) {
+  return fixtures::LobbyState(player, fighter, ready, 7, count);
+}
+
+TEST(NetWire, MessagesHaveExactlyTheirBytes) {
+  EXPECT_EQ(JoinBytes(JOIN_REQUEST), (Bytes{0x05, 0, 0, 0}));
+  EXPECT_EQ(JoinBytes(MakeJoinReply(JOIN_REQUEST, 2)), (Bytes{0x8D, 0, 0, 0}));
+  EXPECT_EQ(JoinBytes(MakeJoinReply(JOIN_REQUEST, 3)), (Bytes{0xCD, 0, 0, 0}));
+
+  // A client's lobby record on entering, then with fighter 3 chosen (colour bits masked).
+  EXPECT_EQ(StateBytes({State(1, 0, false, 1)})[0] | StateBytes({State(1, 0, false, 1)})[1] << 8, 0x2006);
+  PlayerState chosen = State(1, 3, true, 1);
+  EXPECT_EQ(chosen.word0 & 0xFFFF, 0x2346u);
+
+  // Player 1 presses attack, then holds it.
+  CommandWord pressed(CommandWord::kValid | CommandWord::kAttack | CommandWord::kPressedWord, 0);
+  pressed.SetPlayer(1);
+  pressed.SetCount(1);
+  EXPECT_EQ(pressed.ToBytes(), (std::array<uint8_t, 8>{0x80, 0x20, 0x08, 0x11, 0, 0, 0, 0}));
+  CommandWord held = pressed;
+  held.Set0(CommandWord::kPressedWord, false);
+  EXPECT_EQ(held.ToBytes(), (std::array<uint8_t, 8>{0x80, 0x20, 0x08, 0x01, 0, 0, 0, 0}));
+
+  CQuorNet net;
+  net.AddSnapshotRecord(1, 666, 100, 250, 200, 100, 0, 13, 1, 5, false, false, false, false, false);
+  net.AddSnapshotRecord(0, 205 - 200, 4100, -1, 300, 127, 0x7F, 63, 0, 8, true, true, true, false, false);
+  const Bytes bytes = SnapshotBytes(net);
+  ASSERT_EQ(bytes.size(), 24u);
+  EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 12),
+            (Bytes{0x4B, 0x13, 0x00, 0x00, 0x64, 0xA0, 0x0F, 0xC8, 0x64, 0xC0, 0x58, 0x00}));
+  // Fields arrive modulo their widths: x 4100 as 4, y -1 as 4095, health 300 as 44, lives 8 as 0.
+  const SnapshotRecord second = TakeSnapshotRecord(bytes.data() + 12);
+  EXPECT_EQ(GetSnap(second, snap_field::kCount), 0u);
+  EXPECT_EQ(GetSnap(second, snap_field::kX), 4u);
+  EXPECT_EQ(GetSnap(second, snap_field::kY), 4095u);
+  EXPECT_EQ(GetSnap(second, snap_field::kHealth), 44u);
+  EXPECT_EQ(GetSnap(second, snap_field::kLives), 0u);
+  EXPECT_EQ(GetSnap(second, snap_field::kDrop), 5u);
+  EXPECT_EQ(GetSnap(second, snap_field::kDropSide) + GetSnap(second, snap_field::kDropNear), 2u);
+  EXPECT_EQ(GetSnap(second, snap_field::kSoundFlagA), 1u);
+}
+
+TEST(NetWire, DatagramsWhoseLengthDoesNotMatchTheirHeaderAreDropped) {
+  // Every length up to the largest message, of random bytes and of well-formed heads.
+  platform::SeedRand(11);
+  std::vector<uint8_t> noise(600);
+  for (uint8_t& b : noise) b = static_cast<uint8_t>(platform::Rand());
+  PlayerState states[MAX_STATE_RECORDS];
+  CommandWord words[MAX_COMMAND_RECORDS];
+  SnapshotRecord records[MAX_SNAPSHOT_RECORDS];
+  uint32_t join = 0;
+  for (size_t length = 0; length <= noise.size(); ++length) {
+    const uint8_t* d = noise.data();
+    const uint32_t s = DecodePlayerStates(d, length, states);
+    if (s) EXPECT_EQ(length, s * 8);
+    const uint32_t c = DecodeCommands(d, length, words);
+    if (c) EXPECT_EQ(length, c * 8);
+    const uint32_t n = DecodeSnapshot(d, length, records);
+    if (n) EXPECT_EQ(length, n * 12);
+    if (DecodeJoin(d, length, &join)) EXPECT_EQ(length, 4u);
+  }
+  struct Case {
+    Bytes bytes;
+    uint32_t (*decode)(const uint8_t*, size_t);
+    uint32_t records;
+  };
+  const auto snap = [](const uint8_t* d, size_t n) {
+    SnapshotRecord r[MAX_SNAPSHOT_RECORDS];
+    return DecodeSnapshot(d, n, r);
+  };
+  const auto state = [](const uint8_t* d, size_t n) {
+    PlayerState r[MAX_STATE_RECORDS];
+    return DecodePlayerStates(d, n, r);
+  };
+  const auto command = [](const uint8_t* d, size_t n) {
+    CommandWord r[MAX_COMMAND_RECORDS];
+    return DecodeCommands(d, n, r);
+  };
+  Bytes nine(9 * 12, 0);
+  nine[0] = 0x03 | (9 << 2);  // a snapshot announcing nine records
+  Bytes one(12, 0);
+  one[0] = 0x03 | (1 << 2);
+  Bytes zero = one;
+  zero[0] = 0x03;
+  Bytes twoStates = StateBytes({State(1, 0, false, 2)});
+  Bytes fine = StateBytes({State(1, 0, false, 2), State(2, 0, false)});
+  Bytes commandKind1{0xA0, 0x20, 0x08, 0x01, 0, 0, 0, 0};
+  Bytes command1{0x80, 0x20, 0x08, 0x01, 0, 0, 0, 0};
+  Bytes command1Long = command1;
+  command1Long.push_back(0);
+  const Case cases[] = {{nine, snap, 0},        {one, snap, 1},      {zero, snap, 0},
+                        {twoStates, state, 0},  {fine, state, 2},    {commandKind1, command, 0},
+                        {command1, command, 1}, {command1Long, command, 0}};
+  for (const Case& c : cases) EXPECT_EQ(c.decode(c.bytes.data(), c.bytes.size()), c.records);
+}
+
+// A server with two joined players and no sockets: what its handlers make of each datagram.
+class NetServer : public testing::Test {
+ protected:
+  static constexpr const char* A = "10.77.0.2";
+  static constexpr const char* B = "10.77.0.3";
+  static constexpr const char* Stranger = "10.78.0.9";
+
+  void SetUp() override {
+    platform::SetClockForTest(500000);
+    game = std::make_unique<CGameObject>();
+    net().BecomeServer(true, 3);
+    net().m_singlePlayer = 0;
+    Join(A);
+    Join(B);
+  }
+  void TearDown() override { platform::ReleaseClockForTest(); }
+  CQuorNet& net() { return game->m_net; }
+  void Join(const char* from, uint32_t word = JOIN_REQUEST) {
+    const Bytes b = JoinBytes(word);
+    net().OnJoinDatagram(b.data(), b.size(), from);
+  }
+  void States(const Bytes& b, const char* from) { net().OnPlayerStateDatagram(b.data(), b.size(), from); }
+  void Command(CommandWord w, const char* from) {
+    const auto b = w.ToBytes();
+    net().OnCommandDatagram(b.data(), b.size(), from);
+  }
+
+  std::unique_ptr<CGameObject> game;
+};
+
+TEST_F(NetServer, JoinsTakeTheNextSlotUpToTheMostPlayers) {
+  // Hosted as a single-player game: no socket was opened.
+  for (int socket : net().m_sockets) EXPECT_EQ(socket, CNetwork::kNoSocket);
+  EXPECT_EQ(net().m_playerCount, 3u);
+  EXPECT_EQ(game->m_players[1].m_address, A);
+  EXPECT_EQ(game->m_players[2].m_address, B);
+  EXPECT_EQ(game->m_players[2].m_index, 2);
+  EXPECT_TRUE(net().IsNetworkPeer(1));
+  Join(A);                                     // asks again: no new slot
+  Join("10.77.0.4");                           // full
+  Join("10.77.0.5", MakeJoinReply(5, 2));      // a reply is no join
+  Join("10.77.0.6", JOIN_REQUEST | 1u << 8);   // type 1 with the request bit: a join, but full
+  EXPECT_EQ(net().m_playerCount, 3u);
+  EXPECT_FALSE(net().IsNetworkPeer(3));
+  EXPECT_THROW(net().BecomeServer(false, 9), ErrorMessage);
+}
+
+TEST_F(NetServer, APlayersStateCountsOnlyFromItsOwnAddress) {
+  States(StateBytes({State(1, 3, true, 1)}), A);
+  EXPECT_EQ(game->m_players[1].m_state.word0 & 0xFFFF, 0x2342u);  // the count bits are not kept
+  States(StateBytes({State(2, 5, true, 1)}), A);                  // A speaking for B
+  States(StateBytes({State(1, 6, true, 1)}), Stranger);           // someone else speaking for A
+  States(StateBytes({State(7, 6, true, 1)}), B);                  // a player that does not exist
+  EXPECT_EQ(GetState(game->m_players[2].m_state, state_field::kType), 0u);
+  EXPECT_EQ(GetState(game->m_players[1].m_state, state_field::kFighter), 3u);
+  EXPECT_EQ(GetState(game->m_players[7].m_state, state_field::kType), 0u);
+  EXPECT_EQ(net().m_playerCount, 3u);
+  // No eleventh fighter: the choice is not taken as ready.
+  States(StateBytes({State(2, 12, true, 1)}), B);
+  EXPECT_EQ(GetState(game->m_players[2].m_state, state_field::kReady), 0u);
+
+  // Relays keep the states without the message's count, so they are not sent again next frame.
+  game->m_players[0].m_state = State(0, 2, true);
+  net().RelayPlayerStates();
+  EXPECT_TRUE(net().m_stateCache[2][0] == game->m_players[0].m_state);
+  EXPECT_EQ(GetState(net().m_stateCache[2][1], state_field::kCount), 0u);
+  EXPECT_EQ(GetState(net().m_stateCache[1][1], state_field::kType), 0u);  // never a player's own
+}
+
+TEST_F(NetServer, CommandsCountOnlyFromTheirPlayersAddress) {
+  CommandWord held(CommandWord::kValid | CommandWord::kLeft, 0);
+  held.SetPlayer(1);
+  held.SetCount(1);
+  Command(held, A);
+  EXPECT_TRUE(game->m_players[1].m_held.Has0(CommandWord::kLeft));
+  CommandWord pressed(CommandWord::kValid | CommandWord::kAttack | CommandWord::kPressedWord, 0);
+  pressed.SetPlayer(1);
+  pressed.SetCount(1);
+  Command(pressed, A);
+  EXPECT_TRUE(game->m_players[1].m_pressed.Has0(CommandWord::kAttack));
+  EXPECT_TRUE(game->m_players[1].m_held.Has0(CommandWord::kLeft));
+
+  CommandWord forged(CommandWord::kValid | CommandWord::kRight, 0);
+  forged.SetCount(1);
+  for (uint32_t player : {0u, 1u, 2u}) {
+    forged.SetPlayer(player);
+    Command(forged, Stranger);
+  }
+  forged.SetPlayer(2);
+  Command(forged, A);  // A speaking for B
+  forged.SetPlayer(0);
+  Command(forged, A);  // or for the server's own player
+  for (uint32_t i = 0; i < 3; ++i) EXPECT_FALSE(game->m_players[i].m_held.Has0(CommandWord::kRight)) << i;
+}
+
+TEST(NetClient, ADroppedItemLandsWhereTheServerPutIt) {
+  platform::SetClockForTest(100000);
+  platform::SeedRand(4);
+  auto server = std::make_unique<CGameObject>();
+  auto client = std::make_unique<CGameObject>();
+  for (CGameObject* g : {server.get(), client.get()}) {
+    fixtures::AddFoodMasters(g->m_masterLists);
+    fixtures::SetUpTestMatch(*g, 2, g == server.get() ? ROLE_SERVER : ROLE_CLIENT);
+  }
+  std::snprintf(client->m_net.m_serverAddress, 16, "10.77.0.1");
+  client->m_net.m_localIndex = 1;
+
+  struct Case {
+    uint8_t blocked;
+    float impulseX;
+  };
+  for (const Case& c : {Case{0, 3.0f}, Case{1, 3.0f}, Case{1, -3.0f}}) {
+    // The server's fighter 1 dies of a blow; its own machine drops the item.
+    g_game = server.get();
+    CCharacter& victim = server->m_level.m_characters[1];
+    victim.m_expired = 0;
+    victim.m_health = 10;
+    victim.m_contact.hit = 1;
+    victim.m_contact.damage = 30;
+    victim.m_contact.blocked = c.blocked;
+    victim.m_contact.impulseX = c.impulseX;
+    victim.m_machine.Update(&server->m_players[1]);
+    victim.m_machine.Update(&server->m_players[1]);
+    ASSERT_EQ(server->m_level.m_foodItems.size(), 1u);
+    const CSprite serverItem = server->m_level.m_foodItems.front();
+    server->m_level.m_foodItems.clear();
+
+    server->m_net.ClearSnapshot();
+    server->BuildSnapshotRecords();
+    EXPECT_EQ(victim.m_droppedFood, NO_DROPPED_FOOD);  // reported once
+    const Bytes bytes = SnapshotBytes(server->m_net);
+    g_game = client.get();
+    client->m_net.ClearReceived();
+    client->m_net.OnSnapshotDatagram(bytes.data(), bytes.size(), "10.77.0.9");  // not the server
+    client->ApplyServerSnapshot();
+    EXPECT_TRUE(client->m_level.m_foodItems.empty());
+    client->m_net.OnSnapshotDatagram(bytes.data(), bytes.size(), "10.77.0.1");
+    client->ApplyServerSnapshot();
+    ASSERT_EQ(client->m_level.m_foodItems.size(), 1u);
+    const CSprite& clientItem = client->m_level.m_foodItems.front();
+    EXPECT_EQ(clientItem.m_kind, serverItem.m_kind);
+    EXPECT_FLOAT_EQ(clientItem.m_pos.x, std::trunc(victim.m_pos.x) + (serverItem.m_pos.x - victim.m_pos.x));
+    EXPECT_FLOAT_EQ(clientItem.m_pos.y, serverItem.m_pos.y);
+    client->m_level.m_foodItems.clear();
+    victim.m_machine.BuildForType(100, &server->m_players[1]);
+  }
+  g_game = nullptr;
+  platform::ReleaseClockForTest();
+}
+
+TEST(NetClient, RecordsApplyOnlyToFightersThatExist) {
+  platform::SetClockForTest(100000);
+  auto client = std::make_unique<CGameObject>();
+  fixtures::SetUpTestMatch(*client, 2, ROLE_CLIENT);
+  std::snprintf(client->m_net.m_serverAddress, 16, "10.77.0.1");
+  CQuorNet& source = client->m_net;
+  source.ClearSnapshot();
+  source.AddSnapshotRecord(1, 666, 321, 123, 150, 60, 0, 39, 1, 2, false, false, false, false, false);
+  source.AddSnapshotRecord(0, 666, 10, 10, 50, 0, 0, 45, 0, 1, false, false, false, false, false);  // no frame 45
+  source.AddSnapshotRecord(5, 666, 10, 10, 0, 0, 0, 0, 0, 0, false, false, false, false, false);    // no player 5
+  source.AddSnapshotRecord(1, 0, 7, 2, 1, 0, 0, 0, 0, 0, false, false, false, false, true);         // scores
+  const Bytes bytes = SnapshotBytes(source);
+  source.ClearReceived();
+  source.OnSnapshotDatagram(bytes.data(), bytes.size(), "10.77.0.1");
+  client->ApplyServerSnapshot();
+  const CCharacter& one = client->m_level.m_characters[1];
+  EXPECT_FLOAT_EQ(one.m_pos.x, 321.0f);
+  EXPECT_FLOAT_EQ(one.m_pos.y, 123.0f);
+  EXPECT_EQ(one.m_health, 150);
+  EXPECT_EQ(one.m_energy, 60);
+  EXPECT_EQ(one.m_frame, 39u);
+  EXPECT_EQ(one.m_facing, 1u);
+  EXPECT_EQ(one.m_lives, 2);
+  EXPECT_EQ(client->m_players[1].m_kills, 7);
+  EXPECT_EQ(client->m_players[1].m_deaths, 2);
+  EXPECT_EQ(client->m_players[1].m_suicides, 1);
+  const CCharacter& zero = client->m_level.m_characters[0];
+  EXPECT_EQ(zero.m_health, 50);
+  EXPECT_LT(zero.m_frame, 40u);
+  EXPECT_EQ(client->m_level.m_characters[5].m_health, FULL_HEALTH);
+  platform::ReleaseClockForTest();
+}
+
+}  // namespace

@@ -1,6 +1,6 @@
 // The real game binary on the test's X display, driven with keys as a person would: the intro
 // pages, the main menu, the options with a volume turned down, the fighter choice, the story, a
-// ladder match, the pause menu and back to the main menu. A picture of every screen is kept.
+// ladder match, the pause menu, back to the main menu and Quit. A picture of every screen is kept.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -170,15 +170,25 @@ TEST(MenuWalk, FromTheIntroToALadderMatchAndBackToTheMainMenuWithKeysAlone) {
   const Window window = display.Find(kTitle, 20s);
   ASSERT_NE(window, 0u);
 
-  // Intro pages: two on their own, the third waits for the accept key.
-  Picture intro1 = Grab(display, window);
-  if (intro1.Lit(0, 0, kWidth, kHeight) < 10000) intro1 = WaitForChange(display, window, intro1, 10000);
-  Keep(intro1, "01_intro1");
-  const Picture intro2 = WaitForChange(display, window, intro1, 10000);
-  Keep(intro2, "02_intro2");
-  const Picture intro3 = WaitForChange(display, window, intro2, 10000);
-  Keep(intro3, "03_intro3");
-  std::this_thread::sleep_for(2500ms);
+  // Intro pages: two on their own, the third waits for the accept key. (A slow start can take
+  // the first page past before it is drawn: its 2 s count from the menu's creation.)
+  std::vector<Picture> pages;
+  Picture shown = Grab(display, window);
+  auto since = std::chrono::steady_clock::now();
+  const auto end = since + 30s;
+  while (std::chrono::steady_clock::now() < end && std::chrono::steady_clock::now() - since < 3s) {
+    std::this_thread::sleep_for(100ms);
+    const Picture now = Grab(display, window);
+    if (Differences(shown, now, 0, 0, kWidth, kHeight) > 10000) {
+      shown = now;
+      since = std::chrono::steady_clock::now();
+      if (now.Lit(0, 0, kWidth, kHeight) > 10000) pages.push_back(now);
+    }
+  }
+  ASSERT_GE(pages.size(), 2u) << "the intro pages";
+  EXPECT_LE(pages.size(), 3u);
+  for (size_t i = 0; i < pages.size(); ++i) Keep(pages[i], "0" + std::to_string(4 - pages.size() + i) + "_intro");
+  const Picture& intro3 = pages.back();
   EXPECT_EQ(Differences(intro3, Grab(display, window), 0, 0, kWidth, kHeight), 0u) << "the third page waits";
 
   // Main menu: "SinglePlayer" selected (white) at (208, 320), size 32, on the black below the logo.
@@ -246,9 +256,11 @@ TEST(MenuWalk, FromTheIntroToALadderMatchAndBackToTheMainMenuWithKeysAlone) {
   Keep(back, "11_main_menu_again");
   EXPECT_EQ(Differences(back, singlePlayer, 0, 316, kWidth, 354), 0u);
 
-  display.Close(window);
+  // "Quit" ends the game.
+  for (int i = 0; i < 4; ++i) Key(display, window, "Down");
+  Send("keydown", window, "Return");  // the window is gone before the key could come up
   const auto code = game.Wait(20s);
-  ASSERT_TRUE(code.has_value()) << "the game did not end after its window was closed";
+  ASSERT_TRUE(code.has_value()) << "the game did not end on Quit";
   EXPECT_EQ(*code, 0);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "dataset_fixture.h"
+#include "fixtures/menu_steps.h"
 #include "fixtures/temp_dir.h"
 #include "match/menus/lobby_state.h"
 #include "match/menus/menu.h"
@@ -43,11 +44,7 @@ class MenuFlow : public ::testing::Test {
 
   Menu& Root() { return *game->m_menu; }
   // The accept key on the given entry of the screen shown.
-  void Activate(int16_t entry) {
-    Root().m_selected = entry;
-    Root().Select();
-    game->CarryOutMenuCommand();
-  }
+  void Activate(int16_t entry) { fixtures::ActivateEntry(*game, entry); }
   void Frame() {
     platform::AdvanceClockForTest(16);
     game->UpdateFrameTimer();

@@ -14,6 +14,7 @@
 #include "dataset_fixture.h"
 #include "fixtures/child_process.h"
 #include "fixtures/child_report.h"
+#include "fixtures/menu_steps.h"
 #include "fixtures/net_lab.h"
 #include "fixtures/temp_dir.h"
 #include "match/menus/lobby_state.h"
@@ -46,20 +47,10 @@ class Side {
     g_game = nullptr;
   }
   Menu& Root() { return *game->m_menu; }
-  void Activate(int16_t entry) {
-    Root().m_selected = entry;
-    Root().Select();
-    game->CarryOutMenuCommand();
-  }
+  void Activate(int16_t entry) { fixtures::ActivateEntry(*game, entry); }
   void Frame() {
     std::this_thread::sleep_for(std::chrono::milliseconds(4));
-    game->UpdateFrameTimer();
-    if (game->m_screenState == SCREEN_MENUS) {
-      game->RunMenus();
-    } else {
-      game->RunGame();
-      if (game->m_screenState == SCREEN_GAME_MENU) game->RunMenus();
-    }
+    fixtures::RunScreenState(*game);
   }
   // Frames until the condition holds; false when it does not within the time.
   template <typename Condition>

@@ -12,6 +12,7 @@
 
 #include "engine/font.h"
 #include "fixtures/media_files.h"
+#include "fixtures/menu_steps.h"
 #include "fixtures/temp_dir.h"
 #include "match/menus/menu.h"
 #include "match/menus/menu_flow.h"
@@ -63,13 +64,7 @@ class LadderTest : public ::testing::Test {
   // One pass of the frame loop on the test's clock; the scene is drawn on every fourth.
   void Pass() {
     platform::AdvanceClockForTest(kFrameMs);
-    game->UpdateFrameTimer();
-    if (game->m_screenState == SCREEN_MENUS) {
-      game->RunMenus();
-    } else {
-      game->RunGame();
-      if (game->m_screenState == SCREEN_GAME_MENU) game->RunMenus();
-    }
+    fixtures::RunScreenState(*game);
     if (++m_passes % 4 == 0) game->RenderScene(0, 0, 0);
   }
   void RunFor(uint32_t ms) {

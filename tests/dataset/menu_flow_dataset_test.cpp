@@ -206,7 +206,18 @@ TEST_F(MenuFlow, LobbyColoursFollowSlotZerosAndANewcomerRestartsTheCountdown) {
 TEST_F(MenuFlow, HostedGamesTheLobbyKeyAndAKillRaceWithinTheLimitsOfAMatch) {
   Root().SetMenu(MENU_MAIN);
   Root().SetMenu(MENU_MULTIPLAYER);
-  Root().SetMenu(MENU_HOST);
+  // Joining where nobody hosts, or an address that is none, leaves the player on the screen.
+  game->m_net.m_joinTimeout = 50;
+  for (const char* address : {"127.0.0.1", "300.1.1"}) {
+    Root().m_items[1].text = address;
+    Activate(1);
+    EXPECT_EQ(Root().m_menuId, MENU_MULTIPLAYER);
+    EXPECT_EQ(Root().m_message, "Unable to\nConnect to\n  Server");
+    EXPECT_EQ(Root().m_messageY, 384);
+    EXPECT_EQ(game->m_net.m_role, ROLE_NONE);
+  }
+  Activate(0);
+  ASSERT_EQ(Root().m_menuId, MENU_HOST);
   Activate(0);
   ASSERT_EQ(Root().m_menuId, MENU_LOBBY);
   Activate(2);

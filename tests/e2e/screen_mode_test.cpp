@@ -124,6 +124,22 @@ TEST(ScreenModes, SwitchToFullScreenAndBackInARealWindow) {
     game.RenderScene(0, 0, 0);
     EXPECT_EQ(game.m_deviceLost, 0);
 
+    // A menu shown during a switch loads its pictures again on the new device.
+    game.m_menu = new Menu(game.m_device, 0);
+    game.SwitchScreenModes();
+    EXPECT_FALSE(game.IsWindowed());
+    ASSERT_NE(game.m_menu, nullptr);
+    EXPECT_EQ(game.m_menu->m_textures.m_device, game.m_device);
+    ASSERT_EQ(game.m_menu->m_graphics.size(), 1u);
+    ASSERT_NE(game.m_menu->m_graphics[0].m_picture->m_texture, nullptr);
+    EXPECT_EQ(game.m_menu->m_graphics[0].m_picture->m_texture->m_fileName, "images/interface/intro1.bmp");
+    EXPECT_NE(game.m_menu->m_cursor, nullptr);
+    game.RenderScene(0, 0, 0);
+    game.SwitchScreenModes();
+    EXPECT_TRUE(game.IsWindowed());
+    EXPECT_EQ(game.m_menu->m_textures.m_device, game.m_device);
+    EXPECT_NE(game.m_menu->m_graphics[0].m_picture->m_texture, nullptr);
+
     EXPECT_TRUE(platform::RecordedMessageBoxes().empty());
     game.Shutdown();
   }

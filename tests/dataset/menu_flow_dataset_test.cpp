@@ -10,7 +10,7 @@
 #include "dataset_fixture.h"
 #include "fixtures/menu_steps.h"
 #include "fixtures/temp_dir.h"
-#include "match/menus/lobby_state.h"
+#include "match/net/wire.h"
 #include "match/menus/menu.h"
 #include "match/menus/menu_flow.h"
 #include "platform/clock.h"
@@ -65,7 +65,7 @@ class MenuFlow : public ::testing::Test {
     event.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
     SDL_PushEvent(&event);
   }
-  uint32_t Field(int slot, lobby::Field f) { return lobby::Get(game->m_players[slot].m_state, f); }
+  uint32_t Field(int slot, WireField f) { return GetState(game->m_players[slot].m_state, f); }
   // The match frame's end of a match: the result screen with the winner counted.
   void Finish(int32_t winner) {
     game->m_winner = winner;
@@ -96,7 +96,7 @@ TEST_F(MenuFlow, TheLadderRunsEightMatchesToItsEndStory) {
   for (uint32_t i = 1; i < game->m_net.m_playerCount; ++i) {
     const uint32_t id = game->m_players[i].m_fighterId;
     EXPECT_TRUE(id == 101 || id == 104 || id == 107) << id;
-    EXPECT_EQ(Field(static_cast<int>(i), lobby::kReady), 1u);
+    EXPECT_EQ(Field(static_cast<int>(i), state_field::kReady), 1u);
   }
   EXPECT_EQ(g_menuMapName, "Map1");
 
@@ -128,7 +128,7 @@ TEST_F(MenuFlow, TheLadderRunsEightMatchesToItsEndStory) {
       EXPECT_EQ(game->m_players[i].m_character->m_lives, 5);
       EXPECT_EQ(game->m_players[i].m_kills, 0);
       // Colours follow slot 0's in turn.
-      if (i > 0) EXPECT_EQ(Field(static_cast<int>(i), lobby::kColor), (Field(static_cast<int>(i) - 1, lobby::kColor) + 1) % 13);
+      if (i > 0) EXPECT_EQ(Field(static_cast<int>(i), state_field::kColor), (Field(static_cast<int>(i) - 1, state_field::kColor) + 1) % 13);
     }
   }
   const std::string story = CFileioODF("datafiles/pdf/Kadrel.pdf").GetPlayerData()->endStory.c_str();
@@ -151,9 +151,9 @@ TEST_F(MenuFlow, ALostLadderMatchEndsInGameOverAndTheMapsGoRound) {
   Frame();
   ASSERT_EQ(game->m_screenState, SCREEN_GAME);
   // After Map8 the next match is on Map1 again.
-  lobby::Set(game->m_players[0].m_state, lobby::kMap, 7);
+  SetState(game->m_players[0].m_state, state_field::kMap, 7);
   ASSERT_TRUE(game->SetupNextMatch());
-  EXPECT_EQ(Field(0, lobby::kMap), 0u);
+  EXPECT_EQ(Field(0, state_field::kMap), 0u);
   EXPECT_EQ(g_menuMapName, "Map1");
   game->LoadGame("Map1");
 
@@ -174,39 +174,21 @@ TEST_F(MenuFlow, TheLadderIsPlayedBySlotZeroWhateverCameBefore) {
   Root().SetMenu(MENU_FIGHTER_SELECT);
   Activate(6);
   EXPECT_EQ(game->m_net.m_localIndex, 0u);
-  EXPECT_EQ(Field(0, lobby::kFighter), 6u);
+  EXPECT_EQ(Field(0, state_field::kFighter), 6u);
   Activate(0);
   Frame();
   ASSERT_EQ(game->m_screenState, SCREEN_GAME);
   EXPECT_EQ(game->m_players[0].m_fighterId, 106u);
 }
 
-TEST_F(MenuFlow, LobbyColoursFollowSlotZerosAndANewcomerRestartsTheCountdown) {
-  unsigned seed = 1;
-  for (;; ++seed) {
-    platform::SeedRand(seed);
-    if (platform::Rand() % 13 == 11) break;
-  }
-  platform::SeedRand(seed);
-  g_menuColorCount = 0;  // a fresh lobby, as hosting leaves it
-  game->m_net.BecomeServer(0, 8);
-  game->m_net.m_playerCount = 3;  // two players joined
-  Root().SetMenu(MENU_LOBBY);
-  Root().m_screenMs = 5000;
-  Frame();
-  EXPECT_EQ(Field(0, lobby::kColor), 11u);
-  EXPECT_EQ(Field(1, lobby::kColor), 12u);
-  EXPECT_EQ(Field(2, lobby::kColor), 0u);
-  EXPECT_LT(Root().m_screenMs, 100.0);
-  EXPECT_EQ(Root().m_players, 3);
-  EXPECT_EQ(Root().m_markCount, 2);
-}
-
-// Both hosted games run in one test: the game's ports are bound once per process.
+// Everything hosted runs in one test: the game's ports are bound once per process.
 TEST_F(MenuFlow, HostedGamesTheLobbyKeyAndAKillRaceWithinTheLimitsOfAMatch) {
   Root().SetMenu(MENU_MAIN);
   Root().SetMenu(MENU_MULTIPLAYER);
   // Joining where nobody hosts, or an address that is none, leaves the player on the screen.
+  // The join waits on the real clock; the test's clock goes on from where it stood.
+  const uint32_t stood = timeGetTime();
+  platform::ReleaseClockForTest();
   game->m_net.m_joinTimeout = 50;
   for (const char* address : {"127.0.0.1", "300.1.1"}) {
     Root().m_items[1].text = address;
@@ -216,16 +198,32 @@ TEST_F(MenuFlow, HostedGamesTheLobbyKeyAndAKillRaceWithinTheLimitsOfAMatch) {
     EXPECT_EQ(Root().m_messageY, 384);
     EXPECT_EQ(game->m_net.m_role, ROLE_NONE);
   }
+  platform::SetClockForTest(stood);
   Activate(0);
   ASSERT_EQ(Root().m_menuId, MENU_HOST);
   Activate(0);
   ASSERT_EQ(Root().m_menuId, MENU_LOBBY);
   Activate(2);
-  ASSERT_EQ(Field(0, lobby::kReady), 1u);
-  game->m_net.m_playerCount = 2;  // somebody joined and is not ready: the match waits
+  ASSERT_EQ(Field(0, state_field::kReady), 1u);
+  // Two players joined and are not ready: the match waits. Their colours follow the host's,
+  // and their arrival restarts the countdown.
+  unsigned seed = 1;
+  for (;; ++seed) {
+    platform::SeedRand(seed);
+    if (platform::Rand() % 13 == 11) break;
+  }
+  platform::SeedRand(seed);
+  game->m_net.m_playerCount = 3;
+  Root().m_screenMs = 5000;
   FocusInput();
   Frame();
   ASSERT_NE(game->m_menu, nullptr);
+  EXPECT_EQ(Field(0, state_field::kColor), 11u);
+  EXPECT_EQ(Field(1, state_field::kColor), 12u);
+  EXPECT_EQ(Field(2, state_field::kColor), 0u);
+  EXPECT_LT(Root().m_screenMs, 100.0);
+  EXPECT_EQ(Root().m_players, 3);
+  EXPECT_EQ(Root().m_markCount, 2);
 
   PushKey(SDL_SCANCODE_RIGHT, true);
   Frame();
@@ -236,7 +234,7 @@ TEST_F(MenuFlow, HostedGamesTheLobbyKeyAndAKillRaceWithinTheLimitsOfAMatch) {
   PushKey(SDL_SCANCODE_ESCAPE, false);
   Frame();
   EXPECT_EQ(Root().m_menuId, MENU_LOBBY);
-  EXPECT_EQ(Field(0, lobby::kReady), 0u);
+  EXPECT_EQ(Field(0, state_field::kReady), 0u);
   EXPECT_EQ(game->m_net.m_role, ROLE_SERVER);
 
   PushKey(SDL_SCANCODE_ESCAPE, true);
@@ -262,7 +260,7 @@ TEST_F(MenuFlow, HostedGamesTheLobbyKeyAndAKillRaceWithinTheLimitsOfAMatch) {
   EXPECT_EQ(game->m_net.m_maxPlayers, 2u);
 
   Activate(3);  // the host chooses Valtrin and is ready
-  EXPECT_EQ(Field(0, lobby::kReady), 1u);
+  EXPECT_EQ(Field(0, state_field::kReady), 1u);
   Frame();
   ASSERT_EQ(game->m_menu, nullptr);
   ASSERT_EQ(game->m_screenState, SCREEN_GAME);
@@ -277,7 +275,7 @@ TEST_F(MenuFlow, HostedGamesTheLobbyKeyAndAKillRaceWithinTheLimitsOfAMatch) {
   EXPECT_EQ(Root().m_menuId, MENU_LOBBY);
   EXPECT_EQ(Root().m_wayBack, MENU_MULTIPLAYER);
   EXPECT_EQ(game->m_screenState, SCREEN_MENUS);
-  EXPECT_EQ(Field(0, lobby::kMap), 1u);
+  EXPECT_EQ(Field(0, state_field::kMap), 1u);
   EXPECT_EQ(game->m_net.m_playerCount, 2u);
   EXPECT_EQ(game->m_players[0].m_wins, 1);
 }

@@ -17,8 +17,9 @@
 #include "fixtures/menu_steps.h"
 #include "fixtures/net_lab.h"
 #include "fixtures/temp_dir.h"
-#include "match/menus/lobby_state.h"
+#include "match/net/wire.h"
 #include "match/menus/menu.h"
+#include "match/net/server_history.h"
 #include "platform/window.h"
 #include "world/character.h"
 #include "world/game_object.h"
@@ -34,8 +35,14 @@ using fixtures::Report;
 // One side: the game object on its own window and device, its frames on the real clock.
 class Side {
  public:
+  // The game runs in a folder of its own that reaches the data set's files, so that the server
+  // history it writes stays there.
   bool Open() {
-    std::filesystem::current_path(dataset_test::DataDir());
+    const std::filesystem::path data = dataset_test::DataDir();
+    for (const char* entry : {"datafiles", "images", "sfx", "music", "story.txt", "credits.txt"}) {
+      std::filesystem::create_symlink(data / entry, std::filesystem::path(m_folder.Path()) / entry);
+    }
+    std::filesystem::current_path(m_folder.Path());
     if (!m_window.Create("menu network", 800, 600)) return false;
     game = std::make_unique<CGameObject>();
     g_game = game.get();
@@ -65,6 +72,7 @@ class Side {
   bool InMatch() { return game->m_menu == nullptr && game->m_screenState == SCREEN_GAME; }
   bool OnResult() { return game->m_menu && game->m_menu->m_menuId == MENU_RESULT; }
 
+  fixtures::TempDir m_folder;
   platform::Window m_window;
   std::unique_ptr<CGameObject> game;
 };
@@ -98,7 +106,7 @@ int Host() {
   report.Set("winner", side.Root().m_stats[1]);
   side.Activate(0);
   report.Set("screen", side.Root().m_menuId);
-  report.Set("map", lobby::Get(side.game->m_players[0].m_state, lobby::kMap));
+  report.Set("map", GetState(side.game->m_players[0].m_state, state_field::kMap));
   // The guest joins again for the next match.
   if (!side.RunUntil([&] { return side.game->m_net.m_playerCount == 2; }, 20)) return report.Fail("nobody came back");
   side.RunUntil([] { return false; }, 2);
@@ -118,6 +126,7 @@ int Guest() {
   for (int attempt = 0; attempt < 40 && side.Root().m_menuId != MENU_LOBBY; ++attempt) side.Activate(1);
   if (side.Root().m_menuId != MENU_LOBBY) return report.Fail("could not join: " + side.Root().m_message);
   report.Set("index", side.game->m_net.m_localIndex);
+  report.Set("history", GetServerHistoryCount() > 0 ? GetServerHistory(0) : "");
   if (!side.RunUntil([&] { return side.game->m_net.m_playerCount == 2; }, 10)) return report.Fail("no host record");
   side.Activate(0);  // Kadrel, ready
   if (!side.RunUntil([&] { return side.InMatch(); }, 30)) return report.Fail("no match");
@@ -149,6 +158,7 @@ TEST(MenuNetwork, AHostedGameFromTheLobbyToAResultAndBackToTheLobby) {
   auto onHost = Report::Read(path("menu_host"));
   auto onGuest = Report::Read(path("menu_guest"));
   EXPECT_EQ(onGuest["index"], "1");
+  EXPECT_EQ(onGuest["history"], kHost) << "the joined server is remembered";
   EXPECT_EQ(onHost["lives"], "1");
   EXPECT_EQ(onHost["winner"], "0");
   EXPECT_EQ(onGuest["winner"], "0");

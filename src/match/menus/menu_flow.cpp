@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/input.h"
-#include "match/menus/lobby_state.h"
+#include "match/net/wire.h"
 #include "match/menus/menu.h"
 #include "match/net/server_history.h"
 #include "match/menus/screens.h"
@@ -65,35 +65,35 @@ void AddBot(CGameObject& game, uint32_t fighter) {
   const uint32_t index = game.m_net.m_playerCount;
   game.AddAI(102);
   PlayerSlot& slot = game.m_players[index % kPlayerSlots];
-  lobby::Set(slot.m_state, lobby::kPlayer, index);
-  lobby::Set(slot.m_state, lobby::kType, lobby::kInUse);
-  lobby::Set(slot.m_state, lobby::kFighter, fighter);
-  lobby::Set(slot.m_state, lobby::kReady, 1);
+  SetState(slot.m_state, state_field::kPlayer, index);
+  SetState(slot.m_state, state_field::kType, MSG_PLAYER_STATE);
+  SetState(slot.m_state, state_field::kFighter, fighter);
+  SetState(slot.m_state, state_field::kReady, 1);
   slot.m_fighterId = fighter + 100;
 }
 
 // The local player has chosen: ready, with the fighter; the next match's level follows slot 0.
 void ChooseFighter(CGameObject& game) {
   PlayerSlot& local = game.m_players[game.m_net.m_localIndex % kPlayerSlots];
-  lobby::Set(local.m_state, lobby::kReady, 1);
-  local.m_fighterId = lobby::Get(local.m_state, lobby::kFighter) + 100;
-  g_menuMapName = LevelNames[lobby::Get(game.m_players[0].m_state, lobby::kMap)];
+  SetState(local.m_state, state_field::kReady, 1);
+  local.m_fighterId = GetState(local.m_state, state_field::kFighter) + 100;
+  g_menuMapName = LevelNames[GetState(game.m_players[0].m_state, state_field::kMap)];
 }
 
 // Lives, kill limit, mode and colour of every fighter, from slot 0's settings.
 void ApplyMatchSettings(CGameObject& game) {
   const PlayerState& settings = game.m_players[0].m_state;
-  const uint32_t mode = lobby::Mode(settings);
-  const uint32_t field = lobby::Get(settings, lobby::kLives);
+  const uint32_t mode = GetState(settings, state_field::kMode);
+  const uint32_t field = GetState(settings, state_field::kLives);
   for (uint32_t i = 0; i < Players(game); ++i) {
     PlayerSlot& slot = game.m_players[i];
-    SetPlayerColor(static_cast<int8_t>(lobby::Get(slot.m_state, lobby::kColor)), slot.m_character);
+    SetPlayerColor(static_cast<int8_t>(GetState(slot.m_state, state_field::kColor)), slot.m_character);
     const int32_t lives = mode == MODE_SERIAL_KILLER ? 1 : static_cast<int32_t>(field) + 1;
     slot.m_lives = lives;
     if (slot.m_character) slot.m_character->m_lives = lives;
-    lobby::SetMode(slot.m_state, mode);
-    lobby::Set(slot.m_state, lobby::kReady, 0);
-    lobby::Set(slot.m_state, lobby::kStart, 0);
+    SetState(slot.m_state, state_field::kMode, mode);
+    SetState(slot.m_state, state_field::kReady, 0);
+    SetState(slot.m_state, state_field::kStart, 0);
   }
   // A kill race needs at least one kill to be won.
   game.m_killLimit = mode == MODE_SERIAL_KILLER ? std::max<uint32_t>(field, 1) : static_cast<uint32_t>(-1);
@@ -121,35 +121,35 @@ bool CGameObject::RunLobby() {
   Menu& menu = *m_menu;
   const uint32_t count = Players(*this);
   PlayerSlot& local = m_players[m_net.m_localIndex % kPlayerSlots];
-  lobby::Set(local.m_state, lobby::kType, lobby::kInUse);
+  SetState(local.m_state, state_field::kType, MSG_PLAYER_STATE);
   if (menu.m_menuId == MENU_FIGHTER_SELECT || menu.m_menuId == MENU_LOBBY) {
-    lobby::Set(local.m_state, lobby::kFighter, static_cast<uint32_t>(std::clamp<int32_t>(menu.m_selected, 0, 9)));
-    lobby::Set(local.m_state, lobby::kPlayer, m_net.m_localIndex);
+    SetState(local.m_state, state_field::kFighter, static_cast<uint32_t>(std::clamp<int32_t>(menu.m_selected, 0, 9)));
+    SetState(local.m_state, state_field::kPlayer, m_net.m_localIndex);
     menu.m_stats[0] = local.m_wins;
     menu.m_stats[1] = local.m_losses;
     menu.m_stats[2] = local.m_ties;
     menu.m_players = static_cast<int32_t>(count);
     menu.m_ready = 0;
-    for (uint32_t i = 0; i < count; ++i) menu.m_ready += lobby::Get(m_players[i].m_state, lobby::kReady) ? 1 : 0;
+    for (uint32_t i = 0; i < count; ++i) menu.m_ready += GetState(m_players[i].m_state, state_field::kReady) ? 1 : 0;
   }
   if (menu.m_menuId == MENU_LOBBY) m_net.UpdateLobby();
 
   PlayerState& settings = m_players[0].m_state;
-  lobby::Set(settings, lobby::kStart, 1);
+  SetState(settings, state_field::kStart, 1);
   for (uint32_t i = 0; i < count; ++i) {
-    if (!lobby::Get(m_players[i].m_state, lobby::kReady)) lobby::Set(settings, lobby::kStart, 0);
+    if (!GetState(m_players[i].m_state, state_field::kReady)) SetState(settings, state_field::kStart, 0);
   }
   while (g_menuColorCount < count) {
     menu.m_screenMs = 0.0;  // a newcomer restarts the lobby's countdown
     const uint32_t slot = g_menuColorCount++;
     const uint32_t colour = slot == 0 ? static_cast<uint32_t>(platform::Rand()) % kColours
-                                      : (lobby::Get(m_players[slot - 1].m_state, lobby::kColor) + 1) % kColours;
-    lobby::Set(m_players[slot].m_state, lobby::kColor, colour);
+                                      : (GetState(m_players[slot - 1].m_state, state_field::kColor) + 1) % kColours;
+    SetState(m_players[slot].m_state, state_field::kColor, colour);
   }
-  for (uint32_t i = 0; i < count; ++i) m_players[i].m_fighterId = lobby::Get(m_players[i].m_state, lobby::kFighter) + 100;
+  for (uint32_t i = 0; i < count; ++i) m_players[i].m_fighterId = GetState(m_players[i].m_state, state_field::kFighter) + 100;
 
-  if (!lobby::Get(settings, lobby::kStart)) return false;
-  if (g_menuMapName.empty()) g_menuMapName = LevelNames[lobby::Get(settings, lobby::kMap)];
+  if (!GetState(settings, state_field::kStart)) return false;
+  if (g_menuMapName.empty()) g_menuMapName = LevelNames[GetState(settings, state_field::kMap)];
   LoadGame(g_menuMapName.c_str());
   ApplyMatchSettings(*this);
   delete m_menu;
@@ -191,7 +191,7 @@ void CGameObject::RunMenus() {
   menu.m_markCount = static_cast<uint8_t>(m_net.m_playerCount - 1);
   uint8_t k = 0;
   for (uint32_t i = 0; i < Players(*this) && k < std::size(menu.m_marks); ++i) {
-    if (i != localIndex) menu.m_marks[k++] = static_cast<uint8_t>(lobby::Get(m_players[i].m_state, lobby::kFighter));
+    if (i != localIndex) menu.m_marks[k++] = static_cast<uint8_t>(GetState(m_players[i].m_state, state_field::kFighter));
   }
 
   menu.m_activate = 0;
@@ -206,21 +206,21 @@ void CGameObject::RunMenus() {
     menu.m_activate = 1;
   }
 
-  const bool ready = lobby::Get(local.m_state, lobby::kReady) != 0;
+  const bool ready = GetState(local.m_state, state_field::kReady) != 0;
   if (pressed.Has0(CommandWord::kMenu)) {
     if (ready && menu.m_menuId == MENU_LOBBY) {
-      lobby::Set(local.m_state, lobby::kReady, 0);  // the player takes the choice back
+      SetState(local.m_state, state_field::kReady, 0);  // the player takes the choice back
     } else if (menu.m_menuId == MENU_LOBBY) {
-      lobby::Set(local.m_state, lobby::kReady, 1);
+      SetState(local.m_state, state_field::kReady, 1);
       m_net.UpdateLobby();
       LeaveNetworkGame(*this);
-      lobby::Set(local.m_state, lobby::kReady, 0);
+      SetState(local.m_state, state_field::kReady, 0);
       menu.Back();
     } else {
       menu.Back();
     }
   }
-  if (!lobby::Get(local.m_state, lobby::kReady)) {
+  if (!GetState(local.m_state, state_field::kReady)) {
     if (pressed.Has0(CommandWord::kUp)) menu.MoveUp();
     if (pressed.Has0(CommandWord::kDown)) menu.MoveDown();
     if (pressed.Has0(CommandWord::kLeft)) menu.MoveLeft();
@@ -267,15 +267,15 @@ void CGameObject::CarryOutMenuCommand() {
       g_menuBots = static_cast<uint8_t>(1 + (platform::Rand() & 1));
       g_menuMaxPlayers = static_cast<uint8_t>(g_menuBots + 1);
       // The ladder is hosted here: the local player is slot 0.
-      lobby::Set(m_players[0].m_state, lobby::kFighter, static_cast<uint32_t>(fighter));
+      SetState(m_players[0].m_state, state_field::kFighter, static_cast<uint32_t>(fighter));
       menu.SetMenu(MENU_STORY);
       return;
     }
     case MENUCMD_START_LADDER: {
       m_net.BecomeServer(1, g_menuMaxPlayers);
       PlayerState& settings = m_players[0].m_state;
-      lobby::Set(settings, lobby::kMap, 0);
-      lobby::Set(settings, lobby::kLives, kLadderLives);
+      SetState(settings, state_field::kMap, 0);
+      SetState(settings, state_field::kLives, kLadderLives);
       for (uint32_t i = 0; i < g_menuBots; ++i) {
         AddBot(*this, kFirstBotFighters[static_cast<uint32_t>(platform::Rand()) % 3]);
       }
@@ -283,7 +283,7 @@ void CGameObject::CarryOutMenuCommand() {
       return;
     }
     case MENUCMD_LOBBY_FIGHTER:
-      lobby::Set(local.m_state, lobby::kFighter, static_cast<uint32_t>(std::clamp<int32_t>(menu.m_arg, 0, 9)));
+      SetState(local.m_state, state_field::kFighter, static_cast<uint32_t>(std::clamp<int32_t>(menu.m_arg, 0, 9)));
       ChooseFighter(*this);
       return;
     case MENUCMD_JOIN: {
@@ -311,10 +311,10 @@ void CGameObject::CarryOutMenuCommand() {
       m_net.BecomeServer(0, g_menuMaxPlayers);
       local.m_fighterId = 100;
       PlayerState& settings = m_players[0].m_state;
-      lobby::Set(settings, lobby::kLives, static_cast<uint32_t>(menu.m_argLives));
+      SetState(settings, state_field::kLives, static_cast<uint32_t>(menu.m_argLives));
       const uint32_t digit = g_menuMapName.size() > 3 ? static_cast<uint8_t>(g_menuMapName[3]) : '1';
-      lobby::Set(settings, lobby::kMap, (digit - 1) % 8);
-      lobby::SetMode(settings, menu.m_argMode);
+      SetState(settings, state_field::kMap, (digit - 1) % 8);
+      SetState(settings, state_field::kMode, menu.m_argMode);
       for (uint32_t i = 0; i < g_menuBots; ++i) {
         AddBot(*this, kFirstBotFighters[static_cast<uint32_t>(platform::Rand()) % 3]);
       }
@@ -355,7 +355,7 @@ void CGameObject::AfterMatch() {
       return;
     }
     SetupNextMatch();
-    LoadGame(LevelNames[lobby::Get(first.m_state, lobby::kMap)]);
+    LoadGame(LevelNames[GetState(first.m_state, state_field::kMap)]);
     // Every ladder match starts as the first did: five lives each.
     ApplyMatchSettings(*this);
     m_screenState = SCREEN_GAME;
@@ -375,9 +375,9 @@ bool CGameObject::SetupNextMatch() {
   std::copy(std::begin(m_net.m_serverAddress), std::end(m_net.m_serverAddress), server);
   const uint32_t maxPlayers = m_net.m_maxPlayers;
   PlayerState settings = m_players[0].m_state;
-  lobby::Set(settings, lobby::kReady, 0);
-  lobby::Set(settings, lobby::kStart, 0);
-  lobby::Set(settings, lobby::kMap, (lobby::Get(settings, lobby::kMap) + 1) % 8);
+  SetState(settings, state_field::kReady, 0);
+  SetState(settings, state_field::kStart, 0);
+  SetState(settings, state_field::kMap, (GetState(settings, state_field::kMap) + 1) % 8);
   const uint32_t bots = m_numBots;
   const uint32_t localIndex = m_net.m_localIndex % kPlayerSlots;
   const PlayerSlot& local = m_players[localIndex];
@@ -389,8 +389,8 @@ bool CGameObject::SetupNextMatch() {
     g_menuBots = static_cast<uint8_t>(1 + platform::Rand() % 7);
     g_menuMaxPlayers = static_cast<uint8_t>(g_menuBots + 1);
     m_players[0].m_state = settings;
-    lobby::Set(m_players[0].m_state, lobby::kColor, static_cast<uint32_t>(platform::Rand()) % kColours);
-    m_players[0].m_fighterId = lobby::Get(settings, lobby::kFighter) + 100;
+    SetState(m_players[0].m_state, state_field::kColor, static_cast<uint32_t>(platform::Rand()) % kColours);
+    m_players[0].m_fighterId = GetState(settings, state_field::kFighter) + 100;
     m_net.BecomeServer(1, g_menuMaxPlayers);
   } else if (role == ROLE_SERVER) {
     g_menuBots = static_cast<uint8_t>(std::min<uint32_t>(bots, kMatchPlayers - 1));
@@ -410,11 +410,11 @@ bool CGameObject::SetupNextMatch() {
   }
   const uint32_t count = Players(*this);
   for (uint32_t i = 1; i < count; ++i) {
-    lobby::Set(m_players[i].m_state, lobby::kColor, (lobby::Get(m_players[i - 1].m_state, lobby::kColor) + 1) % kColours);
+    SetState(m_players[i].m_state, state_field::kColor, (GetState(m_players[i - 1].m_state, state_field::kColor) + 1) % kColours);
   }
   for (uint32_t i = 0; i < count; ++i) {
     m_players[i].m_deaths = m_players[i].m_kills = m_players[i].m_suicides = 0;
   }
-  g_menuMapName = LevelNames[lobby::Get(m_players[0].m_state, lobby::kMap)];
+  g_menuMapName = LevelNames[GetState(m_players[0].m_state, state_field::kMap)];
   return true;
 }

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "engine/font.h"
+#include "engine/input.h"
+#include "match/menus/menu.h"
 #include "engine/texture.h"
 #include "world/character.h"
 #include "world/game_object.h"
@@ -93,7 +95,12 @@ void CGameObject::RenderScene(uint32_t r, uint32_t g, uint32_t b) {
         }
       }
       if (m_radarTexture) DrawRadar(m_radarTexture, &sprite, m_players, count, local);
-      if (m_menu) DrawMenuOverlay(&sprite);
+      if (m_menu) {
+        m_menu->DrawContents(&sprite);
+        m_menu->DrawHighlights(&sprite);
+        // In a window the system's cursor shows.
+        if (!IsWindowed()) m_menu->DrawCursor(&sprite, DI_GetMouseX(), DI_GetMouseY());
+      }
       sprite.End();
     }
   }

@@ -1,12 +1,11 @@
 #include "match/run_game.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "engine/font.h"
 #include "fighters/fighter_state_machine.h"
 #include "fighters/move_set_template.h"
-#include "match/menu.h"
+#include "match/menus/menu.h"
 #include "platform/clock.h"
 #include "world/character.h"
 #include "world/collision.h"
@@ -237,35 +236,33 @@ void CGameObject::RunGame() {
 
 void CGameObject::OpenPauseMenu() {
   delete m_menu;
-  m_menu = new Menu();
+  m_menu = new Menu(m_device, 2);
   m_screenState = SCREEN_GAME_MENU;
 }
 
 void CGameObject::OpenResultScreen() {
   delete m_menu;
-  m_menu = new Menu();
-  MatchResult& result = m_result;
-  result = MatchResult();
+  m_menu = new Menu(m_device, 4);
+  Menu& result = *m_menu;
   const PlayerSlot& winnerSlot = m_players[m_winner];
   const WinAnnouncement win = winnerSlot.m_character ? WinAnnouncementFor(winnerSlot.m_character->m_kind)
                                                      : WinAnnouncement{nullptr, -1};
   if (win.text) {
-    std::snprintf(result.message, sizeof result.message, "%s", win.text);
     constexpr uint8_t kMessageSize = 40;
-    result.messageX = 400 - static_cast<int32_t>(GetTextHalfWidth(result.message, kMessageSize));
-    result.messageY = 100;
-    result.messageSize = kMessageSize;
+    result.SetMessage(win.text, 400 - static_cast<int32_t>(GetTextHalfWidth(win.text, kMessageSize)), 100,
+                      kMessageSize);
     if (CSound* sound = m_announcerSounds[win.soundSlot]) sound->Play();
   }
-  result.winner = m_winner;
-  result.localIndex = m_net.m_localIndex;
+  result.m_stats[1] = m_winner;
+  result.m_stats[2] = static_cast<int32_t>(m_net.m_localIndex);
   // The table has eight rows, the most players a match holds.
   const uint32_t n = PlayersOf(*this);
-  result.rowCount = static_cast<uint8_t>(n);
+  result.m_rowCount = static_cast<int8_t>(n);
   for (uint32_t i = 0; i < n; ++i) {
     const PlayerSlot& slot = m_players[i];
-    result.rows[i] = {slot.m_character ? slot.m_character->m_name : nullptr, slot.m_kills, slot.m_deaths,
-                      slot.m_suicides};
+    result.m_rowNames[i] = slot.m_character ? slot.m_character->m_name : nullptr;
+    result.m_rows[i] = {static_cast<int8_t>(slot.m_kills), static_cast<int8_t>(slot.m_deaths),
+                        static_cast<int8_t>(slot.m_suicides)};
   }
   for (uint32_t i = 0; i < n; ++i) {
     if (static_cast<int32_t>(i) == m_winner) {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/input.h"
-#include "match/menu.h"
+#include "match/menus/menu.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "shell/fatal_error.h"

@@ -1,7 +1,8 @@
 #include "world/game_object.h"
 
 #include "engine/font.h"
-#include "match/menu.h"
+#include "match/menus/menu.h"
+#include "match/menus/menu_flow.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "shell/error_message.h"
@@ -23,6 +24,8 @@ bool CGameObject::Init() {
   m_masterLists.LoadProjectileKinds(&m_textureManager);
   m_masterLists.LoadFoodKinds(&m_textureManager);
   LoadFonts(m_textureManager);
+  delete m_menu;
+  m_menu = new Menu(m_device, 0);  // the intro pages, which lead on to the main menu
   m_lastTime = timeGetTime();
   for (int i = 0; i < kAnnouncerSoundCount; ++i) m_announcerSounds[i] = m_soundManager.AddSound(AnnouncerSoundFile(i));
   return true;
@@ -44,6 +47,14 @@ bool CGameObject::InitD3D(bool fullscreen) {
     AppendErrorLine("(CGameObject::InitD3D) Error", message);
     throw;
   }
+  if (m_menu) {
+    try {
+      m_menu->ReloadMenuGFX(m_device);
+    } catch (ErrorMessage& message) {
+      AppendErrorLine("(CGameObject::InitD3D) Error", message);
+      throw;
+    }
+  }
   return true;
 }
 
@@ -63,6 +74,7 @@ bool CGameObject::InitDSound() {
 
 bool CGameObject::Shutdown() {
   m_particles.Reset();
+  FreeMenuStrings();
   m_textureManager.ReleaseAll();
   if (m_menu) {
     delete m_menu;
@@ -78,12 +90,11 @@ bool CGameObject::Shutdown() {
   return true;
 }
 
-void CGameObject::RunMenus() {}
-
 void CGameObject::RestoreDevice() {
   try {
     m_textureManager.ReleaseAll();
     m_particles.ReleaseTextures();
+    if (m_menu) m_menu->FreeGraphics();
     const bool fullscreen = !IsWindowed();
     CGFX::Release();
     InitD3D(fullscreen);

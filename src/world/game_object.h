@@ -33,7 +33,14 @@ class CGameObject : public CGFX {
   bool InitDSound();
   bool Shutdown();
 
+  // The menu frame (match/menus/menu_flow.cpp): the lobby steps of a network game, and the
+  // command an activated entry left.
   void RunMenus();
+  bool RunLobby();
+  void CarryOutMenuCommand();
+  void AfterMatch();
+  // The next match of the same ladder or network game; false when a client cannot join again.
+  bool SetupNextMatch();
   void RunGame();
   void RenderScene(uint32_t r, uint32_t g, uint32_t b);
   // The match frame and its rules (match/run_game.cpp); the mode arguments are not read: the
@@ -51,15 +58,13 @@ class CGameObject : public CGFX {
   void BuildSnapshotRecords();
   void SendFinalScores();
   void ApplyServerSnapshot();
-  // Steps of the match frame whose parts are not in the game yet (match/pending_steps.cpp).
+  // Every computer player's command word into its slot (match/computer_players.cpp).
   void UpdateComputerPlayers();
   // The fighters' timed specials and the match sounds (match/timed_specials.cpp, match_sounds.cpp).
   void UpdateCharacterSpecials(CCharacter* character);
   void UpdateSound();
   // True when the player's pass called for a sound, whether or not its slot held one.
   bool PlayAnimationSounds(uint32_t index, CCharacter* character);
-  // The menu's contents, highlights and (in full screen) its cursor.
-  void DrawMenuOverlay(SpriteBatch* sprite);
 
   // After a lost device: the device is made again in the same mode and the textures fetched again.
   void RestoreDevice();
@@ -104,7 +109,7 @@ class CGameObject : public CGFX {
   uint32_t m_numBots = 0;
   uint8_t m_matchOver = 0;
   int32_t m_slowMotionMs = 0;
-  uint32_t m_killLimit = 0;
+  uint32_t m_killLimit = 0;  // set by the menus when a match starts
   int32_t m_winner = -1;
   int32_t m_countdownMs = 0;
   int32_t m_countdownDigit = 0;
@@ -134,9 +139,6 @@ class CGameObject : public CGFX {
   CPhysics m_physics;
   CQuorNet m_net{2, 0, JOIN_PORT, COMMAND_PORT, SNAPSHOT_PORT, PLAYER_STATE_PORT, JOIN_TIMEOUT_MS,
                 SNAPSHOT_INTERVAL_MS, 5, 5, [this] { BuildSnapshotRecords(); }, m_players};
-  // What the result screen of the last finished match shows.
-  MatchResult m_result;
-
   // Computer-player controllers; the first m_numBots are in use.
   CAI m_ai[64];
   // Every participant of a match, index = player index.

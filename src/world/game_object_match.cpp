@@ -4,6 +4,8 @@
 #include "engine/input.h"
 #include "fighters/fighter_type.h"
 #include "fighters/move_set_template.h"
+#include "match/menus/menu.h"
+#include "match/menus/menu_flow.h"
 #include "platform/random.h"
 #include "platform/window.h"
 #include "shell/error_message.h"
@@ -90,9 +92,11 @@ void CGameObject::LoadGame(const char* map) {
 }
 
 void CGameObject::UnloadGame() {
+  FreeMenuStrings();
   m_net.m_playerCount = 0;
   m_net.m_role = ROLE_NONE;
   for (uint32_t k = 0; k < m_numBots; ++k) m_ai[k].Reset();
+  m_net.m_localIndex = 0;
   m_numBots = 0;
   m_hud.Clear();
   m_particles.Reset();
@@ -145,6 +149,7 @@ void CGameObject::SwitchScreenModes() {
     m_particles.ReleaseTextures();
     m_radarTexture = nullptr;
     m_level.m_farLayer.m_texture = nullptr;
+    if (m_menu) m_menu->FreeGraphics();
 
     const bool toFullscreen = m_windowed != 0;
     DI_ReleaseDevices();

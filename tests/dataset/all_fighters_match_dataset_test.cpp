@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dataset_fixture.h"
+#include "match/menus/menu.h"
 #include "fixtures/scripted_match.h"
 #include "fixtures/temp_dir.h"
 #include "world/roster/fighter_roster.h"
@@ -42,18 +43,20 @@ TEST(DefaultDataSet, AllTenFightersDrivenByCommandWordsFightToResults) {
 
     const uint32_t frames = match.Run(kMaxFrames);
     ASSERT_EQ(game.m_screenState, SCREEN_MENUS) << "no result after " << frames << " frames";
-    const MatchResult& result = game.m_result;
-    ASSERT_GE(result.winner, 0);
-    ASSERT_LT(result.winner, static_cast<int32_t>(players));
-    EXPECT_STREQ(result.message, FactsOf(lineup[static_cast<size_t>(result.winner)]).winText);
-    EXPECT_EQ(result.rowCount, players);
+    ASSERT_NE(game.m_menu, nullptr);
+    const Menu& result = *game.m_menu;  // the result screen
+    const int32_t winner = game.m_winner;
+    ASSERT_GE(winner, 0);
+    ASSERT_LT(winner, static_cast<int32_t>(players));
+    EXPECT_STREQ(result.m_message.c_str(), FactsOf(lineup[static_cast<size_t>(winner)]).winText);
+    EXPECT_EQ(static_cast<uint32_t>(result.m_rowCount), players);
     for (uint32_t i = 0; i < players; ++i) {
       SCOPED_TRACE(FactsOf(lineup[i]).name);
       const PlayerSlot& slot = game.m_players[i];
       used[lineup[i]].insert(match.Used(i).begin(), match.Used(i).end());
       EXPECT_LT(match.LongestHold(i), kStuckFrames);
       EXPECT_LE(slot.m_suicides, slot.m_deaths);
-      if (static_cast<int32_t>(i) == result.winner) {
+      if (static_cast<int32_t>(i) == winner) {
         EXPECT_GT(slot.m_character->m_lives, 0);
         continue;
       }

@@ -5,6 +5,7 @@
 #include "dataset_fixture.h"
 #include "fixtures/scripted_match.h"
 #include "fixtures/temp_dir.h"
+#include "match/menus/menu.h"
 
 namespace {
 
@@ -23,19 +24,21 @@ TEST(DefaultDataSet, FourFightersDrivenByCommandWordsFightToAResult) {
   const uint32_t frames = match.Run(kMaxFrames);
   ASSERT_EQ(game.m_screenState, SCREEN_MENUS) << "no result after " << frames << " frames";
 
-  const MatchResult& result = game.m_result;
-  ASSERT_GE(result.winner, 0);
-  ASSERT_LT(result.winner, static_cast<int32_t>(kPlayers));
+  ASSERT_NE(game.m_menu, nullptr);
+  const Menu& result = *game.m_menu;  // the result screen
+  const int32_t winner = game.m_winner;
+  ASSERT_GE(winner, 0);
+  ASSERT_LT(winner, static_cast<int32_t>(kPlayers));
   const char* const winTexts[kPlayers] = {"Commando Wins!", "Elder Tavin Wins!", "Valtrin Wins!", "Morrek Wins!"};
-  EXPECT_STREQ(result.message, winTexts[result.winner]);
-  EXPECT_EQ(result.rowCount, kPlayers);
+  EXPECT_STREQ(result.m_message.c_str(), winTexts[winner]);
+  EXPECT_EQ(static_cast<uint32_t>(result.m_rowCount), kPlayers);
   for (uint32_t i = 0; i < kPlayers; ++i) {
     SCOPED_TRACE(i);
     const PlayerSlot& slot = game.m_players[i];
     // Every fighter fought: it entered attacks and specials of its own.
     EXPECT_TRUE(match.Used(i).count(FighterState::NormalStandAttack));
     EXPECT_TRUE(match.Used(i).count(FighterState::SpecialAttack1) || match.Used(i).count(FighterState::SpecialAttack2));
-    if (static_cast<int32_t>(i) == result.winner) {
+    if (static_cast<int32_t>(i) == winner) {
       EXPECT_EQ(slot.m_wins, 1);
       continue;
     }

@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "shell/frame_loop.h"
+#include "match/menus/menu.h"
 #include "world/game_object.h"
 // Last: the X headers define names (None, Window) that the game's headers use.
 #include "e2e/game_process.h"
@@ -154,13 +155,15 @@ TEST(WholeMatch, TwoKadrelsFightToAResultInTheRealRenderer) {
   ASSERT_EQ(game->m_screenState, SCREEN_MENUS) << "no result after " << frame << " frames";
   EXPECT_TRUE(pictured);
   EXPECT_GT(hurtFrames, 0u);
-  const MatchResult& result = game->m_result;
-  ASSERT_TRUE(result.winner == 0 || result.winner == 1);
-  const int32_t loser = 1 - result.winner;
-  EXPECT_STREQ(result.message, "Kadrel Wins!");
-  EXPECT_EQ(result.rowCount, 2);
-  EXPECT_EQ(result.rows[loser].deaths, 1);
-  EXPECT_EQ(game->m_players[result.winner].m_wins, 1);
+  ASSERT_NE(game->m_menu, nullptr);
+  const Menu& result = *game->m_menu;
+  const int32_t winner = result.m_stats[1];
+  ASSERT_TRUE(winner == 0 || winner == 1);
+  const int32_t loser = 1 - winner;
+  EXPECT_EQ(result.m_message, "Kadrel Wins!");
+  EXPECT_EQ(result.m_rowCount, 2);
+  EXPECT_EQ(result.m_rows[loser].deaths, 1);
+  EXPECT_EQ(game->m_players[winner].m_wins, 1);
   EXPECT_EQ(game->m_players[loser].m_losses, 1);
   EXPECT_EQ(game->m_players[loser].m_character->m_lives, 0);
   game->UnloadGame();

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 // The game's headers first: X11's macros (None, Window) would clash with their names.
+#include "match/menus/menu.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
 #include "shell/error_message.h"
@@ -94,6 +95,9 @@ TEST(ScreenModes, SwitchToFullScreenAndBackInARealWindow) {
       FAIL() << message.Text();
     }
     ASSERT_TRUE(game.IsWindowed());
+    // As in a match without a menu, where every switch fetches the radar again.
+    delete game.m_menu;
+    game.m_menu = nullptr;
     const Window xWindow = display.Find(kTitle, 10s);
     ASSERT_NE(xWindow, 0u);
     game.RenderScene(0, 0, 0);
@@ -119,6 +123,22 @@ TEST(ScreenModes, SwitchToFullScreenAndBackInARealWindow) {
     ASSERT_NE(game.m_radarTexture, nullptr);
     game.RenderScene(0, 0, 0);
     EXPECT_EQ(game.m_deviceLost, 0);
+
+    // A menu shown during a switch loads its pictures again on the new device.
+    game.m_menu = new Menu(game.m_device, 0);
+    game.SwitchScreenModes();
+    EXPECT_FALSE(game.IsWindowed());
+    ASSERT_NE(game.m_menu, nullptr);
+    EXPECT_EQ(game.m_menu->m_textures.m_device, game.m_device);
+    ASSERT_EQ(game.m_menu->m_graphics.size(), 1u);
+    ASSERT_NE(game.m_menu->m_graphics[0].m_picture->m_texture, nullptr);
+    EXPECT_EQ(game.m_menu->m_graphics[0].m_picture->m_texture->m_fileName, "images/interface/intro1.bmp");
+    EXPECT_NE(game.m_menu->m_cursor, nullptr);
+    game.RenderScene(0, 0, 0);
+    game.SwitchScreenModes();
+    EXPECT_TRUE(game.IsWindowed());
+    EXPECT_EQ(game.m_menu->m_textures.m_device, game.m_device);
+    EXPECT_NE(game.m_menu->m_graphics[0].m_picture->m_texture, nullptr);
 
     EXPECT_TRUE(platform::RecordedMessageBoxes().empty());
     game.Shutdown();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "fixtures/child_process.h"
+#include "fixtures/child_report.h"
 #include "fixtures/lobby_state.h"
 #include "fixtures/local_keys.h"
 #include "fixtures/net_lab.h"
@@ -41,37 +42,7 @@ constexpr const char* kStranger = "10.78.0.2";
 
 void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-// What a routine reports: "key value" lines in the file the test named.
-class Report {
- public:
-  void Set(const std::string& key, const std::string& value) { m_lines[key] = value; }
-  void Set(const std::string& key, long long value) { Set(key, std::to_string(value)); }
-  int Fail(const std::string& why) {
-    Set("failure", why);
-    Write();
-    return 1;
-  }
-  int Done() {
-    Write();
-    return 0;
-  }
-  static std::map<std::string, std::string> Read(const std::string& path) {
-    std::map<std::string, std::string> lines;
-    std::ifstream in(path);
-    std::string key, value;
-    while (in >> key && std::getline(in >> std::ws, value)) lines[key] = value;
-    return lines;
-  }
-
- private:
-  void Write() const {
-    const char* path = std::getenv("QUORVALE_REPORT");
-    if (!path) return;
-    std::ofstream out(path);
-    for (const auto& [key, value] : m_lines) out << key << ' ' << value << '\n';
-  }
-  std::map<std::string, std::string> m_lines;
-};
+using fixtures::Report;
 
 std::string Hex(const Bytes& b) {
   std::ostringstream out;

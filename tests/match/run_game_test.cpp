@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "platform/window.h"
+#include "match/menus/menu.h"
 #include "world/game_object.h"
 
 namespace {
@@ -199,15 +200,17 @@ TEST_F(MatchFrameTest, TheWinnerGetsSlowMotionThenTheResultScreen) {
   EXPECT_EQ(game->m_slowMotionMs, 0);
   EXPECT_EQ(game->m_screenState, SCREEN_MENUS);
   ASSERT_NE(game->m_menu, nullptr);
-  const MatchResult& r = game->m_result;
-  EXPECT_STREQ(r.message, "Kadrel Wins!");
-  EXPECT_EQ(r.messageX, 400 - static_cast<int32_t>(GetTextHalfWidth("Kadrel Wins!", 40)));
-  EXPECT_EQ(r.messageY, 100);
-  EXPECT_EQ(r.winner, 0);
-  EXPECT_EQ(r.rowCount, 2);
-  EXPECT_STREQ(r.rows[0].name, "Kadrel");
-  EXPECT_EQ(r.rows[0].kills, 2);
-  EXPECT_EQ(r.rows[1].deaths, 3);
+  const Menu& r = *game->m_menu;
+  EXPECT_EQ(r.m_menuId, MENU_RESULT);
+  EXPECT_EQ(r.m_message, "Kadrel Wins!");
+  EXPECT_EQ(r.m_messageX, 400 - static_cast<int32_t>(GetTextHalfWidth("Kadrel Wins!", 40)));
+  EXPECT_EQ(r.m_messageY, 100);
+  EXPECT_EQ(r.m_messageSize, 40);
+  EXPECT_EQ(r.m_stats[1], 0);
+  EXPECT_EQ(r.m_rowCount, 2);
+  EXPECT_STREQ(r.m_rowNames[0], "Kadrel");
+  EXPECT_EQ(r.m_rows[0].kills, 2);
+  EXPECT_EQ(r.m_rows[1].deaths, 3);
   EXPECT_EQ(game->m_players[0].m_wins, 1);
   EXPECT_EQ(game->m_players[1].m_losses, 1);
   EXPECT_EQ(game->m_players[0].m_losses, 0);
@@ -221,7 +224,7 @@ TEST_F(MatchFrameTest, TheResultTableHoldsEightRowsAtMost) {
   game->m_slowMotionMs = 1;
   Frame(20);
   EXPECT_EQ(game->m_screenState, SCREEN_MENUS);
-  EXPECT_EQ(game->m_result.rowCount, 8);
+  EXPECT_EQ(game->m_menu->m_rowCount, 8);
 }
 
 TEST_F(MatchFrameTest, FallingOutOfTheLevelKillsFromAnyStateAndPutsTheFighterBack) {

@@ -1,0 +1,423 @@
+// The game object's menu frame: keys and mouse into the overlay, the lobby records, the start of
+// a match once everybody is ready, and the commands the screens leave.
+#include "match/menus/menu_flow.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/input.h"
+#include "match/net/wire.h"
+#include "match/menus/menu.h"
+#include "match/net/server_history.h"
+#include "match/menus/screens.h"
+#include "platform/clock.h"
+#include "platform/message_box.h"
+#include "platform/random.h"
+#include "platform/window.h"
+#include "world/character.h"
+#include "world/game_object.h"
+
+uint8_t g_menuBots = 0;
+uint8_t g_menuMaxPlayers = 0;
+std::string g_menuMapName;
+std::string g_menuServerAddress;
+uint8_t g_menuColorCount = 0;
+
+namespace {
+
+constexpr uint32_t kPlayerSlots = 64;
+constexpr uint32_t kMatchPlayers = 8;
+constexpr uint32_t kColours = 13;
+constexpr uint32_t kLadderLives = 4;  // lives field: five lives each
+constexpr uint32_t kVolumePeriodMs = 20;
+// The fighters computer players take: the first ladder match and hosted games, later matches.
+constexpr uint32_t kFirstBotFighters[] = {1, 4, 7};
+
+constexpr int32_t kTints[12][3] = {
+    {255, 127, 127}, {127, 255, 127}, {127, 127, 255}, {255, 127, 255}, {255, 255, 127}, {127, 255, 255},
+    {255, 127, 191}, {191, 255, 191}, {127, 191, 255}, {255, 191, 191}, {255, 191, 127}, {191, 127, 255},
+};
+
+void FlowReset() {
+  g_menuMaxPlayers = kMatchPlayers;
+  g_menuBots = 0;
+  g_menuMapName.clear();
+  g_menuColorCount = 0;
+}
+
+uint32_t Players(const CGameObject& game) { return std::min(game.m_net.m_playerCount, kMatchPlayers); }
+
+void LeaveNetworkGame(CGameObject& game) {
+  game.m_net.m_playerCount = 0;
+  game.m_net.m_role = ROLE_NONE;
+  game.m_net.m_localIndex = 0;  // with nobody else, this machine is player 0 again
+}
+
+void ResetPlayers(CGameObject& game) {
+  game.m_hud.Clear();
+  for (PlayerSlot& slot : game.m_players) slot.Reset();
+  for (uint32_t k = 0; k < game.m_numBots && k < std::size(game.m_ai); ++k) game.m_ai[k].Reset();
+  game.m_numBots = 0;
+  LeaveNetworkGame(game);
+  FlowReset();
+}
+
+// A computer player in the next slot, ready with the given fighter.
+void AddBot(CGameObject& game, uint32_t fighter) {
+  const uint32_t index = game.m_net.m_playerCount;
+  game.AddAI(102);
+  PlayerSlot& slot = game.m_players[index % kPlayerSlots];
+  game.m_hud.AddPlayer(slot);
+  SetState(slot.m_state, state_field::kPlayer, index);
+  SetState(slot.m_state, state_field::kType, MSG_PLAYER_STATE);
+  SetState(slot.m_state, state_field::kFighter, fighter);
+  SetState(slot.m_state, state_field::kReady, 1);
+  slot.m_fighterId = fighter + 100;
+}
+
+// The local player has chosen: ready, with the fighter; the next match's level follows slot 0.
+void ChooseFighter(CGameObject& game) {
+  PlayerSlot& local = game.m_players[game.m_net.m_localIndex % kPlayerSlots];
+  SetState(local.m_state, state_field::kReady, 1);
+  local.m_fighterId = GetState(local.m_state, state_field::kFighter) + 100;
+  g_menuMapName = LevelNames[GetState(game.m_players[0].m_state, state_field::kMap)];
+}
+
+// Lives, kill limit, mode and colour of every fighter, from slot 0's settings.
+void ApplyMatchSettings(CGameObject& game) {
+  const PlayerState& settings = game.m_players[0].m_state;
+  const uint32_t mode = GetState(settings, state_field::kMode);
+  const uint32_t field = GetState(settings, state_field::kLives);
+  for (uint32_t i = 0; i < Players(game); ++i) {
+    PlayerSlot& slot = game.m_players[i];
+    SetPlayerColor(static_cast<int8_t>(GetState(slot.m_state, state_field::kColor)), slot.m_character);
+    const int32_t lives = mode == MODE_SERIAL_KILLER ? 1 : static_cast<int32_t>(field) + 1;
+    slot.m_lives = lives;
+    if (slot.m_character) slot.m_character->m_lives = lives;
+    SetState(slot.m_state, state_field::kMode, mode);
+    SetState(slot.m_state, state_field::kReady, 0);
+    SetState(slot.m_state, state_field::kStart, 0);
+  }
+  // A kill race needs at least one kill to be won.
+  game.m_killLimit = mode == MODE_SERIAL_KILLER ? std::max<uint32_t>(field, 1) : static_cast<uint32_t>(-1);
+}
+
+}  // namespace
+
+void SetPlayerColor(int8_t color, CCharacter* character) {
+  if (!character) return;
+  if (color >= 0 && color < 12) {
+    character->SetTint(kTints[color][0], kTints[color][1], kTints[color][2]);
+  } else {
+    character->SetTint(255, 255, 255);
+  }
+}
+
+void FreeMenuStrings() {
+  g_menuMapName.clear();
+  g_menuServerAddress.clear();
+}
+
+// The lobby steps, on every machine of a network game (single-player ladders too). True when the
+// match started and the menu is gone.
+bool CGameObject::RunLobby() {
+  Menu& menu = *m_menu;
+  const uint32_t count = Players(*this);
+  PlayerSlot& local = m_players[m_net.m_localIndex % kPlayerSlots];
+  SetState(local.m_state, state_field::kType, MSG_PLAYER_STATE);
+  if (menu.m_menuId == MENU_FIGHTER_SELECT || menu.m_menuId == MENU_LOBBY) {
+    SetState(local.m_state, state_field::kFighter, static_cast<uint32_t>(std::clamp<int32_t>(menu.m_selected, 0, 9)));
+    SetState(local.m_state, state_field::kPlayer, m_net.m_localIndex);
+    menu.m_stats[0] = local.m_wins;
+    menu.m_stats[1] = local.m_losses;
+    menu.m_stats[2] = local.m_ties;
+    menu.m_players = static_cast<int32_t>(count);
+    menu.m_ready = 0;
+    for (uint32_t i = 0; i < count; ++i) menu.m_ready += GetState(m_players[i].m_state, state_field::kReady) ? 1 : 0;
+  }
+  if (menu.m_menuId == MENU_LOBBY) m_net.UpdateLobby();
+
+  PlayerState& settings = m_players[0].m_state;
+  SetState(settings, state_field::kStart, 1);
+  for (uint32_t i = 0; i < count; ++i) {
+    if (!GetState(m_players[i].m_state, state_field::kReady)) SetState(settings, state_field::kStart, 0);
+  }
+  while (g_menuColorCount < count) {
+    menu.m_screenMs = 0.0;  // a newcomer restarts the lobby's countdown
+    const uint32_t slot = g_menuColorCount++;
+    const uint32_t colour = slot == 0 ? static_cast<uint32_t>(platform::Rand()) % kColours
+                                      : (GetState(m_players[slot - 1].m_state, state_field::kColor) + 1) % kColours;
+    SetState(m_players[slot].m_state, state_field::kColor, colour);
+  }
+  for (uint32_t i = 0; i < count; ++i) m_players[i].m_fighterId = GetState(m_players[i].m_state, state_field::kFighter) + 100;
+
+  if (!GetState(settings, state_field::kStart)) return false;
+  if (g_menuMapName.empty()) g_menuMapName = LevelNames[GetState(settings, state_field::kMap)];
+  LoadGame(g_menuMapName.c_str());
+  ApplyMatchSettings(*this);
+  delete m_menu;
+  m_menu = nullptr;
+  return true;
+}
+
+void CGameObject::RunMenus() {
+  if (!m_menu) {
+    m_screenState = SCREEN_GAME;
+    FreeMenuStrings();
+    return;
+  }
+  if (m_reacquireInput) {
+    DI_ReleaseDevices();
+    DI_BuildActionMap(m_hInstance, m_hWnd, m_inputGuid, m_windowed == 0);
+    m_reacquireInput = 0;
+  }
+  DI_ClearCommandPressed();
+  DI_Update();
+  CommandWord held;
+  CommandWord pressed;
+  DI_GetCommand(held);
+  DI_GetCommandPressed(pressed);
+  const uint32_t localIndex = m_net.m_localIndex % kPlayerSlots;
+  m_menu->m_players = 1;
+  m_menu->m_ready = 0;
+
+  const bool network = m_net.m_role == ROLE_CLIENT || m_net.m_role == ROLE_SERVER;
+  if (network && m_screenState == SCREEN_MENUS) {
+    if (RunLobby()) return;
+  } else {
+    g_menuColorCount = 0;
+  }
+  Menu& menu = *m_menu;
+  PlayerSlot& local = m_players[localIndex];
+
+  // Marks of the other players' choices on the lobby.
+  menu.m_markCount = static_cast<uint8_t>(m_net.m_playerCount - 1);
+  uint8_t k = 0;
+  for (uint32_t i = 0; i < Players(*this) && k < std::size(menu.m_marks); ++i) {
+    if (i != localIndex) menu.m_marks[k++] = static_cast<uint8_t>(GetState(m_players[i].m_state, state_field::kFighter));
+  }
+
+  menu.m_activate = 0;
+  menu.Update();
+  if (!m_menu) return;
+  menu.m_soundVolume = m_soundManager.m_soundVolume;
+  menu.m_musicVolume = m_soundManager.m_musicVolume;
+
+  if (pressed.Has1(CommandWord::kAccept)) {
+    menu.m_activate = 1;
+  } else if (menu.HandleMouse(DI_GetMouseX(), DI_GetMouseY(), DI_MouseClicked(0) ? 1 : 0)) {
+    menu.m_activate = 1;
+  }
+
+  const bool ready = GetState(local.m_state, state_field::kReady) != 0;
+  if (pressed.Has0(CommandWord::kMenu)) {
+    if (ready && menu.m_menuId == MENU_LOBBY) {
+      SetState(local.m_state, state_field::kReady, 0);  // the player takes the choice back
+    } else if (menu.m_menuId == MENU_LOBBY) {
+      SetState(local.m_state, state_field::kReady, 1);
+      m_net.UpdateLobby();
+      LeaveNetworkGame(*this);
+      SetState(local.m_state, state_field::kReady, 0);
+      menu.Back();
+    } else {
+      menu.Back();
+    }
+  }
+  if (!GetState(local.m_state, state_field::kReady)) {
+    if (pressed.Has0(CommandWord::kUp)) menu.MoveUp();
+    if (pressed.Has0(CommandWord::kDown)) menu.MoveDown();
+    if (pressed.Has0(CommandWord::kLeft)) menu.MoveLeft();
+    if (pressed.Has0(CommandWord::kRight)) menu.MoveRight();
+  }
+  if (m_screenState == SCREEN_MENUS && pressed.Has1(CommandWord::kSwitchScreenMode)) SwitchScreenModes();
+
+  if ((held.Has0(CommandWord::kLeft) || held.Has0(CommandWord::kRight)) && PeriodElapsed(kVolumePeriodMs)) {
+    if (menu.m_command == MENUCMD_SOUND_VOLUME) m_soundManager.SetSoundVolume(m_soundManager.m_soundVolume + menu.m_arg);
+    if (menu.m_command == MENUCMD_MUSIC_VOLUME) m_soundManager.SetMusicVolume(m_soundManager.m_musicVolume + menu.m_arg);
+  }
+
+  if (!menu.m_activate) return;
+  menu.SetAddress(m_net.m_localIP);
+  menu.Select();
+  CarryOutMenuCommand();
+}
+
+void CGameObject::CarryOutMenuCommand() {
+  Menu& menu = *m_menu;
+  PlayerSlot& local = m_players[m_net.m_localIndex % kPlayerSlots];
+  switch (menu.m_command) {
+    case MENUCMD_ERROR:
+      platform::ShowMessageBox(m_hWnd, "Menu is reporting an error", "");
+      m_reacquireInput = 1;
+      return;
+    case MENUCMD_QUIT:
+      if (m_hWnd) m_hWnd->PostClose();
+      return;
+    case MENUCMD_RESUME:
+      delete m_menu;
+      m_menu = nullptr;
+      return;
+    case MENUCMD_MAIN_MENU:
+      delete m_menu;
+      m_menu = nullptr;
+      UnloadGame();
+      m_menu = new Menu(m_device, 1);
+      ResetPlayers(*this);
+      return;
+    case MENUCMD_LADDER_FIGHTER: {
+      const int32_t fighter = std::clamp<int32_t>(menu.m_arg, 0, 9);
+      ResetPlayers(*this);
+      g_menuBots = static_cast<uint8_t>(1 + (platform::Rand() & 1));
+      g_menuMaxPlayers = static_cast<uint8_t>(g_menuBots + 1);
+      // The ladder is hosted here: the local player is slot 0.
+      SetState(m_players[0].m_state, state_field::kFighter, static_cast<uint32_t>(fighter));
+      menu.SetMenu(MENU_STORY);
+      return;
+    }
+    case MENUCMD_START_LADDER: {
+      m_net.BecomeServer(1, g_menuMaxPlayers);
+      PlayerState& settings = m_players[0].m_state;
+      SetState(settings, state_field::kMap, 0);
+      SetState(settings, state_field::kLives, kLadderLives);
+      for (uint32_t i = 0; i < g_menuBots; ++i) {
+        AddBot(*this, kFirstBotFighters[static_cast<uint32_t>(platform::Rand()) % 3]);
+      }
+      ChooseFighter(*this);
+      return;
+    }
+    case MENUCMD_LOBBY_FIGHTER:
+      SetState(local.m_state, state_field::kFighter, static_cast<uint32_t>(std::clamp<int32_t>(menu.m_arg, 0, 9)));
+      ChooseFighter(*this);
+      return;
+    case MENUCMD_JOIN: {
+      ResetPlayers(*this);
+      menu.SetMessage("Connecting\nto Server", 16, 384, 16);
+      RenderScene(0, 0, 0);
+      g_menuServerAddress = menu.m_address;
+      if (m_net.JoinServer(g_menuServerAddress.c_str())) {
+        AddServerHistory(g_menuServerAddress.c_str());
+        menu.SetMenu(MENU_LOBBY);
+        g_menuMaxPlayers = kMatchPlayers;
+        g_menuBots = 0;
+      } else {
+        menu.SetMessage("Unable to\nConnect to\n  Server", 16, 384, 16);
+      }
+      return;
+    }
+    case MENUCMD_HOST: {
+      ResetPlayers(*this);
+      // A game of two to eight players, where computer players leave room for the host.
+      g_menuMaxPlayers = static_cast<uint8_t>(std::clamp<int32_t>(menu.m_arg, 2, kMatchPlayers));
+      g_menuBots = static_cast<uint8_t>(std::clamp<int32_t>(menu.m_argBots, 0, g_menuMaxPlayers - 1));
+      g_menuMapName = menu.m_level;
+      menu.SetMenu(MENU_LOBBY);
+      m_net.BecomeServer(0, g_menuMaxPlayers);
+      local.m_fighterId = 100;
+      PlayerState& settings = m_players[0].m_state;
+      SetState(settings, state_field::kLives, static_cast<uint32_t>(menu.m_argLives));
+      const uint32_t digit = g_menuMapName.size() > 3 ? static_cast<uint8_t>(g_menuMapName[3]) : '1';
+      SetState(settings, state_field::kMap, (digit - 1) % 8);
+      SetState(settings, state_field::kMode, menu.m_argMode);
+      for (uint32_t i = 0; i < g_menuBots; ++i) {
+        AddBot(*this, kFirstBotFighters[static_cast<uint32_t>(platform::Rand()) % 3]);
+      }
+      return;
+    }
+    case MENUCMD_MATCH_OVER:
+      return AfterMatch();
+    case MENUCMD_CONTROLS:
+      if (IsWindowed()) {
+        DI_InputConfig(this);
+      } else {
+        SwitchScreenModes();
+        DI_InputConfig(this);
+        SwitchScreenModes();
+      }
+      m_reacquireInput = 1;
+      return;
+    default:
+      return;
+  }
+}
+
+void CGameObject::AfterMatch() {
+  PlayerSlot& first = m_players[0];
+  if (m_net.m_singlePlayer) {
+    delete m_menu;
+    m_menu = nullptr;
+    if (first.m_losses > 0 || first.m_wins >= 8) {
+      const bool lost = first.m_losses > 0;
+      // The story is the character's: keep it before the match is unloaded.
+      const std::string story = first.m_character ? first.m_character->m_endStory : "";
+      UnloadGame();
+      m_menu = new Menu(m_device, lost ? 5 : 7);
+      if (!lost) m_menu->SetMessage(story.c_str(), 32, 600, 32);
+      m_screenState = SCREEN_MENUS;
+      first.m_wins = first.m_losses = first.m_ties = 0;
+      LeaveNetworkGame(*this);
+      return;
+    }
+    SetupNextMatch();
+    LoadGame(LevelNames[GetState(first.m_state, state_field::kMap)]);
+    // Every ladder match starts as the first did: five lives each.
+    ApplyMatchSettings(*this);
+    m_screenState = SCREEN_GAME;
+    return;
+  }
+  const bool ok = SetupNextMatch();
+  m_menu->SetMenu(MENU_MAIN);
+  m_menu->SetMenu(MENU_MULTIPLAYER);
+  if (ok) m_menu->SetMenu(MENU_LOBBY_AGAIN);
+  m_screenState = SCREEN_MENUS;
+}
+
+bool CGameObject::SetupNextMatch() {
+  const uint8_t single = m_net.m_singlePlayer;
+  const NetRole role = m_net.m_role;
+  char server[16];
+  std::copy(std::begin(m_net.m_serverAddress), std::end(m_net.m_serverAddress), server);
+  const uint32_t maxPlayers = m_net.m_maxPlayers;
+  PlayerState settings = m_players[0].m_state;
+  SetState(settings, state_field::kReady, 0);
+  SetState(settings, state_field::kStart, 0);
+  SetState(settings, state_field::kMap, (GetState(settings, state_field::kMap) + 1) % 8);
+  const uint32_t bots = m_numBots;
+  const uint32_t localIndex = m_net.m_localIndex % kPlayerSlots;
+  const PlayerSlot& local = m_players[localIndex];
+  const uint8_t wins = local.m_wins, losses = local.m_losses, ties = local.m_ties;
+
+  UnloadGame();
+
+  if (role == ROLE_SERVER && single) {
+    g_menuBots = static_cast<uint8_t>(1 + platform::Rand() % 7);
+    g_menuMaxPlayers = static_cast<uint8_t>(g_menuBots + 1);
+    m_players[0].m_state = settings;
+    SetState(m_players[0].m_state, state_field::kColor, static_cast<uint32_t>(platform::Rand()) % kColours);
+    m_players[0].m_fighterId = GetState(settings, state_field::kFighter) + 100;
+    m_net.BecomeServer(1, g_menuMaxPlayers);
+  } else if (role == ROLE_SERVER) {
+    g_menuBots = static_cast<uint8_t>(std::min<uint32_t>(bots, kMatchPlayers - 1));
+    g_menuMaxPlayers = static_cast<uint8_t>(std::clamp<uint32_t>(maxPlayers, 2, kMatchPlayers));
+    m_players[0].m_state = settings;
+    m_net.BecomeServer(0, g_menuMaxPlayers);
+  } else {
+    g_menuBots = 0;
+    if (!m_net.JoinServer(server)) return false;
+  }
+  PlayerSlot& again = m_players[m_net.m_localIndex % kPlayerSlots];
+  again.m_wins = wins;
+  again.m_losses = losses;
+  again.m_ties = ties;
+  for (uint32_t i = 0; i < g_menuBots && m_net.m_playerCount < kMatchPlayers; ++i) {
+    AddBot(*this, platform::Rand() % 2 == 1 ? 2 : 1);
+  }
+  const uint32_t count = Players(*this);
+  for (uint32_t i = 1; i < count; ++i) {
+    SetState(m_players[i].m_state, state_field::kColor, (GetState(m_players[i - 1].m_state, state_field::kColor) + 1) % kColours);
+  }
+  for (uint32_t i = 0; i < count; ++i) {
+    m_players[i].m_deaths = m_players[i].m_kills = m_players[i].m_suicides = 0;
+  }
+  g_menuMapName = LevelNames[GetState(m_players[0].m_state, state_field::kMap)];
+  return true;
+}

@@ -1,0 +1,283 @@
+// The menu flow in the game object on the default data set: the single-player ladder from the
+// fighter choice through its matches to its two ends, the lobby's colours and start, hosting,
+// and the menu key in the lobby.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "dataset_fixture.h"
+#include "fixtures/menu_steps.h"
+#include "fixtures/temp_dir.h"
+#include "match/net/wire.h"
+#include "match/menus/menu.h"
+#include "match/menus/menu_flow.h"
+#include "platform/clock.h"
+#include "platform/random.h"
+#include "platform/window.h"
+#include "world/character.h"
+#include "world/fileio/fileio_ldf.h"
+#include "world/fileio/fileio_odf.h"
+#include "world/game_object.h"
+
+namespace {
+
+class MenuFlow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_chdir = std::make_unique<fixtures::ScopedChdir>(dataset_test::DataDir());
+    setenv("XDG_CONFIG_HOME", m_config.Path().c_str(), 1);
+    platform::SetClockForTest(200000);
+    platform::SeedRand(7);
+    ASSERT_TRUE(m_window.Create("menu flow", 800, 600));
+    game = std::make_unique<CGameObject>();
+    game->m_hWnd = &m_window;
+    ASSERT_TRUE(game->Init());
+    ASSERT_NE(game->m_menu, nullptr);
+  }
+  void TearDown() override {
+    game.reset();
+    m_window.Destroy();
+    platform::ReleaseClockForTest();
+  }
+
+  Menu& Root() { return *game->m_menu; }
+  // The accept key on the given entry of the screen shown.
+  void Activate(int16_t entry) { fixtures::ActivateEntry(*game, entry); }
+  void Frame() {
+    platform::AdvanceClockForTest(16);
+    game->UpdateFrameTimer();
+    game->RunMenus();
+  }
+  void PushKey(SDL_Scancode key, bool down) {
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.windowID = m_window.Id();
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = key;
+    SDL_PushEvent(&event);
+  }
+  void FocusInput() {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = m_window.Id();
+    event.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    SDL_PushEvent(&event);
+  }
+  uint32_t Field(int slot, WireField f) { return GetState(game->m_players[slot].m_state, f); }
+  // The match frame's end of a match: the result screen with the winner counted.
+  void Finish(int32_t winner) {
+    game->m_winner = winner;
+    game->OpenResultScreen();
+    ASSERT_EQ(Root().m_menuId, MENU_RESULT);
+  }
+  std::string LevelName(int map) {
+    return CFileioLDF("datafiles/ldf/Map" + std::to_string(map) + ".ldf").m_levelName.c_str();
+  }
+
+  fixtures::TempDir m_config;
+  std::unique_ptr<fixtures::ScopedChdir> m_chdir;
+  platform::Window m_window;
+  std::unique_ptr<CGameObject> game;
+};
+
+TEST_F(MenuFlow, TheLadderRunsEightMatchesToItsEndStory) {
+  Root().SetMenu(MENU_MAIN);
+  Activate(0);
+  ASSERT_EQ(Root().m_menuId, MENU_FIGHTER_SELECT);
+  Activate(0);  // Kadrel
+  ASSERT_EQ(Root().m_menuId, MENU_STORY);
+  ASSERT_TRUE(g_menuBots == 1 || g_menuBots == 2);
+  EXPECT_EQ(g_menuMaxPlayers, g_menuBots + 1);
+  Activate(0);
+  EXPECT_EQ(game->m_net.m_role, ROLE_SERVER);
+  EXPECT_EQ(game->m_net.m_singlePlayer, 1);
+  for (uint32_t i = 1; i < game->m_net.m_playerCount; ++i) {
+    const uint32_t id = game->m_players[i].m_fighterId;
+    EXPECT_TRUE(id == 101 || id == 104 || id == 107) << id;
+    EXPECT_EQ(Field(static_cast<int>(i), state_field::kReady), 1u);
+  }
+  EXPECT_EQ(g_menuMapName, "Map1");
+
+  // Everybody is ready: the next menu frame starts the match.
+  Frame();
+  ASSERT_EQ(game->m_menu, nullptr);
+  ASSERT_EQ(game->m_screenState, SCREEN_GAME);
+  EXPECT_EQ(std::string(game->m_level.m_name), LevelName(1));
+  EXPECT_EQ(game->m_net.m_playerCount, 1u + g_menuBots);
+  for (uint32_t i = 0; i < game->m_net.m_playerCount; ++i) EXPECT_EQ(game->m_players[i].m_character->m_lives, 5);
+
+  // Each won match leads straight to the next map, against one to seven computer players who
+  // are Commandos or Elder Tavins, five lives each.
+  for (int won = 1; won < 8; ++won) {
+    SCOPED_TRACE(won);
+    Finish(0);
+    Activate(0);
+    ASSERT_EQ(game->m_menu, nullptr);
+    ASSERT_EQ(game->m_screenState, SCREEN_GAME);
+    EXPECT_EQ(std::string(game->m_level.m_name), LevelName(won + 1));
+    EXPECT_EQ(game->m_players[0].m_wins, won);
+    EXPECT_EQ(game->m_players[0].m_fighterId, 100u);
+    const uint32_t count = game->m_net.m_playerCount;
+    EXPECT_GE(count, 2u);
+    EXPECT_LE(count, 8u);
+    for (uint32_t i = 0; i < count; ++i) {
+      const uint32_t id = game->m_players[i].m_fighterId;
+      if (i > 0) EXPECT_TRUE(id == 101 || id == 102) << id;
+      EXPECT_EQ(game->m_players[i].m_character->m_lives, 5);
+      EXPECT_EQ(game->m_players[i].m_kills, 0);
+      // Colours follow slot 0's in turn.
+      if (i > 0) EXPECT_EQ(Field(static_cast<int>(i), state_field::kColor), (Field(static_cast<int>(i) - 1, state_field::kColor) + 1) % 13);
+    }
+  }
+  const std::string story = CFileioODF("datafiles/pdf/Kadrel.pdf").GetPlayerData()->endStory.c_str();
+  Finish(0);
+  Activate(0);
+  ASSERT_NE(game->m_menu, nullptr);
+  EXPECT_EQ(Root().m_menuId, MENU_LADDER_END);
+  EXPECT_EQ(Root().m_message, story);
+  EXPECT_EQ(Root().m_messageY, 600);
+  EXPECT_EQ(game->m_screenState, SCREEN_MENUS);
+  EXPECT_EQ(game->m_matchLoaded, 0);
+  EXPECT_EQ(game->m_players[0].m_wins, 0);
+  EXPECT_EQ(game->m_net.m_role, ROLE_NONE);
+}
+
+TEST_F(MenuFlow, ALostLadderMatchEndsInGameOverAndTheMapsGoRound) {
+  Root().SetMenu(MENU_FIGHTER_SELECT);
+  Activate(0);
+  Activate(0);
+  Frame();
+  ASSERT_EQ(game->m_screenState, SCREEN_GAME);
+  // After Map8 the next match is on Map1 again.
+  SetState(game->m_players[0].m_state, state_field::kMap, 7);
+  ASSERT_TRUE(game->SetupNextMatch());
+  EXPECT_EQ(Field(0, state_field::kMap), 0u);
+  EXPECT_EQ(g_menuMapName, "Map1");
+  game->LoadGame("Map1");
+
+  Finish(1);
+  Activate(0);
+  ASSERT_NE(game->m_menu, nullptr);
+  EXPECT_EQ(Root().m_menuId, MENU_GAME_OVER);
+  EXPECT_EQ(game->m_screenState, SCREEN_MENUS);
+  EXPECT_EQ(game->m_players[0].m_losses, 0);
+  EXPECT_EQ(game->m_matchLoaded, 0);
+}
+
+TEST_F(MenuFlow, TheLadderIsPlayedBySlotZeroWhateverCameBefore) {
+  // Left over from a joined game: this machine was player 3 of a client.
+  game->m_net.m_role = ROLE_CLIENT;
+  game->m_net.m_localIndex = 3;
+  game->m_net.m_playerCount = 4;
+  Root().SetMenu(MENU_FIGHTER_SELECT);
+  Activate(6);
+  EXPECT_EQ(game->m_net.m_localIndex, 0u);
+  EXPECT_EQ(Field(0, state_field::kFighter), 6u);
+  Activate(0);
+  Frame();
+  ASSERT_EQ(game->m_screenState, SCREEN_GAME);
+  EXPECT_EQ(game->m_players[0].m_fighterId, 106u);
+}
+
+// Everything hosted runs in one test: the game's ports are bound once per process.
+TEST_F(MenuFlow, HostedGamesTheLobbyKeyAndAKillRaceWithinTheLimitsOfAMatch) {
+  Root().SetMenu(MENU_MAIN);
+  Root().SetMenu(MENU_MULTIPLAYER);
+  // Joining where nobody hosts, or an address that is none, leaves the player on the screen.
+  // The join waits on the real clock; the test's clock goes on from where it stood.
+  const uint32_t stood = timeGetTime();
+  platform::ReleaseClockForTest();
+  game->m_net.m_joinTimeout = 50;
+  for (const char* address : {"127.0.0.1", "300.1.1"}) {
+    Root().m_items[1].text = address;
+    Activate(1);
+    EXPECT_EQ(Root().m_menuId, MENU_MULTIPLAYER);
+    EXPECT_EQ(Root().m_message, "Unable to\nConnect to\n  Server");
+    EXPECT_EQ(Root().m_messageY, 384);
+    EXPECT_EQ(game->m_net.m_role, ROLE_NONE);
+  }
+  platform::SetClockForTest(stood);
+  Activate(0);
+  ASSERT_EQ(Root().m_menuId, MENU_HOST);
+  Activate(0);
+  ASSERT_EQ(Root().m_menuId, MENU_LOBBY);
+  Activate(2);
+  ASSERT_EQ(Field(0, state_field::kReady), 1u);
+  // Two players joined and are not ready: the match waits. Their colours follow the host's,
+  // and their arrival restarts the countdown.
+  unsigned seed = 1;
+  for (;; ++seed) {
+    platform::SeedRand(seed);
+    if (platform::Rand() % 13 == 11) break;
+  }
+  platform::SeedRand(seed);
+  game->m_net.m_playerCount = 3;
+  Root().m_screenMs = 5000;
+  FocusInput();
+  Frame();
+  ASSERT_NE(game->m_menu, nullptr);
+  EXPECT_EQ(Field(0, state_field::kColor), 11u);
+  EXPECT_EQ(Field(1, state_field::kColor), 12u);
+  EXPECT_EQ(Field(2, state_field::kColor), 0u);
+  EXPECT_LT(Root().m_screenMs, 100.0);
+  EXPECT_EQ(Root().m_players, 3);
+  EXPECT_EQ(Root().m_markCount, 2);
+
+  PushKey(SDL_SCANCODE_RIGHT, true);
+  Frame();
+  PushKey(SDL_SCANCODE_RIGHT, false);
+  EXPECT_EQ(Root().m_selected, 2) << "a ready player cannot move";
+  PushKey(SDL_SCANCODE_ESCAPE, true);
+  Frame();
+  PushKey(SDL_SCANCODE_ESCAPE, false);
+  Frame();
+  EXPECT_EQ(Root().m_menuId, MENU_LOBBY);
+  EXPECT_EQ(Field(0, state_field::kReady), 0u);
+  EXPECT_EQ(game->m_net.m_role, ROLE_SERVER);
+
+  PushKey(SDL_SCANCODE_ESCAPE, true);
+  Frame();
+  PushKey(SDL_SCANCODE_ESCAPE, false);
+  EXPECT_EQ(Root().m_menuId, MENU_HOST);
+  EXPECT_EQ(game->m_net.m_role, ROLE_NONE);
+  EXPECT_EQ(game->m_net.m_playerCount, 0u);
+  EXPECT_EQ(game->m_net.m_localIndex, 0u);
+
+
+  // Hosted again, as a kill race of two against seven computer players and a limit of 0.
+  Menu& host = Root();
+  host.m_items[1].text = "Serial Killer";
+  host.m_items[3].text = "7";  // seven computer players
+  host.m_items[4].text = "2";  // in a game of two
+  host.m_items[5].text = "0";  // a kill limit of 0
+  Activate(0);
+  ASSERT_EQ(Root().m_menuId, MENU_LOBBY);
+  EXPECT_EQ(g_menuMaxPlayers, 2);
+  EXPECT_EQ(g_menuBots, 1);
+  EXPECT_EQ(game->m_net.m_playerCount, 2u);
+  EXPECT_EQ(game->m_net.m_maxPlayers, 2u);
+
+  Activate(3);  // the host chooses Valtrin and is ready
+  EXPECT_EQ(Field(0, state_field::kReady), 1u);
+  Frame();
+  ASSERT_EQ(game->m_menu, nullptr);
+  ASSERT_EQ(game->m_screenState, SCREEN_GAME);
+  EXPECT_EQ(game->m_players[0].m_fighterId, 103u);
+  EXPECT_EQ(game->m_killLimit, 1u) << "a kill race is won by one kill at least";
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(game->m_players[i].m_character->m_lives, 1);
+
+  // After the match the host is back in the lobby on the next map, with the same computer player.
+  Finish(0);
+  Activate(0);
+  ASSERT_NE(game->m_menu, nullptr);
+  EXPECT_EQ(Root().m_menuId, MENU_LOBBY);
+  EXPECT_EQ(Root().m_wayBack, MENU_MULTIPLAYER);
+  EXPECT_EQ(game->m_screenState, SCREEN_MENUS);
+  EXPECT_EQ(Field(0, state_field::kMap), 1u);
+  EXPECT_EQ(game->m_net.m_playerCount, 2u);
+  EXPECT_EQ(game->m_players[0].m_wins, 1);
+}
+
+}  // namespace

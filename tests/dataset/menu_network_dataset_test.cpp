@@ -1,0 +1,172 @@
+// A hosted game through the menus between two network namespaces: the host sets up a game of
+// two, a client joins by typing the host's address, both choose a fighter in the lobby, the
+// match runs to a result, and both are back in the lobby for the next one on the next map.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "dataset_fixture.h"
+#include "fixtures/child_process.h"
+#include "fixtures/child_report.h"
+#include "fixtures/menu_steps.h"
+#include "fixtures/net_lab.h"
+#include "fixtures/temp_dir.h"
+#include "match/net/wire.h"
+#include "match/menus/menu.h"
+#include "match/net/server_history.h"
+#include "platform/window.h"
+#include "world/character.h"
+#include "world/game_object.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr const char* kHost = "10.79.0.1";
+constexpr const char* kGuest = "10.79.0.2";
+
+using fixtures::Report;
+
+// One side: the game object on its own window and device, its frames on the real clock.
+class Side {
+ public:
+  // The game runs in a folder of its own that reaches the data set's files, so that the server
+  // history it writes stays there.
+  bool Open() {
+    const std::filesystem::path data = dataset_test::DataDir();
+    for (const char* entry : {"datafiles", "images", "sfx", "music", "story.txt", "credits.txt"}) {
+      std::filesystem::create_symlink(data / entry, std::filesystem::path(m_folder.Path()) / entry);
+    }
+    std::filesystem::current_path(m_folder.Path());
+    if (!m_window.Create("menu network", 800, 600)) return false;
+    game = std::make_unique<CGameObject>();
+    g_game = game.get();
+    game->m_hWnd = &m_window;
+    return game->Init();
+  }
+  ~Side() {
+    game.reset();
+    g_game = nullptr;
+  }
+  Menu& Root() { return *game->m_menu; }
+  void Activate(int16_t entry) { fixtures::ActivateEntry(*game, entry); }
+  void Frame() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    fixtures::RunScreenState(*game);
+  }
+  // Frames until the condition holds; false when it does not within the time.
+  template <typename Condition>
+  bool RunUntil(Condition done, int seconds) {
+    const auto end = Clock::now() + std::chrono::seconds(seconds);
+    while (!done()) {
+      if (Clock::now() > end) return false;
+      Frame();
+    }
+    return true;
+  }
+  bool InMatch() { return game->m_menu == nullptr && game->m_screenState == SCREEN_GAME; }
+  bool OnResult() { return game->m_menu && game->m_menu->m_menuId == MENU_RESULT; }
+
+  fixtures::TempDir m_folder;
+  platform::Window m_window;
+  std::unique_ptr<CGameObject> game;
+};
+
+int Host() {
+  Report report;
+  Side side;
+  if (!side.Open()) return report.Fail("start");
+  side.Root().SetMenu(MENU_MAIN);
+  side.Root().SetMenu(MENU_MULTIPLAYER);
+  side.Root().SetMenu(MENU_HOST);
+  side.Root().m_items[4].text = "2";  // a game of two
+  side.Root().m_items[5].text = "0";  // one life each
+  side.Activate(0);
+  if (side.Root().m_menuId != MENU_LOBBY) return report.Fail("no lobby");
+  if (!side.RunUntil([&] { return side.game->m_net.m_playerCount == 2; }, 30)) return report.Fail("nobody joined");
+  side.Activate(0);  // Kadrel, ready
+  if (!side.RunUntil([&] { return side.InMatch(); }, 30)) return report.Fail("no match");
+  report.Set("lives", side.game->m_players[1].m_character->m_lives);
+  // The guest's fighter falls out of the level.
+  CCharacter& guest = *side.game->m_players[1].m_character;
+  const float below = static_cast<float>(side.game->m_level.m_height) + 400.0f;
+  if (!side.RunUntil(
+          [&] {
+            if (side.game->m_countdownMs >= COUNTDOWN_MS && guest.m_health > 0) guest.SetPosition(guest.m_pos.x, below, 0);
+            return side.OnResult();
+          },
+          60)) {
+    return report.Fail("no result");
+  }
+  report.Set("winner", side.Root().m_stats[1]);
+  side.Activate(0);
+  report.Set("screen", side.Root().m_menuId);
+  report.Set("map", GetState(side.game->m_players[0].m_state, state_field::kMap));
+  // The guest joins again for the next match.
+  if (!side.RunUntil([&] { return side.game->m_net.m_playerCount == 2; }, 20)) return report.Fail("nobody came back");
+  side.RunUntil([] { return false; }, 2);
+  report.Set("players", side.game->m_net.m_playerCount);
+  return report.Done();
+}
+
+int Guest() {
+  Report report;
+  Side side;
+  if (!side.Open()) return report.Fail("start");
+  side.game->m_net.m_joinTimeout = 400;
+  side.Root().SetMenu(MENU_MAIN);
+  side.Root().SetMenu(MENU_MULTIPLAYER);
+  side.Root().m_selected = 1;
+  for (const char* c = kHost; *c; ++c) side.Root().InsertChar(*c);
+  for (int attempt = 0; attempt < 40 && side.Root().m_menuId != MENU_LOBBY; ++attempt) side.Activate(1);
+  if (side.Root().m_menuId != MENU_LOBBY) return report.Fail("could not join: " + side.Root().m_message);
+  report.Set("index", side.game->m_net.m_localIndex);
+  report.Set("history", GetServerHistoryCount() > 0 ? GetServerHistory(0) : "");
+  if (!side.RunUntil([&] { return side.game->m_net.m_playerCount == 2; }, 10)) return report.Fail("no host record");
+  side.Activate(0);  // Kadrel, ready
+  if (!side.RunUntil([&] { return side.InMatch(); }, 30)) return report.Fail("no match");
+  side.game->m_net.m_joinTimeout = 4000;
+  if (!side.RunUntil([&] { return side.OnResult(); }, 60)) return report.Fail("no result");
+  report.Set("winner", side.Root().m_stats[1]);
+  side.Activate(0);
+  report.Set("screen", side.Root().m_menuId);
+  report.Set("role", side.game->m_net.m_role);
+  side.RunUntil([] { return false; }, 3);
+  return report.Done();
+}
+
+const bool kRoutines = fixtures::RegisterChild("menu_host", Host) && fixtures::RegisterChild("menu_guest", Guest);
+
+TEST(MenuNetwork, AHostedGameFromTheLobbyToAResultAndBackToTheLobby) {
+  fixtures::NetLab lab;
+  const std::string why = lab.Unavailable();
+  if (!why.empty()) GTEST_SKIP() << "real-network test skipped: " << why;
+  dataset_test::DataDir();  // made before the two sides read it
+  ASSERT_TRUE(lab.Add('h') && lab.Add('g'));
+  ASSERT_TRUE(lab.Link('h', kHost, 'g', kGuest));
+  fixtures::TempDir dir;
+  auto path = [&](const std::string& routine) { return dir.Path() + "/" + routine + ".txt"; };
+  const pid_t host = lab.Start('h', "menu_host", {{"QUORVALE_REPORT", path("menu_host")}});
+  const pid_t guest = lab.Start('g', "menu_guest", {{"QUORVALE_REPORT", path("menu_guest")}});
+  EXPECT_EQ(fixtures::NetLab::Wait(guest, 150), 0) << Report::Read(path("menu_guest"))["failure"];
+  ASSERT_EQ(fixtures::NetLab::Wait(host, 150), 0) << Report::Read(path("menu_host"))["failure"];
+  auto onHost = Report::Read(path("menu_host"));
+  auto onGuest = Report::Read(path("menu_guest"));
+  EXPECT_EQ(onGuest["index"], "1");
+  EXPECT_EQ(onGuest["history"], kHost) << "the joined server is remembered";
+  EXPECT_EQ(onHost["lives"], "1");
+  EXPECT_EQ(onHost["winner"], "0");
+  EXPECT_EQ(onGuest["winner"], "0");
+  EXPECT_EQ(onHost["screen"], std::to_string(MENU_LOBBY));
+  EXPECT_EQ(onGuest["screen"], std::to_string(MENU_LOBBY));
+  EXPECT_EQ(onGuest["role"], std::to_string(ROLE_CLIENT));
+  EXPECT_EQ(onHost["map"], "1");
+  EXPECT_EQ(onHost["players"], "2");
+}
+
+}  // namespace

@@ -16,6 +16,11 @@ bool LoadFonts(CTextureManager& textures) {
   return g_fontNormal && g_fontAlternative;
 }
 
+void ReleaseFonts() {
+  g_fontNormal = nullptr;
+  g_fontAlternative = nullptr;
+}
+
 void DrawFontText(SpriteBatch* sprite, const char* text, uint8_t size, int32_t x, int32_t y, uint32_t maximum) {
   if (!g_fontNormal || !g_fontAlternative || !sprite || !text || size < 8) return;
   const CTexture* font = g_fontSelection == 1 ? g_fontAlternative : g_fontNormal;

@@ -15,6 +15,8 @@ extern ColorARGB g_fontColor;
 extern int32_t g_fontWrap;  // wrap column in screen pixels, -1 for none
 
 bool LoadFonts(CTextureManager& textures);
+// Forgets the font textures when their manager released them, so no text draws a freed one.
+void ReleaseFonts();
 // Draws at most `maximum` characters (0: all) with the first glyph's top-left at (x, y).
 void DrawFontText(SpriteBatch* sprite, const char* text, uint8_t size, int32_t x, int32_t y, uint32_t maximum);
 void DrawFontNumber(SpriteBatch* sprite, int32_t value, uint8_t size, int32_t x, int32_t y);

@@ -76,6 +76,7 @@ bool CGameObject::Shutdown() {
   m_particles.Reset();
   FreeMenuStrings();
   m_textureManager.ReleaseAll();
+  ReleaseFonts();
   if (m_menu) {
     delete m_menu;
     m_menu = nullptr;
@@ -92,16 +93,26 @@ bool CGameObject::Shutdown() {
 
 void CGameObject::RestoreDevice() {
   try {
+    // Every texture goes with the old device; nothing may keep one.
     m_textureManager.ReleaseAll();
+    ReleaseFonts();
     m_particles.ReleaseTextures();
+    m_hud.ReleaseTextures();
+    m_radarTexture = nullptr;
+    m_level.m_farLayer.m_texture = nullptr;
     if (m_menu) m_menu->FreeGraphics();
     const bool fullscreen = !IsWindowed();
     CGFX::Release();
     InitD3D(fullscreen);
     m_textureManager.SetDevice(m_device);
     LoadFonts(m_textureManager);
-    m_masterLists.RebindMasterListTextures(&m_textureManager);
+    // The level's layers, objects, characters, master kinds and live items, by their names.
+    RebindTextures();
     m_particles.RebindTextures();
+    if (m_matchLoaded) {
+      m_hud.LoadTextures(m_textureManager);
+      m_radarTexture = m_textureManager.AddTexture("images/interface/radar.bmp");
+    }
   } catch (ErrorMessage& message) {
     AppendErrorLine("(CGameObject::RestoreDevice) Unable to restore the device", message);
     ShowFatalError(m_hWnd, message);

@@ -145,6 +145,7 @@ void CGameObject::SwitchScreenModes() {
   try {
     // Every texture goes with the old device.
     m_textureManager.ReleaseAll();
+    ReleaseFonts();
     m_hud.ReleaseTextures();
     m_particles.ReleaseTextures();
     m_radarTexture = nullptr;

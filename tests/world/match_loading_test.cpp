@@ -14,6 +14,7 @@
 #include "world/fileio/fileio_cdf.h"
 #include "world/fileio/fileio_ldf.h"
 #include "world/fileio/fileio_odf.h"
+#include "platform/message_box.h"
 #include "world/game_object.h"
 
 namespace fs = std::filesystem;
@@ -159,6 +160,26 @@ TEST_F(MatchLoadingTest, ASwitchDuringAMatchFetchesEveryTextureAgain) {
   }
   EXPECT_TRUE(game->m_matchLoaded);
   EXPECT_EQ(game->m_players[0].m_character->m_machine.CurrentState(), FighterState::Stand);
+}
+
+TEST_F(MatchLoadingTest, ADeviceLostDuringAMatchLeavesNoFreedTextureBehind) {
+  game->m_players[0].m_fighterId = 100;
+  game->m_net.m_playerCount = 1;
+  game->LoadGame("Arena");
+  game->m_device->LoseDeviceForTest();
+  ASSERT_NO_THROW(game->RenderScene(0, 0, 0));
+  EXPECT_EQ(game->m_deviceLost, 0);
+  // Drawing again reads every texture the match holds: under AddressSanitizer a freed one fails.
+  ASSERT_NO_THROW(game->RenderScene(0, 0, 0));
+  const CTexture* sheet = game->m_players[0].m_character->m_texture;
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_TRUE(sheet->m_texture->IsAlive());
+  ASSERT_NE(game->m_level.m_tileLayer.m_texture, nullptr);
+  EXPECT_TRUE(game->m_level.m_tileLayer.m_texture->m_texture->IsAlive());
+  ASSERT_NE(game->m_hud.m_meterTexture, nullptr);
+  EXPECT_TRUE(game->m_hud.m_meterTexture->m_texture->IsAlive());
+  ASSERT_NE(game->m_radarTexture, nullptr);
+  EXPECT_TRUE(platform::RecordedMessageBoxes().empty());
 }
 
 TEST_F(MatchLoadingTest, AFighterIdOutsideTheTenIsRefusedBeforeAnythingLoads) {

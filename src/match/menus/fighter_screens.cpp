@@ -7,10 +7,11 @@
 #include "match/menus/screens.h"
 #include "world/fileio/fileio_odf.h"
 #include "world/names.h"
+#include "world/roster/fighter_ids.h"
 
 namespace {
 
-constexpr uint8_t kFighterCount = NUM_FIGHTERS;
+constexpr uint8_t kFighterCount = kFighterTypeCount;
 constexpr uint32_t kIconCell = 128;
 constexpr float kIconScale = 0.5f;
 constexpr uint8_t kPanelText = 16;
@@ -43,7 +44,7 @@ void BuildFighterEntries(Menu& menu, MenuId id) {
 void LoadFighterPictures(Menu& menu) {
   MakePictures(menu, kFighterCount);
   for (uint8_t e = 0; e < kFighterCount; ++e) {
-    const std::string file = std::string("images/characters/i") + kFighterNames[e] + ".bmp";
+    const std::string file = std::string("images/characters/i") + FighterName(static_cast<int32_t>(kFirstFighterType + e)) + ".bmp";
     MenuGraphics& g = menu.m_graphics[e];
     g.Set(file.c_str(), menu.Textures(), e, 0, 0, 2, "Character Icon");
     g.m_picture->SetCellSize(kIconCell, kIconCell);
@@ -58,7 +59,7 @@ void LoadFighterPictures(Menu& menu) {
 
 void DrawFighterPanel(Menu& menu, SpriteBatch* sprite) {
   if (menu.m_selected < 0 || menu.m_selected >= kFighterCount) return;
-  const std::string file = std::string("datafiles/pdf/") + kFighterNames[menu.m_selected] + ".pdf";
+  const std::string file = std::string("datafiles/pdf/") + FighterName(static_cast<int32_t>(kFirstFighterType) + menu.m_selected) + ".pdf";
   const CFileioODF data(file);
   const PlayerData& player = *data.GetPlayerData();
   const SpriteData& body = *data.GetSpriteData();

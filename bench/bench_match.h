@@ -1,12 +1,14 @@
 #pragma once
 // A match of eight Kadrels on the largest map of the default data set (made in the system's
-// temporary folder on the first run), on the offscreen video driver: the software renderer.
+// temporary folder on the first run), on the offscreen video driver: the software renderer. The
+// platform clock runs with the game's time, so fighters that die come back after their delay.
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "dataset/dataset.h"
+#include "platform/clock.h"
 #include "platform/window.h"
 #include "world/game_object.h"
 
@@ -27,6 +29,7 @@ class BenchMatch {
 
     m_window.Create(title, 800, 600);
     m_game = std::make_unique<CGameObject>();
+    g_game = m_game.get();  // the fighters' launches reach the game through it
     m_game->m_hWnd = &m_window;
     m_game->Init();
     m_game->m_reacquireInput = 0;
@@ -38,10 +41,20 @@ class BenchMatch {
     m_game->LoadGame(m_map.c_str());
     m_game->m_countdownMs = COUNTDOWN_MS;
     m_game->m_countdownDigit = 0;
+    platform::SetClockForTest(m_game->m_lastTime);
   }
+  ~BenchMatch() {
+    g_game = nullptr;
+    m_game.reset();
+    platform::ReleaseClockForTest();
+  }
+  BenchMatch(const BenchMatch&) = delete;
+  BenchMatch& operator=(const BenchMatch&) = delete;
 
   // One match frame of kFrameMs; nobody wins: a fighter that died is given its lives back.
   void Update() {
+    platform::AdvanceClockForTest(kFrameMs);
+    m_game->m_lastTime = timeGetTime();
     m_game->m_elapsedMs = kFrameMs;
     m_game->RunGame();
     for (uint32_t i = 0; i < kFighters; ++i) {
@@ -49,6 +62,15 @@ class BenchMatch {
     }
   }
   void Render() { m_game->RenderScene(0, 0, 0); }
+  // Fighters on their feet now.
+  int Living() const {
+    int living = 0;
+    for (uint32_t i = 0; i < kFighters; ++i) {
+      const CCharacter* ch = m_game->m_players[i].m_character;
+      living += ch && ch->m_health > 0;
+    }
+    return living;
+  }
   CGameObject& Game() { return *m_game; }
   const std::string& Map() const { return m_map; }
 

@@ -2,19 +2,23 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
 #include "engine/font.h"
 #include "engine/gfx.h"
 #include "engine/input.h"
+#include "engine/key_bindings.h"
 #include "engine/texture.h"
 #include "fixtures/broken_files.h"
 #include "fixtures/media_files.h"
 #include "fixtures/temp_dir.h"
 #include "fixtures/watchdog.h"
+#include "platform/input.h"
 #include "platform/window.h"
 #include "shell/error_message.h"
 
@@ -457,6 +461,63 @@ TEST_F(InputTest, ConfigurationScreenBindsControllerButtons) {
   EXPECT_EQ(m_held.word0, CW::kValid | CW::kParry);
 }
 
+// The screen's texts drawn in the game's fixed-width font, whose characters are as wide as its
+// size: in every row each column ends a character or more before the next begins, and the last
+// ends inside the row's bar, also while a row waits for a key, a button or a stick.
+TEST_F(InputTest, ConfigurationScreenColumnsStayApartInsideTheirRow) {
+  Build();
+  std::vector<platform::KeyConfigEntry> entries;
+  const KeyBindings defaults = DefaultKeyBindings();
+  for (int i = 0; i < kInputActionCount; ++i) {
+    entries.push_back({InputActionTable[i].name, defaults[i], ControlKindOf(InputActionTable[i].semantic)});
+  }
+  struct Text {
+    std::string text;
+    int x, y, size;
+  };
+  std::vector<std::vector<Text>> frames(1);
+  // Each frame shown leads to the next step: wait for a key on the first row, for a stick on
+  // "Walk", for a button on the controller's "Attack", then cancel.
+  const std::vector<std::vector<SDL_Scancode>> steps = {
+      {SDL_SCANCODE_SPACE},
+      {SDL_SCANCODE_H, SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN,
+       SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN, SDL_SCANCODE_SPACE},
+      {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN, SDL_SCANCODE_SPACE},
+      {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_ESCAPE},
+  };
+  platform::KeyConfigPainter painter;
+  painter.beginFrame = [](uint32_t) {};
+  painter.fillRect = [](int, int, int, int, uint32_t) {};
+  painter.drawText = [&](const std::string& text, int x, int y, int size, uint32_t) {
+    frames.back().push_back({text, x, y, size});
+  };
+  painter.endFrame = [&] {
+    if (frames.size() <= steps.size()) {
+      for (const SDL_Scancode key : steps[frames.size() - 1]) Tap(key);
+    }
+    frames.emplace_back();
+  };
+  const fixtures::Watchdog watchdog("the configuration screen", std::chrono::seconds(60));
+  EXPECT_EQ(platform::RunKeyConfigScreen(&m_window, entries, &painter), platform::KeyConfigResult::Cancelled);
+  ASSERT_GT(frames.size(), steps.size());
+
+  constexpr int kBarRight = 770;
+  for (size_t f = 0; f < frames.size(); ++f) {
+    std::map<int, std::vector<Text>> rows;
+    for (const Text& t : frames[f]) {
+      if (t.y > 64 && t.y < 540) rows[t.y].push_back(t);  // below the title, above the help line
+    }
+    for (auto& [y, row] : rows) {
+      std::sort(row.begin(), row.end(), [](const Text& a, const Text& b) { return a.x < b.x; });
+      for (size_t i = 0; i < row.size(); ++i) {
+        const int end = row[i].x + static_cast<int>(row[i].text.size()) * row[i].size;
+        const int limit = i + 1 < row.size() ? row[i + 1].x - row[i].size : kBarRight;
+        EXPECT_LE(end, limit) << "frame " << f << ": \"" << row[i].text << "\" at " << row[i].x << ", " << y;
+      }
+    }
+  }
+}
+
 // With the game's device and fonts the screen is drawn on the back buffer in the bitmap font,
 // whose glyphs here are white squares; the font settings are the caller's again afterwards.
 TEST_F(InputTest, ConfigurationScreenDrawsWithTheGamesDeviceAndFont) {
@@ -482,7 +543,7 @@ TEST_F(InputTest, ConfigurationScreenDrawsWithTheGamesDeviceAndFont) {
   EXPECT_EQ(pixel(50, 75), 0xFF3C4682u);   // the bar of the chosen first row
   EXPECT_EQ(pixel(72, 37), 0xFFFFD25Au);   // "Configure Keys" in gold
   EXPECT_EQ(pixel(65, 75), 0xFFFFFFFFu);   // "Move Left" in white
-  EXPECT_EQ(pixel(255, 100), 0xFFA0A0AAu);  // "Keyboard" in grey
+  EXPECT_EQ(pixel(268, 100), 0xFFA0A0AAu);  // "Keyboard" in grey
   EXPECT_EQ(g_fontColor, 0xFF123456u);
   EXPECT_EQ(g_fontSelection, 1);
   EXPECT_EQ(DI_GetBindingNames()[0], "key Left");

@@ -178,9 +178,8 @@ class Screen {
         return false;
       case SDL_MOUSEBUTTONDOWN:
         if (event.button.button == SDL_BUTTON_LEFT && !m_waiting) {
-          int w = 800, h = 600;
-          if (SDL_Window* window = SDL_GetWindowFromID(event.button.windowID)) SDL_GetWindowSize(window, &w, &h);
-          const int y = event.button.y * 600 / std::max(1, h);
+          int x = event.button.x, y = event.button.y;
+          ClientToPicture(SDL_GetWindowFromID(event.button.windowID), 800, 600, x, y);
           const int row = (y - kFirstRowY) / kRowHeight;
           if (y >= kFirstRowY && row < static_cast<int>(m_entries.size())) {
             m_selected = row;

@@ -308,19 +308,30 @@ TEST_F(InputTest, AControllerPluggedInDuringTheGameIsTakenUp) {
   EXPECT_EQ(m_held.word0, CW::kValid | CW::kAttack);
 }
 
-TEST_F(InputTest, MouseCursorClicksAndClamps) {
+TEST_F(InputTest, MouseCursorIsWhereThePointerIsAndClicksOncePerPress) {
   Build();
-  DI_SetMousePosition(400, 300);  // the window's 800 x 600 position is the cursor
+  // The window's mouse message and the poll both see each movement: the cursor is the pointer's
+  // place, never the movement counted twice.
+  for (const auto& [x, y] : {std::pair{400, 250}, std::pair{400, 416}}) {
+    MouseTo(x, y);
+    DI_SetMousePosition(x, y);
+    Poll();
+  }
   EXPECT_EQ(DI_GetMouseX(), 400);
-  EXPECT_EQ(DI_GetMouseY(), 300);
-
-  MouseTo(10, 10);
-  Poll();
-  DI_SetMousePosition(3, 595);
-  MouseTo(2, 609);  // would carry the cursor to (-5, 604)
+  EXPECT_EQ(DI_GetMouseY(), 416);
+  Poll();  // no movement, no change
+  EXPECT_EQ(DI_GetMouseY(), 416);
+  MouseTo(-5, 609);  // a pointer dragged past the window's edges
   Poll();
   EXPECT_EQ(DI_GetMouseX(), 0);
   EXPECT_EQ(DI_GetMouseY(), 600);
+
+  // A window larger than the picture (full screen) stretches the picture over it.
+  m_window.Place(0, 0, 1200, 720);
+  MouseTo(600, 499);
+  Poll();
+  EXPECT_EQ(DI_GetMouseX(), 400);
+  EXPECT_EQ(DI_GetMouseY(), 415);
 
   MouseButton(true);
   Poll();

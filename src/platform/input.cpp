@@ -350,7 +350,16 @@ void SetConfiguring(bool configuring) {
   g_configuring = configuring;
   if (configuring) {
     for (auto& device : g_devices) device->queue.clear();
+    // The game takes input as soon as the system has it, while its frame loop takes the same
+    // events out of the system's queue one a pass: what the game has acted on may still wait there.
+    SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
+    SDL_FlushEvents(SDL_CONTROLLERAXISMOTION, SDL_CONTROLLERBUTTONUP);
   }
+}
+
+bool IsConfiguring() {
+  std::lock_guard lock(g_mutex);
+  return g_configuring;
 }
 
 std::string UserConfigDir() {

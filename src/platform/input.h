@@ -106,8 +106,11 @@ struct KeyConfigPainter {
 KeyConfigResult RunKeyConfigScreen(Window* window, std::vector<KeyConfigEntry>& entries,
                                    const KeyConfigPainter* painter = nullptr);
 
-// While the configuration screen runs, key and button events go to it and not to the queues.
+// While the configuration screen runs, key, mouse and controller events go to it and not to the
+// queues. Those still waiting when it opens, in the queues and in the system's event queue, came
+// before the screen (the key or click that opened it among them) and are dropped.
 void SetConfiguring(bool configuring);
+bool IsConfiguring();
 
 // The user's configuration folder: $XDG_CONFIG_HOME, else ~/.config; empty when neither is known.
 std::string UserConfigDir();

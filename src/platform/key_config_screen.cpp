@@ -298,6 +298,7 @@ KeyConfigResult RunScreen(std::vector<KeyConfigEntry>& entries, const KeyConfigP
       }
     }
   }
+  // Only what comes after this reaches the screen: the key or click that opened it was the game's.
   SetConfiguring(true);
   Screen screen(entries);
   bool done = false;

@@ -1,6 +1,6 @@
-// The real game on the test's X display, driven by keys and the pointer as a person would: clicks
-// on the main menu after the pointer has been elsewhere, in a window of the picture's size and in
-// a larger one.
+// The real game on the test's X display, driven by keys and the pointer as a person would: the
+// key configuration screen opened from the options by key and by click, and clicks on the main
+// menu after the pointer has been elsewhere, in a window of the picture's size and in a larger one.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -31,8 +31,14 @@ struct Picture {
   int width = 0;
   int height = 0;
   std::vector<uint32_t> pixels;  // 0xRRGGBB, row by row
+  uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
   bool operator==(const Picture&) const = default;
 };
+
+// The key configuration screen: its background and the bar of the chosen first row.
+bool ConfigScreenUp(const Picture& p) {
+  return p.width == 800 && p.height == 600 && p.At(20, 300) == 0x101220u && p.At(50, 75) == 0x3C4682u;
+}
 
 class MenuSession {
  public:
@@ -143,6 +149,10 @@ class MenuSession {
   }
   void Click() { Run("xdotool click 1"); }
 
+  std::string BindingsFile() const {
+    return m_config.Path() + "/quorvale/Quorvale_Keys_{666FCCA3-150E-4514-A9E2-E28449A7C401}.txt";
+  }
+
   e2e::Display m_display;
   Window m_window = 0;
 
@@ -150,6 +160,43 @@ class MenuSession {
   fixtures::TempDir m_config;
   std::optional<e2e::GameProcess> m_game;
 };
+
+// Enter on "Set Controls" after the effect volume was turned down with a held key, and a click
+// on it: each shows the key configuration screen, which neither the key nor the click acts on;
+// only Enter there writes the key bindings.
+TEST(MenuInput, SetControlsOpensTheConfigurationScreenByKeyAndByClick) {
+  MenuSession session;
+  if (!session.m_display.Open()) GTEST_SKIP() << "no X display (run through tools/test)";
+  ASSERT_NO_FATAL_FAILURE(session.Start());
+  ASSERT_TRUE(session.Key("Down", "MultiPlayer chosen"));
+  ASSERT_TRUE(session.Key("Down", "Options chosen"));
+  const std::optional<Picture> options = session.Key("Return", "the options");
+  ASSERT_TRUE(options);
+  ASSERT_TRUE(session.Key("Down", "the effect volume chosen"));
+  session.Press("Left", 1500ms);
+  ASSERT_TRUE(session.Key("Up", "Set Controls chosen"));
+
+  session.Press("Return");
+  ASSERT_TRUE(session.WaitFor("the key configuration screen after Enter", ConfigScreenUp));
+  EXPECT_FALSE(std::filesystem::exists(session.BindingsFile())) << "written before Enter on the screen";
+  session.Press("Return");
+  EXPECT_TRUE(session.WaitFor("the bindings written by Enter on the screen",
+                              [&](const Picture&) { return std::filesystem::exists(session.BindingsFile()); }));
+  const std::optional<Picture> back =
+      session.WaitFor("the options again", [](const Picture& p) { return !ConfigScreenUp(p); });
+  ASSERT_TRUE(back);
+
+  // "Set Controls" (centred on x 400 at y 320, 32 high); below the click lies the screen's row
+  // of a controller button, which would wait for a button and ignore Enter had the click picked it.
+  std::filesystem::remove(session.BindingsFile());
+  session.PointerTo(400, 336);
+  session.Click();
+  ASSERT_TRUE(session.WaitFor("the key configuration screen after a click", ConfigScreenUp));
+  EXPECT_FALSE(std::filesystem::exists(session.BindingsFile())) << "written by the click";
+  session.Press("Return");
+  EXPECT_TRUE(session.WaitFor("the bindings written by Enter after the click",
+                              [&](const Picture&) { return std::filesystem::exists(session.BindingsFile()); }));
+}
 
 // Ten times: the pointer somewhere else, then onto "Options" and a click; every click opens the
 // options, and Esc leads back. Then the same in a window made larger than the picture, as in full

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "engine/font.h"
 #include "engine/gfx.h"
@@ -141,6 +143,18 @@ class InputTest : public testing::Test {
   }
 
   std::string BindingsPath() const { return DI_BindingsPath(kGuid); }
+
+  // The configuration screen, with `person` giving it input from another thread once it is open,
+  // as a person would after it showed.
+  void Configure(const std::function<void()>& person, CGFX* gfx = nullptr) {
+    const fixtures::Watchdog watchdog("the configuration screen", std::chrono::seconds(60));
+    std::thread hand([&] {
+      while (!platform::IsConfiguring()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      person();
+    });
+    DI_InputConfig(gfx);
+    hand.join();
+  }
 
   std::string m_configHome;
   platform::Window m_window;
@@ -410,13 +424,13 @@ TEST_F(InputTest, HandWrittenBindingsWithCrLfAndOmittedEntriesLoad) {
 
 TEST_F(InputTest, ConfigurationScreenRebindsSavesAndReloads) {
   Build();
-  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   // Down four times to "Attack", Space to change it, G as the new key, Enter keeps.
-  for (int i = 0; i < 4; ++i) Tap(SDL_SCANCODE_DOWN);
-  Tap(SDL_SCANCODE_SPACE);
-  Tap(SDL_SCANCODE_G);
-  Tap(SDL_SCANCODE_RETURN);
-  DI_InputConfig();
+  Configure([&] {
+    for (int i = 0; i < 4; ++i) Tap(SDL_SCANCODE_DOWN);
+    Tap(SDL_SCANCODE_SPACE);
+    Tap(SDL_SCANCODE_G);
+    Tap(SDL_SCANCODE_RETURN);
+  });
   EXPECT_EQ(DI_GetBindingNames()[4], "key G");
   const std::string saved = ReadFile(BindingsPath());
   EXPECT_NE(saved.find("\n4 Attack = key G\n"), std::string::npos) << saved;
@@ -439,32 +453,44 @@ TEST_F(InputTest, ConfigurationScreenRebindsSavesAndReloads) {
   EXPECT_EQ(DI_GetBindingNames()[4], "key G");
 
   // A key taken from another action leaves that one unbound; Esc drops everything.
-  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-  Tap(SDL_SCANCODE_SPACE);  // "Move Left"
-  Tap(SDL_SCANCODE_G);
-  Tap(SDL_SCANCODE_ESCAPE);
-  DI_InputConfig();
+  Configure([&] {
+    Tap(SDL_SCANCODE_SPACE);  // "Move Left"
+    Tap(SDL_SCANCODE_G);
+    Tap(SDL_SCANCODE_ESCAPE);
+  });
   EXPECT_EQ(DI_GetBindingNames()[0], "key Left");
   EXPECT_EQ(DI_GetBindingNames()[4], "key G");
-  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  Configure([&] {
+    Tap(SDL_SCANCODE_SPACE);
+    Tap(SDL_SCANCODE_G);
+    Tap(SDL_SCANCODE_RETURN);
+  });
+  EXPECT_EQ(DI_GetBindingNames()[0], "key G");
+  EXPECT_EQ(DI_GetBindingNames()[4], "none");
+}
+
+// Keys and clicks that came before the screen opened were the game's (the Enter or the click
+// that opened it among them): the screen never acts on them as well.
+TEST_F(InputTest, InputFromBeforeTheConfigurationScreenNeverReachesIt) {
+  Build();
   Tap(SDL_SCANCODE_SPACE);
   Tap(SDL_SCANCODE_G);
   Tap(SDL_SCANCODE_RETURN);
-  DI_InputConfig();
-  EXPECT_EQ(DI_GetBindingNames()[0], "key G");
-  EXPECT_EQ(DI_GetBindingNames()[4], "none");
+  Configure([&] { Tap(SDL_SCANCODE_ESCAPE); });
+  EXPECT_EQ(DI_GetBindingNames()[0], "key Left");
+  EXPECT_FALSE(fs::exists(BindingsPath()));
 }
 
 TEST_F(InputTest, ConfigurationScreenBindsControllerButtons) {
   AttachController();
   Build();
-  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-  for (int i = 0; i < 12; ++i) Tap(SDL_SCANCODE_DOWN);  // "Parry" of the controller
-  Tap(SDL_SCANCODE_SPACE);
-  Tap(SDL_SCANCODE_H);  // a key cannot drive a controller entry
-  Button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true);
-  Tap(SDL_SCANCODE_RETURN);
-  DI_InputConfig();
+  Configure([&] {
+    for (int i = 0; i < 12; ++i) Tap(SDL_SCANCODE_DOWN);  // "Parry" of the controller
+    Tap(SDL_SCANCODE_SPACE);
+    Tap(SDL_SCANCODE_H);  // a key cannot drive a controller entry
+    Button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true);
+    Tap(SDL_SCANCODE_RETURN);
+  });
   EXPECT_EQ(DI_GetBindingNames()[12], "button rightshoulder");
   Focus(true);
   Button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true);
@@ -546,9 +572,7 @@ TEST_F(InputTest, ConfigurationScreenDrawsWithTheGamesDeviceAndFont) {
   SelectFont(1);
 
   Build();
-  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-  Tap(SDL_SCANCODE_ESCAPE);
-  DI_InputConfig(&gfx);
+  Configure([&] { Tap(SDL_SCANCODE_ESCAPE); }, &gfx);
   const auto pixel = [&](int x, int y) { return gfx.m_device->ReadPixels(x, y, 1, 1).at(0); };
   EXPECT_EQ(pixel(20, 300), 0xFF101220u);  // the background
   EXPECT_EQ(pixel(50, 75), 0xFF3C4682u);   // the bar of the chosen first row

@@ -258,8 +258,12 @@ void DI_Update() {
         g_mouseButtons[i] = 1;
       }
     }
-    g_mouseX = std::clamp(g_mouseX + mouse.dx, 0, 800);
-    g_mouseY = std::clamp(g_mouseY + mouse.dy, 0, 600);
+    // The cursor is where the pointer is. The window's mouse messages set it to the same place,
+    // so a movement seen by both is never counted twice.
+    if (mouse.placed) {
+      g_mouseX = std::clamp(mouse.x, 0, 800);
+      g_mouseY = std::clamp(mouse.y, 0, 600);
+    }
   }
   for (const int device : g_inputDevices) {
     const int count = platform::ReadInputEvents(device, g_inputEvents, g_actionFormat.bufferSize);

@@ -98,9 +98,7 @@ struct Device {
 struct MouseTracker {
   bool bound = false;
   bool havePosition = false;
-  int32_t x = 0, y = 0;          // pointer in screen units at the latest motion
-  int32_t readX = 0, readY = 0;  // pointer at the last read
-  int32_t relX = 0, relY = 0;    // motion in relative mode since the last read
+  int32_t x = 0, y = 0;  // pointer in screen units at the latest motion
   bool down[3] = {false, false, false};
   bool pressedSinceRead[3] = {false, false, false};
 };
@@ -139,13 +137,6 @@ int32_t ScaleAxis(int axis, int32_t raw) {
   // Up is positive, as on the action map's vertical axes.
   if (axis == SDL_CONTROLLER_AXIS_LEFTY || axis == SDL_CONTROLLER_AXIS_RIGHTY) value = -value;
   return std::clamp(value, -100, 100);
-}
-
-void ScreenPosition(uint32_t windowId, int32_t wx, int32_t wy, int32_t& x, int32_t& y) {
-  int w = 800, h = 600;
-  if (SDL_Window* window = SDL_GetWindowFromID(windowId)) SDL_GetWindowSize(window, &w, &h);
-  x = wx * 800 / std::max(1, w);
-  y = wy * 600 / std::max(1, h);
 }
 
 int MouseButtonIndex(uint8_t sdlButton) {
@@ -216,17 +207,10 @@ int SDLCALL WatchEvents(void*, SDL_Event* event) {
       break;
     case SDL_MOUSEMOTION:
       if (g_mouse.bound) {
-        if (SDL_GetRelativeMouseMode()) {
-          g_mouse.relX += event->motion.xrel;
-          g_mouse.relY += event->motion.yrel;
-        } else {
-          ScreenPosition(event->motion.windowID, event->motion.x, event->motion.y, g_mouse.x, g_mouse.y);
-          if (!g_mouse.havePosition) {
-            g_mouse.readX = g_mouse.x;
-            g_mouse.readY = g_mouse.y;
-            g_mouse.havePosition = true;
-          }
-        }
+        g_mouse.x = event->motion.x;
+        g_mouse.y = event->motion.y;
+        ClientToPicture(SDL_GetWindowFromID(event->motion.windowID), 800, 600, g_mouse.x, g_mouse.y);
+        g_mouse.havePosition = true;
       }
       break;
     case SDL_MOUSEBUTTONDOWN:
@@ -339,11 +323,9 @@ bool ReadMouse(MouseReading& reading) {
   std::lock_guard lock(g_mutex);
   reading = MouseReading{};
   if (!g_mouse.bound || !WindowActive()) return false;
-  reading.dx = g_mouse.x - g_mouse.readX + g_mouse.relX;
-  reading.dy = g_mouse.y - g_mouse.readY + g_mouse.relY;
-  g_mouse.readX = g_mouse.x;
-  g_mouse.readY = g_mouse.y;
-  g_mouse.relX = g_mouse.relY = 0;
+  reading.placed = g_mouse.havePosition;
+  reading.x = g_mouse.x;
+  reading.y = g_mouse.y;
   for (int i = 0; i < 3; ++i) {
     // A click that began and ended between two reads still counts as down once.
     reading.buttons[i] = g_mouse.down[i] || g_mouse.pressedSinceRead[i];
@@ -368,7 +350,16 @@ void SetConfiguring(bool configuring) {
   g_configuring = configuring;
   if (configuring) {
     for (auto& device : g_devices) device->queue.clear();
+    // The game takes input as soon as the system has it, while its frame loop takes the same
+    // events out of the system's queue one a pass: what the game has acted on may still wait there.
+    SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
+    SDL_FlushEvents(SDL_CONTROLLERAXISMOTION, SDL_CONTROLLERBUTTONUP);
   }
+}
+
+bool IsConfiguring() {
+  std::lock_guard lock(g_mutex);
+  return g_configuring;
 }
 
 std::string UserConfigDir() {

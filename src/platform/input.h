@@ -67,11 +67,13 @@ void ReleaseInputDevices();
 // Takes up to max buffered events of a bound device; returns how many.
 int ReadInputEvents(int id, InputEvent* events, int max);
 
-// The mouse: motion since the last read in 800 x 600 screen units, and the buttons (left, right,
-// middle) down now or pressed since the last read. False while the window is inactive.
+// The mouse: where the pointer is, in 800 x 600 screen units (placed once it has been seen over
+// the window), and the buttons (left, right, middle) down now or pressed since the last read.
+// False while the window is inactive.
 struct MouseReading {
-  int32_t dx = 0;
-  int32_t dy = 0;
+  bool placed = false;
+  int32_t x = 0;
+  int32_t y = 0;
   bool buttons[3] = {false, false, false};
 };
 bool BindMouse(Window* window);
@@ -104,8 +106,11 @@ struct KeyConfigPainter {
 KeyConfigResult RunKeyConfigScreen(Window* window, std::vector<KeyConfigEntry>& entries,
                                    const KeyConfigPainter* painter = nullptr);
 
-// While the configuration screen runs, key and button events go to it and not to the queues.
+// While the configuration screen runs, key, mouse and controller events go to it and not to the
+// queues. Those still waiting when it opens, in the queues and in the system's event queue, came
+// before the screen (the key or click that opened it among them) and are dropped.
 void SetConfiguring(bool configuring);
+bool IsConfiguring();
 
 // The user's configuration folder: $XDG_CONFIG_HOME, else ~/.config; empty when neither is known.
 std::string UserConfigDir();

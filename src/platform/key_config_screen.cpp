@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,12 @@ constexpr int kFontPixels = 17;
 constexpr int kFontAscent = 11;  // from a text's top to the baseline of the system font
 constexpr int kFirstRowY = 64;
 constexpr int kRowHeight = 24;
-// Columns and sizes that hold the longest texts in the game's fixed-width font too.
-constexpr int kActionX = 60, kDeviceX = 245, kControlX = 362;
+constexpr int kActionX = 60;
+constexpr int kRowLeft = 40, kRowWidth = 730;
 constexpr int kTitleSize = 24, kRowTextSize = 11, kHelpSize = 10;
+// Columns stand this many characters apart, measured in the game's fixed-width font, whose
+// characters are as wide as its size (the system font's are narrower).
+constexpr int kColumnGap = 2;
 constexpr uint32_t kBackground = 0x101220, kHighlight = 0x3C4682;
 constexpr uint32_t kWhite = 0xFFFFFF, kGrey = 0xA0A0AA, kGold = 0xFFD25A;
 constexpr int kAxisPickThreshold = 16000;  // half a stick's travel
@@ -110,15 +114,26 @@ const char* WaitingText(ControlKind accepts) {
     case ControlKind::Key:
       return "press a key...";
     case ControlKind::Button:
-      return "press a button...  (Esc: leave as is)";
+      return "press a button  (Esc: no change)";
     default:
-      return "move a stick...  (Esc: leave as is)";
+      return "move a stick  (Esc: no change)";
   }
+}
+
+// Where the column after one starting at x begins, given the longest text in it.
+int ColumnAfter(int x, size_t longest) {
+  return x + static_cast<int>(longest + kColumnGap) * kRowTextSize;
 }
 
 class Screen {
  public:
-  Screen(std::vector<KeyConfigEntry>& entries) : m_entries(entries) {}
+  Screen(std::vector<KeyConfigEntry>& entries) : m_entries(entries) {
+    size_t longestAction = 0;
+    for (const KeyConfigEntry& entry : entries) longestAction = std::max(longestAction, entry.action.size());
+    m_deviceX = ColumnAfter(kActionX, longestAction);
+    m_controlX = ColumnAfter(m_deviceX, std::max(std::strlen(DeviceLabel(ControlKind::Key)),
+                                                 std::strlen(DeviceLabel(ControlKind::Button))));
+  }
 
   void Draw(const KeyConfigPainter& paint) {
     paint.beginFrame(kBackground);
@@ -126,13 +141,13 @@ class Screen {
     for (size_t i = 0; i < m_entries.size(); ++i) {
       const int top = kFirstRowY + static_cast<int>(i) * kRowHeight;
       const bool chosen = static_cast<int>(i) == m_selected;
-      if (chosen) paint.fillRect(40, top, 730, kRowHeight - 2, kHighlight);
+      if (chosen) paint.fillRect(kRowLeft, top, kRowWidth, kRowHeight - 2, kHighlight);
       const int y = top + 6;
       const KeyConfigEntry& entry = m_entries[i];
       paint.drawText(entry.action, kActionX, y, kRowTextSize, kWhite);
-      paint.drawText(DeviceLabel(entry.accepts), kDeviceX, y, kRowTextSize, kGrey);
+      paint.drawText(DeviceLabel(entry.accepts), m_deviceX, y, kRowTextSize, kGrey);
       const std::string control = chosen && m_waiting ? WaitingText(entry.accepts) : ControlName(entry.control);
-      paint.drawText(control, kControlX, y, kRowTextSize, chosen && m_waiting ? kGold : kWhite);
+      paint.drawText(control, m_controlX, y, kRowTextSize, chosen && m_waiting ? kGold : kWhite);
     }
     paint.drawText("Up/Down: choose    Space or click: change    Enter: keep    Esc: cancel", 40, 559, kHelpSize,
                    kGrey);
@@ -163,9 +178,8 @@ class Screen {
         return false;
       case SDL_MOUSEBUTTONDOWN:
         if (event.button.button == SDL_BUTTON_LEFT && !m_waiting) {
-          int w = 800, h = 600;
-          if (SDL_Window* window = SDL_GetWindowFromID(event.button.windowID)) SDL_GetWindowSize(window, &w, &h);
-          const int y = event.button.y * 600 / std::max(1, h);
+          int x = event.button.x, y = event.button.y;
+          ClientToPicture(SDL_GetWindowFromID(event.button.windowID), 800, 600, x, y);
           const int row = (y - kFirstRowY) / kRowHeight;
           if (y >= kFirstRowY && row < static_cast<int>(m_entries.size())) {
             m_selected = row;
@@ -257,6 +271,8 @@ class Screen {
   }
 
   std::vector<KeyConfigEntry>& m_entries;
+  int m_deviceX = 0;
+  int m_controlX = 0;
   int m_selected = 0;
   bool m_waiting = false;
   bool m_quitSeen = false;
@@ -282,6 +298,7 @@ KeyConfigResult RunScreen(std::vector<KeyConfigEntry>& entries, const KeyConfigP
       }
     }
   }
+  // Only what comes after this reaches the screen: the key or click that opened it was the game's.
   SetConfiguring(true);
   Screen screen(entries);
   bool done = false;

@@ -60,6 +60,13 @@ bool IsScreenless() {
   return video && (SDL_strcmp(video, "offscreen") == 0 || SDL_strcmp(video, "dummy") == 0);
 }
 
+void ClientToPicture(SDL_Window* window, int pictureWidth, int pictureHeight, int& x, int& y) {
+  int w = pictureWidth, h = pictureHeight;
+  if (window) SDL_GetWindowSize(window, &w, &h);
+  x = static_cast<int>(static_cast<int64_t>(x) * pictureWidth / std::max(1, w));
+  y = static_cast<int>(static_cast<int64_t>(y) * pictureHeight / std::max(1, h));
+}
+
 Window::~Window() { Destroy(); }
 
 bool Window::Create(const std::string& title, int clientWidth, int clientHeight, std::string* error) {
@@ -168,10 +175,10 @@ bool Window::PeekMessage(WindowMessage& message) {
           break;
         case SDL_MOUSEMOTION: {
           // Window pixels to the 800 x 600 space of the back buffer (they differ in full screen).
-          const int w = std::max(1, ClientWidth());
-          const int h = std::max(1, ClientHeight());
-          const auto x = static_cast<uint32_t>(std::clamp(event.motion.x * m_logicalWidth / w, 0, 0xFFFF));
-          const auto y = static_cast<uint32_t>(std::clamp(event.motion.y * m_logicalHeight / h, 0, 0xFFFF));
+          int px = event.motion.x, py = event.motion.y;
+          ClientToPicture(m_window, m_logicalWidth, m_logicalHeight, px, py);
+          const auto x = static_cast<uint32_t>(std::clamp(px, 0, 0xFFFF));
+          const auto y = static_cast<uint32_t>(std::clamp(py, 0, 0xFFFF));
           m_pending.push_back({MessageKind::MouseMove, 0, x | (y << 16)});
           break;
         }

@@ -50,6 +50,10 @@ class Window {
   int m_logicalHeight = 600;
 };
 
+// Where a point of a window's client area falls on the picture of the given size that the window
+// shows stretched over its whole client area (in full screen, or in a window made larger).
+void ClientToPicture(SDL_Window* window, int pictureWidth, int pictureHeight, int& x, int& y);
+
 // Starts SDL's video part once per process; false (with the reason in `error`) when no video
 // driver can start, or when only a screenless one could and none was named in SDL_VIDEODRIVER.
 bool StartVideo(std::string* error = nullptr);

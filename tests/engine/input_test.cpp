@@ -2,19 +2,25 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "engine/font.h"
 #include "engine/gfx.h"
 #include "engine/input.h"
+#include "engine/key_bindings.h"
 #include "engine/texture.h"
 #include "fixtures/broken_files.h"
 #include "fixtures/media_files.h"
 #include "fixtures/temp_dir.h"
 #include "fixtures/watchdog.h"
+#include "platform/input.h"
 #include "platform/window.h"
 #include "shell/error_message.h"
 
@@ -137,6 +143,18 @@ class InputTest : public testing::Test {
   }
 
   std::string BindingsPath() const { return DI_BindingsPath(kGuid); }
+
+  // The configuration screen, with `person` giving it input from another thread once it is open,
+  // as a person would after it showed.
+  void Configure(const std::function<void()>& person, CGFX* gfx = nullptr) {
+    const fixtures::Watchdog watchdog("the configuration screen", std::chrono::seconds(60));
+    std::thread hand([&] {
+      while (!platform::IsConfiguring()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      person();
+    });
+    DI_InputConfig(gfx);
+    hand.join();
+  }
 
   std::string m_configHome;
   platform::Window m_window;
@@ -304,19 +322,30 @@ TEST_F(InputTest, AControllerPluggedInDuringTheGameIsTakenUp) {
   EXPECT_EQ(m_held.word0, CW::kValid | CW::kAttack);
 }
 
-TEST_F(InputTest, MouseCursorClicksAndClamps) {
+TEST_F(InputTest, MouseCursorIsWhereThePointerIsAndClicksOncePerPress) {
   Build();
-  DI_SetMousePosition(400, 300);  // the window's 800 x 600 position is the cursor
+  // The window's mouse message and the poll both see each movement: the cursor is the pointer's
+  // place, never the movement counted twice.
+  for (const auto& [x, y] : {std::pair{400, 250}, std::pair{400, 416}}) {
+    MouseTo(x, y);
+    DI_SetMousePosition(x, y);
+    Poll();
+  }
   EXPECT_EQ(DI_GetMouseX(), 400);
-  EXPECT_EQ(DI_GetMouseY(), 300);
-
-  MouseTo(10, 10);
-  Poll();
-  DI_SetMousePosition(3, 595);
-  MouseTo(2, 609);  // would carry the cursor to (-5, 604)
+  EXPECT_EQ(DI_GetMouseY(), 416);
+  Poll();  // no movement, no change
+  EXPECT_EQ(DI_GetMouseY(), 416);
+  MouseTo(-5, 609);  // a pointer dragged past the window's edges
   Poll();
   EXPECT_EQ(DI_GetMouseX(), 0);
   EXPECT_EQ(DI_GetMouseY(), 600);
+
+  // A window larger than the picture (full screen) stretches the picture over it.
+  m_window.Place(0, 0, 1200, 720);
+  MouseTo(600, 499);
+  Poll();
+  EXPECT_EQ(DI_GetMouseX(), 400);
+  EXPECT_EQ(DI_GetMouseY(), 415);
 
   MouseButton(true);
   Poll();
@@ -395,13 +424,13 @@ TEST_F(InputTest, HandWrittenBindingsWithCrLfAndOmittedEntriesLoad) {
 
 TEST_F(InputTest, ConfigurationScreenRebindsSavesAndReloads) {
   Build();
-  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   // Down four times to "Attack", Space to change it, G as the new key, Enter keeps.
-  for (int i = 0; i < 4; ++i) Tap(SDL_SCANCODE_DOWN);
-  Tap(SDL_SCANCODE_SPACE);
-  Tap(SDL_SCANCODE_G);
-  Tap(SDL_SCANCODE_RETURN);
-  DI_InputConfig();
+  Configure([&] {
+    for (int i = 0; i < 4; ++i) Tap(SDL_SCANCODE_DOWN);
+    Tap(SDL_SCANCODE_SPACE);
+    Tap(SDL_SCANCODE_G);
+    Tap(SDL_SCANCODE_RETURN);
+  });
   EXPECT_EQ(DI_GetBindingNames()[4], "key G");
   const std::string saved = ReadFile(BindingsPath());
   EXPECT_NE(saved.find("\n4 Attack = key G\n"), std::string::npos) << saved;
@@ -424,37 +453,106 @@ TEST_F(InputTest, ConfigurationScreenRebindsSavesAndReloads) {
   EXPECT_EQ(DI_GetBindingNames()[4], "key G");
 
   // A key taken from another action leaves that one unbound; Esc drops everything.
-  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-  Tap(SDL_SCANCODE_SPACE);  // "Move Left"
-  Tap(SDL_SCANCODE_G);
-  Tap(SDL_SCANCODE_ESCAPE);
-  DI_InputConfig();
+  Configure([&] {
+    Tap(SDL_SCANCODE_SPACE);  // "Move Left"
+    Tap(SDL_SCANCODE_G);
+    Tap(SDL_SCANCODE_ESCAPE);
+  });
   EXPECT_EQ(DI_GetBindingNames()[0], "key Left");
   EXPECT_EQ(DI_GetBindingNames()[4], "key G");
-  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  Configure([&] {
+    Tap(SDL_SCANCODE_SPACE);
+    Tap(SDL_SCANCODE_G);
+    Tap(SDL_SCANCODE_RETURN);
+  });
+  EXPECT_EQ(DI_GetBindingNames()[0], "key G");
+  EXPECT_EQ(DI_GetBindingNames()[4], "none");
+}
+
+// Keys and clicks that came before the screen opened were the game's (the Enter or the click
+// that opened it among them): the screen never acts on them as well.
+TEST_F(InputTest, InputFromBeforeTheConfigurationScreenNeverReachesIt) {
+  Build();
   Tap(SDL_SCANCODE_SPACE);
   Tap(SDL_SCANCODE_G);
   Tap(SDL_SCANCODE_RETURN);
-  DI_InputConfig();
-  EXPECT_EQ(DI_GetBindingNames()[0], "key G");
-  EXPECT_EQ(DI_GetBindingNames()[4], "none");
+  Configure([&] { Tap(SDL_SCANCODE_ESCAPE); });
+  EXPECT_EQ(DI_GetBindingNames()[0], "key Left");
+  EXPECT_FALSE(fs::exists(BindingsPath()));
 }
 
 TEST_F(InputTest, ConfigurationScreenBindsControllerButtons) {
   AttachController();
   Build();
-  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-  for (int i = 0; i < 12; ++i) Tap(SDL_SCANCODE_DOWN);  // "Parry" of the controller
-  Tap(SDL_SCANCODE_SPACE);
-  Tap(SDL_SCANCODE_H);  // a key cannot drive a controller entry
-  Button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true);
-  Tap(SDL_SCANCODE_RETURN);
-  DI_InputConfig();
+  Configure([&] {
+    for (int i = 0; i < 12; ++i) Tap(SDL_SCANCODE_DOWN);  // "Parry" of the controller
+    Tap(SDL_SCANCODE_SPACE);
+    Tap(SDL_SCANCODE_H);  // a key cannot drive a controller entry
+    Button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true);
+    Tap(SDL_SCANCODE_RETURN);
+  });
   EXPECT_EQ(DI_GetBindingNames()[12], "button rightshoulder");
   Focus(true);
   Button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true);
   Poll();
   EXPECT_EQ(m_held.word0, CW::kValid | CW::kParry);
+}
+
+// The screen's texts drawn in the game's fixed-width font, whose characters are as wide as its
+// size: in every row each column ends a character or more before the next begins, and the last
+// ends inside the row's bar, also while a row waits for a key, a button or a stick.
+TEST_F(InputTest, ConfigurationScreenColumnsStayApartInsideTheirRow) {
+  Build();
+  std::vector<platform::KeyConfigEntry> entries;
+  const KeyBindings defaults = DefaultKeyBindings();
+  for (int i = 0; i < kInputActionCount; ++i) {
+    entries.push_back({InputActionTable[i].name, defaults[i], ControlKindOf(InputActionTable[i].semantic)});
+  }
+  struct Text {
+    std::string text;
+    int x, y, size;
+  };
+  std::vector<std::vector<Text>> frames(1);
+  // Each frame shown leads to the next step: wait for a key on the first row, for a stick on
+  // "Walk", for a button on the controller's "Attack", then cancel.
+  const std::vector<std::vector<SDL_Scancode>> steps = {
+      {SDL_SCANCODE_SPACE},
+      {SDL_SCANCODE_H, SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN,
+       SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN, SDL_SCANCODE_SPACE},
+      {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN, SDL_SCANCODE_SPACE},
+      {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_ESCAPE},
+  };
+  platform::KeyConfigPainter painter;
+  painter.beginFrame = [](uint32_t) {};
+  painter.fillRect = [](int, int, int, int, uint32_t) {};
+  painter.drawText = [&](const std::string& text, int x, int y, int size, uint32_t) {
+    frames.back().push_back({text, x, y, size});
+  };
+  painter.endFrame = [&] {
+    if (frames.size() <= steps.size()) {
+      for (const SDL_Scancode key : steps[frames.size() - 1]) Tap(key);
+    }
+    frames.emplace_back();
+  };
+  const fixtures::Watchdog watchdog("the configuration screen", std::chrono::seconds(60));
+  EXPECT_EQ(platform::RunKeyConfigScreen(&m_window, entries, &painter), platform::KeyConfigResult::Cancelled);
+  ASSERT_GT(frames.size(), steps.size());
+
+  constexpr int kBarRight = 770;
+  for (size_t f = 0; f < frames.size(); ++f) {
+    std::map<int, std::vector<Text>> rows;
+    for (const Text& t : frames[f]) {
+      if (t.y > 64 && t.y < 540) rows[t.y].push_back(t);  // below the title, above the help line
+    }
+    for (auto& [y, row] : rows) {
+      std::sort(row.begin(), row.end(), [](const Text& a, const Text& b) { return a.x < b.x; });
+      for (size_t i = 0; i < row.size(); ++i) {
+        const int end = row[i].x + static_cast<int>(row[i].text.size()) * row[i].size;
+        const int limit = i + 1 < row.size() ? row[i + 1].x - row[i].size : kBarRight;
+        EXPECT_LE(end, limit) << "frame " << f << ": \"" << row[i].text << "\" at " << row[i].x << ", " << y;
+      }
+    }
+  }
 }
 
 // With the game's device and fonts the screen is drawn on the back buffer in the bitmap font,
@@ -474,15 +572,13 @@ TEST_F(InputTest, ConfigurationScreenDrawsWithTheGamesDeviceAndFont) {
   SelectFont(1);
 
   Build();
-  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-  Tap(SDL_SCANCODE_ESCAPE);
-  DI_InputConfig(&gfx);
+  Configure([&] { Tap(SDL_SCANCODE_ESCAPE); }, &gfx);
   const auto pixel = [&](int x, int y) { return gfx.m_device->ReadPixels(x, y, 1, 1).at(0); };
   EXPECT_EQ(pixel(20, 300), 0xFF101220u);  // the background
   EXPECT_EQ(pixel(50, 75), 0xFF3C4682u);   // the bar of the chosen first row
   EXPECT_EQ(pixel(72, 37), 0xFFFFD25Au);   // "Configure Keys" in gold
   EXPECT_EQ(pixel(65, 75), 0xFFFFFFFFu);   // "Move Left" in white
-  EXPECT_EQ(pixel(255, 100), 0xFFA0A0AAu);  // "Keyboard" in grey
+  EXPECT_EQ(pixel(268, 100), 0xFFA0A0AAu);  // "Keyboard" in grey
   EXPECT_EQ(g_fontColor, 0xFF123456u);
   EXPECT_EQ(g_fontSelection, 1);
   EXPECT_EQ(DI_GetBindingNames()[0], "key Left");

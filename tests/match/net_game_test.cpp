@@ -490,6 +490,98 @@ TEST_F(NetMatch, AWholeMatchEndsTheSameWhenOneDatagramInFiveIsLost) {
   PlayAndCompare();
 }
 
+// ---- Presses: the client holds attack for a second, lets go, then presses it again. ----
+
+bool Attacking(const CCharacter& ch) {
+  return StateId(ch.m_machine.CurrentState()) <= StateId(FighterState::BestSpecialAttack);
+}
+
+int PressServer() {
+  Report report;
+  auto game = NewGame();
+  game->m_net.BecomeServer(false, 2);
+  game->m_players[0].m_state = LobbyState(0, 0, true, 0);
+  if (!LobbyUntilAllReady(*game)) return report.Fail("nobody ready");
+  fixtures::SetUpTestMatch(*game, 2, ROLE_SERVER);
+  game->m_level.m_characters[0].SetPosition(1600.0f, 436.0f, 0.0f);  // out of reach
+  const CCharacter& fighter = game->m_level.m_characters[1];
+  const PlayerSlot& slot = game->m_players[1];
+  // Attacks the client's fighter starts, counted per press: a press ends when the server hears
+  // the key let go.
+  int attacks[2] = {0, 0};
+  int releases = 0;
+  bool held = false, attacking = false;
+  const auto end = Clock::now() + std::chrono::seconds(40);
+  auto stop = Clock::time_point::max();
+  while (Clock::now() < std::min(end, stop)) {
+    game->m_elapsedMs = 16;
+    game->RunGame();
+    if (Attacking(fighter) && !attacking && releases < 2) ++attacks[releases];
+    attacking = Attacking(fighter);
+    const bool attackHeld = slot.m_held.Has0(CommandWord::kAttack);
+    if (held && !attackHeld && ++releases == 2) stop = Clock::now() + std::chrono::milliseconds(800);
+    held = attackHeld;
+    Pause(4);
+  }
+  if (releases < 2) return report.Fail("releases heard: " + std::to_string(releases));
+  report.Set("held", attacks[0]);
+  report.Set("tapped", attacks[1]);
+  return report.Done();
+}
+
+int PressClient() {
+  Report report;
+  auto game = NewGame();
+  if (!JoinWithRetries(*game, kServer)) return report.Fail("join");
+  game->m_players[1].m_state = LobbyState(1, 0, true, 0);
+  if (!LobbyUntilAllReady(*game)) return report.Fail("nobody ready");
+  fixtures::SetUpTestMatch(*game, 2, ROLE_CLIENT);
+  platform::Window window;
+  if (!fixtures::StartLocalKeys(*game, window)) return report.Fail("window");
+  const auto frames = [&](int ms) {
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    while (Clock::now() < end) {
+      game->m_elapsedMs = 16;
+      game->RunGame();
+      Pause(4);
+    }
+  };
+  frames(300);
+  fixtures::PushKey(window, SDL_SCANCODE_A);
+  frames(1000);
+  fixtures::PushKey(window, SDL_SCANCODE_A, false);
+  frames(800);
+  fixtures::PushKey(window, SDL_SCANCODE_A);
+  frames(600);
+  fixtures::PushKey(window, SDL_SCANCODE_A, false);
+  frames(1500);
+  return report.Done();
+}
+
+const bool kPressRoutines =
+    fixtures::RegisterChild("press_server", PressServer) && fixtures::RegisterChild("press_client", PressClient);
+
+class NetPress : public NetGame {
+ protected:
+  void HoldAndTap() {
+    const pid_t server = Start('s', "press_server");
+    const pid_t client = Start('c', "press_client");
+    EXPECT_EQ(fixtures::NetLab::Wait(client, 90), 0) << Result("press_client")["failure"];
+    ASSERT_EQ(fixtures::NetLab::Wait(server, 90), 0) << Result("press_server")["failure"];
+    auto result = Result("press_server");
+    EXPECT_EQ(result["held"], "1") << "attacks started by one press held for a second";
+    EXPECT_EQ(result["tapped"], "1") << "attacks started by a second press of the same key";
+  }
+};
+
+TEST_F(NetPress, AHeldKeyPressesOnceAndASecondPressAgain) { HoldAndTap(); }
+
+TEST_F(NetPress, AHeldKeyPressesOnceAndASecondPressAgainWhenOneDatagramInFiveIsLost) {
+  ASSERT_TRUE(m_lab.DropOneUdpInFive('s') && m_lab.DropOneUdpInFive('c'))
+      << "nftables is needed for the loss test (package nftables)";
+  HoldAndTap();
+}
+
 // ---- The server history through joins to test servers on loopback addresses. ----
 
 std::string HistoryFile() {

@@ -60,7 +60,11 @@ void CQuorNet::ResetExchange() {
   for (auto& row : m_stateCache) std::fill(std::begin(row), std::end(row), PlayerState{});
   m_lastHeldSent = CommandWord();
   m_lastPressedSent = CommandWord();
+  m_pressIdle = true;
+  m_pressHeld = false;
   std::fill(std::begin(m_peer), std::end(m_peer), false);
+  std::fill(std::begin(m_pressTaken), std::end(m_pressTaken), CommandWord());
+  std::fill(std::begin(m_pressLetGo), std::end(m_pressLetGo), false);
   m_finalScoreCount = 0;
   m_snapshotCount = 0;
   m_receivedCount = 0;
@@ -208,6 +212,8 @@ void CQuorNet::OnJoinDatagram(const uint8_t* data, size_t length, const char* se
   fresh.m_joinTime = timeGetTime();
   m_slots[index] = fresh;
   m_peer[index] = true;
+  m_pressTaken[index] = CommandWord();
+  m_pressLetGo[index] = false;
   m_playerCount += 1;
   ReplyToJoin(sender, m_playerCount);
 }

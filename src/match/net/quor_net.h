@@ -68,6 +68,8 @@ class CQuorNet : public CNetwork {
   // Match traffic, once per match frame; always 0.
   int32_t UpdateGame();
   void SendCommand(CommandWord& word);
+  // On the server a network player's pressed word acts in one frame only, as a local one does:
+  // each frame starts with it empty, and a press repeated against loss presses nothing again.
   void ReceiveCommands();
   void ClearSnapshot();
   SnapshotRecord* GetSnapshot() { return m_snapshot; }
@@ -136,12 +138,26 @@ class CQuorNet : public CNetwork {
   int32_t PeerIndexOf(const char* sender) const;
   void ReplyToJoin(const char* sender, uint32_t players);
   void ApplyPlayerStates(const PlayerState* states, uint32_t count, const char* sender);
+  // Client: the press last sent, again with the held word's repeat while its keys stay held.
+  void RepeatCommands();
+  void SendWord(const CommandWord& word);
+  // Server: a network player's pressed word, held word.
+  void TakePress(uint32_t player, const CommandWord& word);
+  void TakeHeld(uint32_t player, const CommandWord& word);
 
   bool m_socketsCreated = false;
   bool m_peer[MAX_NET_PLAYERS] = {};
   bool m_snapshotClockStarted = false;
   uint32_t m_lastSnapshotTime = 0;
   uint32_t m_lastCommandRepeat = 0;
+  // Client: no key went down since the last press sent, so the same keys again are a new press;
+  // the last press sent is still held and worth repeating.
+  bool m_pressIdle = true;
+  bool m_pressHeld = false;
+  // Server, per network player: the press that acted last, and whether one of its keys has been
+  // let go since (only then can the same press act again).
+  CommandWord m_pressTaken[MAX_NET_PLAYERS];
+  bool m_pressLetGo[MAX_NET_PLAYERS] = {};
   uint32_t m_lastStateRepeat = 0;
   uint32_t m_lastScoreRepeat = 0;
   SnapshotRecord m_finalScores[MAX_SNAPSHOT_RECORDS];

@@ -358,6 +358,19 @@ bool PlayToTheEnd(CGameObject& game, int seconds) {
   return false;
 }
 
+// Runs match frames until the condition holds or the time is up; whether it held.
+template <typename Condition>
+bool PlayUntil(CGameObject& game, Condition done, int ms = 20000) {
+  const auto end = Clock::now() + std::chrono::milliseconds(ms);
+  while (!done()) {
+    if (Clock::now() > end) return false;
+    game.m_elapsedMs = 16;
+    game.RunGame();
+    Pause(4);
+  }
+  return true;
+}
+
 // Runs the lobby until both players are ready, and a little longer, so that the other side
 // hears it too; false when that does not happen within the time.
 bool LobbyUntilAllReady(CGameObject& game) {
@@ -580,6 +593,91 @@ TEST_F(NetPress, AHeldKeyPressesOnceAndASecondPressAgainWhenOneDatagramInFiveIsL
   ASSERT_TRUE(m_lab.DropOneUdpInFive('s') && m_lab.DropOneUdpInFive('c'))
       << "nftables is needed for the loss test (package nftables)";
   HoldAndTap();
+}
+
+// ---- Joins asked during a match. ----
+
+int QueuedServer() {
+  Report report;
+  auto game = NewGame();
+  game->m_net.BecomeServer(false, 3);
+  game->m_players[0].m_state = LobbyState(0, 0, true, 0);
+  const auto joined = [&] {
+    return game->m_net.m_playerCount == 2 && GetState(game->m_players[1].m_state, state_field::kReady) != 0;
+  };
+  for (const auto end = Clock::now() + std::chrono::seconds(20); !joined() && Clock::now() < end; Pause(1))
+    game->m_net.UpdateLobby();
+  if (!joined()) return report.Fail("nobody joined");
+  // The match runs until the client says so with the right key.
+  fixtures::SetUpTestMatch(*game, 2, ROLE_SERVER);
+  if (!PlayUntil(*game, [&] { return game->m_players[1].m_held.Has0(CommandWord::kRight); }))
+    return report.Fail("no right key");
+  PlayUntil(*game, [] { return false; }, 300);
+  // The next lobby, as after any match.
+  for (PlayerSlot& slot : game->m_players) slot.Reset();
+  game->m_net.BecomeServer(false, 3);
+  game->m_players[0].m_state = LobbyState(0, 0, false, 0);
+  for (const auto end = Clock::now() + std::chrono::seconds(20); game->m_net.m_playerCount < 2 && Clock::now() < end;
+       Pause(1))
+    game->m_net.UpdateLobby();
+  LobbyFor(*game, 1000);
+  report.Set("count", game->m_net.m_playerCount);
+  report.Set("address1", game->m_players[1].m_address);
+  report.Set("state1", game->m_players[1].m_state.word0);
+  return report.Done();
+}
+
+int QueuedClients() {
+  Report report;
+  RawPeer join(kClient, JOIN_PORT), states(kClient, PLAYER_STATE_PORT), snapshots(kClient, SNAPSHOT_PORT);
+  RawPeer commands(kClient, 0), stranger(kSecondClient, JOIN_PORT);
+  if (!join.Bound() || !states.Bound() || !snapshots.Bound() || !commands.Bound() || !stranger.Bound())
+    return report.Fail("bind");
+  // Asks until answered, every 100 ms.
+  const auto ask = [&](int seconds) -> std::optional<Bytes> {
+    for (const auto end = Clock::now() + std::chrono::seconds(seconds); Clock::now() < end;) {
+      join.Send(kServer, JOIN_PORT, {0x05, 0, 0, 0});
+      if (std::optional<Bytes> reply = join.Receive(100)) return reply;
+    }
+    return std::nullopt;
+  };
+  std::optional<Bytes> reply = ask(15);
+  if (!reply || *reply != Bytes{0x8D, 0, 0, 0}) return report.Fail("first reply " + (reply ? Hex(*reply) : "none"));
+  states.Send(kServer, PLAYER_STATE_PORT, {0x46, 0x20, 0, 0, 0, 0, 0, 0});  // player 1, ready
+  if (!snapshots.Receive(20000)) return report.Fail("no match");
+  // During the match: a stranger's join, this client's own join and a lobby state of a new choice.
+  stranger.Send(kServer, JOIN_PORT, {0x05, 0, 0, 0});
+  join.Send(kServer, JOIN_PORT, {0x05, 0, 0, 0});
+  states.Send(kServer, PLAYER_STATE_PORT, {0x46, 0x25, 0, 0, 0, 0, 0, 0});  // player 1, ready with fighter 5
+  CommandWord right(CommandWord::kValid | CommandWord::kRight, 0);
+  right.SetPlayer(1);
+  right.SetCount(1);
+  const auto bytes = right.ToBytes();
+  commands.Send(kServer, COMMAND_PORT, Bytes(bytes.begin(), bytes.end()));
+  // Snapshots stop when the match ends; then this client joins the next lobby.
+  while (snapshots.Receive(500)) {
+  }
+  while (join.Receive(0)) {  // answers to the first join asked more than once
+  }
+  reply = ask(15);
+  report.Set("rejoin", reply ? Hex(*reply) : "none");
+  return report.Done();
+}
+
+const bool kQueuedRoutines =
+    fixtures::RegisterChild("queued_server", QueuedServer) && fixtures::RegisterChild("queued_clients", QueuedClients);
+
+TEST_F(NetGame, JoinsAndStatesSentDuringAMatchDoNotReachTheNextLobby) {
+  ASSERT_TRUE(m_lab.AddAddress('c', 's', kSecondClient));
+  const pid_t server = Start('s', "queued_server");
+  const pid_t clients = Start('c', "queued_clients");
+  EXPECT_EQ(fixtures::NetLab::Wait(clients, 60), 0) << Result("queued_clients")["failure"];
+  ASSERT_EQ(fixtures::NetLab::Wait(server, 60), 0) << Result("queued_server")["failure"];
+  auto onServer = Result("queued_server");
+  EXPECT_EQ(Result("queued_clients")["rejoin"], Hex({0x8D, 0, 0, 0})) << "the returning client is player 1 again";
+  EXPECT_EQ(onServer["count"], "2");
+  EXPECT_EQ(onServer["address1"], kClient);
+  EXPECT_EQ(onServer["state1"], "0") << "no lobby state of the last game";
 }
 
 // ---- The server history through joins to test servers on loopback addresses. ----

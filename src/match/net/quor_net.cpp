@@ -79,7 +79,12 @@ void CQuorNet::BecomeServer(bool singlePlayer, uint32_t maxPlayers) {
   m_role = ROLE_SERVER;
   CopyAddress(m_serverAddress, m_localIP);
   // A single-player match is a server game nobody can join: no sockets.
-  if (!singlePlayer) CreateSockets();
+  if (!singlePlayer) {
+    CreateSockets();
+    // Sent before this lobby took players (during the last match, say): a join would become a
+    // player who is not there, a state or a command would speak for a slot of the last game.
+    for (NetPort port : {PORT_JOIN, PORT_PLAYER_STATE, PORT_COMMAND}) DropWaiting(port);
+  }
   m_localIndex = 0;
   if (m_slots) {
     m_slots[0].m_index = 0;
@@ -149,6 +154,16 @@ void CQuorNet::DrainSocket(NetPort port, DatagramHandler handler) {
     if (length < 0) return;
     // Longer than any message: already off the socket, dropped.
     if (static_cast<size_t>(length) <= sizeof buffer) (this->*handler)(buffer, static_cast<size_t>(length), sender);
+  }
+}
+
+void CQuorNet::DropWaiting(NetPort port) {
+  if (ReceiveSocket(port) == kNoSocket) return;
+  // Bounded, so a flood cannot hold the frame.
+  for (uint32_t n = 0; n < 64 * MAX_DATAGRAMS_PER_FRAME; ++n) {
+    uint8_t buffer[kMaxDatagram];
+    char sender[16] = {};
+    if (ReceiveWhole(buffer, sizeof buffer, sender, ReceiveSocket(port)) < 0) return;
   }
 }
 
@@ -297,6 +312,8 @@ void CQuorNet::UpdateLobby() {
     if (!m_slots || !GetState(m_slots[0].m_state, state_field::kStart)) {
       AcceptPlayers();
       ReceivePlayerStates();
+    } else {
+      DropWaiting(PORT_JOIN);  // closed to joins: they are dropped, not kept for the next lobby
     }
     RelayPlayerStates();
   }

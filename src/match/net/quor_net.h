@@ -51,7 +51,8 @@ class CQuorNet : public CNetwork {
 
   // Join and lobby.
   void CreateSockets();
-  // Throws "(CQuorNet::BecomeServer) - Invalid p_maxPlayers" above 8.
+  // Throws "(CQuorNet::BecomeServer) - Invalid p_maxPlayers" above 8. Joins, lobby states and
+  // commands that waited for this machine before it hosted belong to no game of its own: dropped.
   void BecomeServer(bool singlePlayer, uint32_t maxPlayers);
   // False, with nothing sent, for a text that is not a dotted IPv4 address, and when no valid
   // reply comes from that address within the join time-out.
@@ -138,6 +139,8 @@ class CQuorNet : public CNetwork {
   int32_t PeerIndexOf(const char* sender) const;
   void ReplyToJoin(const char* sender, uint32_t players);
   void ApplyPlayerStates(const PlayerState* states, uint32_t count, const char* sender);
+  // Reads what waits on the receive socket and drops it.
+  void DropWaiting(NetPort port);
   // Client: the press last sent, again with the held word's repeat while its keys stay held.
   void RepeatCommands();
   void SendWord(const CommandWord& word);

@@ -39,6 +39,7 @@ int32_t CQuorNet::UpdateGame() {
     ReceiveSnapshot();
   } else if (m_role == ROLE_SERVER) {
     ReceiveCommands();
+    DropWaiting(PORT_JOIN);  // no lobby takes players during a match
     if (!m_snapshotClockStarted) {
       m_snapshotClockStarted = true;
       m_lastSnapshotTime = now;

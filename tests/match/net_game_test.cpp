@@ -595,7 +595,7 @@ TEST_F(NetPress, AHeldKeyPressesOnceAndASecondPressAgainWhenOneDatagramInFiveIsL
   HoldAndTap();
 }
 
-// ---- Joins asked during a match. ----
+// ---- Joins: asked during a match, and asked again when lost. ----
 
 int QueuedServer() {
   Report report;
@@ -678,6 +678,42 @@ TEST_F(NetGame, JoinsAndStatesSentDuringAMatchDoNotReachTheNextLobby) {
   EXPECT_EQ(onServer["count"], "2");
   EXPECT_EQ(onServer["address1"], kClient);
   EXPECT_EQ(onServer["state1"], "0") << "no lobby state of the last game";
+}
+
+int LossyJoinServer() {
+  Report report;
+  RawPeer join(kServer, JOIN_PORT);
+  if (!join.Bound()) return report.Fail("bind");
+  for (int request = 1; request <= 3; ++request) {
+    std::string from;
+    const std::optional<Bytes> got = join.Receive(15000, &from);
+    if (!got || *got != Bytes{0x05, 0, 0, 0} || from != kClient)
+      return report.Fail("request " + std::to_string(request) + ": " + (got ? Hex(*got) : "none"));
+  }
+  join.Send(kClient, JOIN_PORT, {0x8D, 0, 0, 0});  // the first two were lost on the way
+  return report.Done();
+}
+
+int LossyJoinClient() {
+  Report report;
+  auto game = NewGame();
+  game->m_net.m_joinTimeout = JOIN_TIMEOUT_MS;
+  report.Set("joined", game->m_net.JoinServer(kServer) ? 1 : 0);
+  report.Set("index", game->m_net.m_localIndex);
+  return report.Done();
+}
+
+const bool kLossyJoinRoutines = fixtures::RegisterChild("lossy_join_server", LossyJoinServer) &&
+                                fixtures::RegisterChild("lossy_join_client", LossyJoinClient);
+
+TEST_F(NetGame, AJoinWhoseFirstTwoRequestsAreLostIsAskedAgainInTime) {
+  const pid_t server = Start('s', "lossy_join_server");
+  const pid_t client = Start('c', "lossy_join_client");
+  EXPECT_EQ(fixtures::NetLab::Wait(server, 30), 0) << Result("lossy_join_server")["failure"];
+  ASSERT_EQ(fixtures::NetLab::Wait(client, 30), 0);
+  auto result = Result("lossy_join_client");
+  EXPECT_EQ(result["joined"], "1");
+  EXPECT_EQ(result["index"], "1");
 }
 
 // ---- The server history through joins to test servers on loopback addresses. ----

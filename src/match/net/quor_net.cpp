@@ -96,19 +96,30 @@ void CQuorNet::BecomeServer(bool singlePlayer, uint32_t maxPlayers) {
 bool CQuorNet::JoinServer(const char* address) {
   if (!platform::ParseDottedAddress(address, nullptr)) return false;
   CreateSockets();
-  uint8_t bytes[JOIN_MESSAGE_SIZE];
-  const uint32_t request = JOIN_REQUEST;
-  PutWords(&request, 1, bytes);
-  SendTo(PORT_JOIN, address, bytes, sizeof bytes);
+  SendJoinRequest(address);
   if (!WaitForJoinReply(address)) return false;
   m_role = ROLE_CLIENT;
   m_singlePlayer = 0;
   return true;
 }
 
+void CQuorNet::SendJoinRequest(const char* address) {
+  uint8_t bytes[JOIN_MESSAGE_SIZE];
+  const uint32_t request = JOIN_REQUEST;
+  PutWords(&request, 1, bytes);
+  SendTo(PORT_JOIN, address, bytes, sizeof bytes);
+}
+
 bool CQuorNet::WaitForJoinReply(const char* address) {
   const uint32_t start = timeGetTime();
-  while (timeGetTime() - start <= m_joinTimeout) {
+  uint32_t lastRequest = start;
+  for (uint32_t now = start; now - start <= m_joinTimeout; now = timeGetTime()) {
+    // A lost request or reply is made good by asking again; the server answers a player it
+    // already took with that player's own count.
+    if (now - lastRequest >= JOIN_REPEAT_MS) {
+      lastRequest = now;
+      SendJoinRequest(address);
+    }
     uint8_t buffer[JOIN_MESSAGE_SIZE];
     char sender[16] = {};
     const int32_t length = ReceiveWhole(buffer, sizeof buffer, sender, ReceiveSocket(PORT_JOIN));
@@ -308,6 +319,8 @@ void CQuorNet::UpdateLobby() {
   if (m_role == ROLE_CLIENT) {
     SendPlayerState();
     ReceivePlayerStates();
+    // Answers to a join that was asked again, and anyone's requests: nothing for a client.
+    DropWaiting(PORT_JOIN);
   } else if (m_role == ROLE_SERVER) {
     if (!m_slots || !GetState(m_slots[0].m_state, state_field::kStart)) {
       AcceptPlayers();

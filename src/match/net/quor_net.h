@@ -23,6 +23,8 @@ constexpr uint32_t MAX_NET_PLAYERS = 8;
 // datagram would leave a key held or a match without an end, so the latest is repeated this often.
 constexpr uint32_t NET_REPEAT_MS = 100;
 constexpr uint32_t STATE_REPEAT_MS = 250;
+// A join request is asked again this often while the client waits for the answer.
+constexpr uint32_t JOIN_REPEAT_MS = 500;
 // How many datagrams one frame takes off a socket at most.
 constexpr uint32_t MAX_DATAGRAMS_PER_FRAME = 32;
 
@@ -55,7 +57,8 @@ class CQuorNet : public CNetwork {
   // commands that waited for this machine before it hosted belong to no game of its own: dropped.
   void BecomeServer(bool singlePlayer, uint32_t maxPlayers);
   // False, with nothing sent, for a text that is not a dotted IPv4 address, and when no valid
-  // reply comes from that address within the join time-out.
+  // reply comes from that address within the join time-out; the request is asked again every
+  // JOIN_REPEAT_MS until then.
   bool JoinServer(const char* address);
   bool WaitForJoinReply(const char* address);
   void AcceptPlayers();
@@ -138,6 +141,7 @@ class CQuorNet : public CNetwork {
   // Slot j whose address the sender has, among the joined players; -1 when none.
   int32_t PeerIndexOf(const char* sender) const;
   void ReplyToJoin(const char* sender, uint32_t players);
+  void SendJoinRequest(const char* address);
   void ApplyPlayerStates(const PlayerState* states, uint32_t count, const char* sender);
   // Reads what waits on the receive socket and drops it.
   void DropWaiting(NetPort port);

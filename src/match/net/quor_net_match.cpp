@@ -37,6 +37,7 @@ int32_t CQuorNet::UpdateGame() {
     }
     m_snapshotCount = 0;
     ReceiveSnapshot();
+    DropWaiting(PORT_JOIN);  // late answers to a join asked more than once
   } else if (m_role == ROLE_SERVER) {
     ReceiveCommands();
     DropWaiting(PORT_JOIN);  // no lobby takes players during a match

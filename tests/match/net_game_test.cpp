@@ -22,6 +22,7 @@
 #include "fixtures/net_lab.h"
 #include "fixtures/temp_dir.h"
 #include "fixtures/test_match.h"
+#include "match/menus/menu.h"
 #include "match/net/quor_net.h"
 #include "match/net/server_history.h"
 #include "match/net/wire.h"
@@ -714,6 +715,43 @@ TEST_F(NetGame, AJoinWhoseFirstTwoRequestsAreLostIsAskedAgainInTime) {
   auto result = Result("lossy_join_client");
   EXPECT_EQ(result["joined"], "1");
   EXPECT_EQ(result["index"], "1");
+}
+
+// ---- A join taken in the lobby frame in which the others are all ready. ----
+
+int ReadyRace() {
+  Report report;
+  auto game = NewGame();
+  game->m_menu = new Menu(nullptr, 1);
+  game->m_menu->SetMenu(MENU_LOBBY);
+  game->m_net.BecomeServer(false, 3);
+  game->m_players[0].m_state = LobbyState(0, 0, true, 0);  // the host alone, and ready
+  RawPeer("127.0.0.2", 0).Send("127.0.0.1", JOIN_PORT, {0x05, 0, 0, 0});
+  const int socket = game->m_net.m_sockets[2 * PORT_JOIN];
+  uint8_t head[4];
+  char from[16];
+  for (const auto end = Clock::now() + std::chrono::seconds(10);
+       platform::ReceiveUdp(socket, head, sizeof head, true, from).error != 0; Pause(1)) {
+    if (Clock::now() > end) return report.Fail("no request");
+  }
+  report.Set("started", game->RunLobby() ? 1 : 0);
+  report.Set("count", game->m_net.m_playerCount);
+  return report.Done();
+}
+
+const bool kRaceRoutines = fixtures::RegisterChild("ready_race", ReadyRace);
+
+TEST(NetLobby, APlayerTakenInTheFrameTheOthersAreReadyHoldsTheMatchBack) {
+  fixtures::NetLab lab;
+  const std::string why = lab.Unavailable();
+  if (!why.empty()) GTEST_SKIP() << "real-network test skipped: " << why;
+  ASSERT_TRUE(lab.Add('r'));
+  fixtures::TempDir dir;
+  const std::string path = dir / "race.txt";
+  ASSERT_EQ(fixtures::NetLab::Wait(lab.Start('r', "ready_race", {{"QUORVALE_REPORT", path}}), 30), 0);
+  auto result = Report::Read(path);
+  EXPECT_EQ(result["count"], "2");
+  EXPECT_EQ(result["started"], "0") << "the newcomer has not chosen yet";
 }
 
 // ---- The server history through joins to test servers on loopback addresses. ----

@@ -192,6 +192,25 @@ class NetGame : public testing::Test {
   fixtures::TempDir m_dir;
 };
 
+// One routine in a namespace of its own, which has its loopback only.
+class NetAlone : public testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string why = m_lab.Unavailable();
+    if (!why.empty()) GTEST_SKIP() << "real-network test skipped: " << why;
+    ASSERT_TRUE(m_lab.Add('a'));
+  }
+  // What the routine reported; a failure of the test when it does not end well in time.
+  std::map<std::string, std::string> Run(const std::string& routine, int seconds) {
+    const std::string path = m_dir / (routine + ".txt");
+    EXPECT_EQ(fixtures::NetLab::Wait(m_lab.Start('a', routine, {{"QUORVALE_REPORT", path}}), seconds), 0) << routine;
+    return Report::Read(path);
+  }
+
+  fixtures::NetLab m_lab;
+  fixtures::TempDir m_dir;
+};
+
 TEST_F(NetGame, ClientsJoinAndTheLobbyRelaysEachPlayersState) {
   ASSERT_TRUE(m_lab.AddAddress('c', 's', kSecondClient));
   const pid_t server = Start('s', "lobby_server");
@@ -400,14 +419,39 @@ void PlaceFighters(CGameObject& game) {
   game.m_level.m_characters[1].SetPosition(240.0f, 436.0f, 0.0f);
 }
 
-int MatchServer() {
-  Report report;
+// Each side of a match of two, as the lobby leaves it once both players are ready; null when
+// that does not happen (the report says why).
+std::unique_ptr<CGameObject> ServerInAMatch(Report& report) {
   auto game = NewGame();
   game->m_net.BecomeServer(false, 2);
-  // The lobby until every player is ready, as the menus run it.
   game->m_players[0].m_state = LobbyState(0, 0, true, 0);
-  if (!LobbyUntilAllReady(*game)) return report.Fail("nobody ready");
+  if (!LobbyUntilAllReady(*game)) {
+    report.Fail("nobody ready");
+    return nullptr;
+  }
   fixtures::SetUpTestMatch(*game, 2, ROLE_SERVER);
+  return game;
+}
+
+std::unique_ptr<CGameObject> ClientInAMatch(Report& report) {
+  auto game = NewGame();
+  if (!JoinWithRetries(*game, kServer)) {
+    report.Fail("join");
+    return nullptr;
+  }
+  game->m_players[1].m_state = LobbyState(1, 0, true, 0);
+  if (!LobbyUntilAllReady(*game)) {
+    report.Fail("nobody ready");
+    return nullptr;
+  }
+  fixtures::SetUpTestMatch(*game, 2, ROLE_CLIENT);
+  return game;
+}
+
+int MatchServer() {
+  Report report;
+  auto game = ServerInAMatch(report);
+  if (!game) return 1;
   PlaceFighters(*game);
   if (!PlayToTheEnd(*game, 40)) return report.Fail("no end: " + Describe(*game));
   // The clients hear the final scores for a while yet.
@@ -422,11 +466,8 @@ int MatchServer() {
 
 int MatchClient() {
   Report report;
-  auto game = NewGame();
-  if (!JoinWithRetries(*game, kServer)) return report.Fail("join");
-  game->m_players[1].m_state = LobbyState(1, 0, true, 0);
-  if (!LobbyUntilAllReady(*game)) return report.Fail("nobody ready");
-  fixtures::SetUpTestMatch(*game, 2, ROLE_CLIENT);
+  auto game = ClientInAMatch(report);
+  if (!game) return 1;
   PlaceFighters(*game);
   platform::Window window;
   if (!fixtures::StartLocalKeys(*game, window)) return report.Fail("window");
@@ -512,11 +553,8 @@ bool Attacking(const CCharacter& ch) {
 
 int PressServer() {
   Report report;
-  auto game = NewGame();
-  game->m_net.BecomeServer(false, 2);
-  game->m_players[0].m_state = LobbyState(0, 0, true, 0);
-  if (!LobbyUntilAllReady(*game)) return report.Fail("nobody ready");
-  fixtures::SetUpTestMatch(*game, 2, ROLE_SERVER);
+  auto game = ServerInAMatch(report);
+  if (!game) return 1;
   game->m_level.m_characters[0].SetPosition(1600.0f, 436.0f, 0.0f);  // out of reach
   const CCharacter& fighter = game->m_level.m_characters[1];
   const PlayerSlot& slot = game->m_players[1];
@@ -539,27 +577,17 @@ int PressServer() {
   }
   if (releases < 2) return report.Fail("releases heard: " + std::to_string(releases));
   report.Set("held", attacks[0]);
-  report.Set("tapped", attacks[1]);
+  report.Set("again", attacks[1]);
   return report.Done();
 }
 
 int PressClient() {
   Report report;
-  auto game = NewGame();
-  if (!JoinWithRetries(*game, kServer)) return report.Fail("join");
-  game->m_players[1].m_state = LobbyState(1, 0, true, 0);
-  if (!LobbyUntilAllReady(*game)) return report.Fail("nobody ready");
-  fixtures::SetUpTestMatch(*game, 2, ROLE_CLIENT);
+  auto game = ClientInAMatch(report);
+  if (!game) return 1;
   platform::Window window;
   if (!fixtures::StartLocalKeys(*game, window)) return report.Fail("window");
-  const auto frames = [&](int ms) {
-    const auto end = Clock::now() + std::chrono::milliseconds(ms);
-    while (Clock::now() < end) {
-      game->m_elapsedMs = 16;
-      game->RunGame();
-      Pause(4);
-    }
-  };
+  const auto frames = [&](int ms) { PlayUntil(*game, [] { return false; }, ms); };
   frames(300);
   fixtures::PushKey(window, SDL_SCANCODE_A);
   frames(1000);
@@ -584,7 +612,7 @@ class NetPress : public NetGame {
     ASSERT_EQ(fixtures::NetLab::Wait(server, 90), 0) << Result("press_server")["failure"];
     auto result = Result("press_server");
     EXPECT_EQ(result["held"], "1") << "attacks started by one press held for a second";
-    EXPECT_EQ(result["tapped"], "1") << "attacks started by a second press of the same key";
+    EXPECT_EQ(result["again"], "1") << "attacks started by a second press of the same key";
   }
 };
 
@@ -741,15 +769,10 @@ int ReadyRace() {
 
 const bool kRaceRoutines = fixtures::RegisterChild("ready_race", ReadyRace);
 
-TEST(NetLobby, APlayerTakenInTheFrameTheOthersAreReadyHoldsTheMatchBack) {
-  fixtures::NetLab lab;
-  const std::string why = lab.Unavailable();
-  if (!why.empty()) GTEST_SKIP() << "real-network test skipped: " << why;
-  ASSERT_TRUE(lab.Add('r'));
-  fixtures::TempDir dir;
-  const std::string path = dir / "race.txt";
-  ASSERT_EQ(fixtures::NetLab::Wait(lab.Start('r', "ready_race", {{"QUORVALE_REPORT", path}}), 30), 0);
-  auto result = Report::Read(path);
+class NetLobby : public NetAlone {};
+
+TEST_F(NetLobby, APlayerTakenInTheFrameTheOthersAreReadyHoldsTheMatchBack) {
+  auto result = Run("ready_race", 30);
   EXPECT_EQ(result["count"], "2");
   EXPECT_EQ(result["started"], "0") << "the newcomer has not chosen yet";
 }
@@ -797,15 +820,10 @@ int HistoryJoins() {
 
 const bool kHistoryRoutines = fixtures::RegisterChild("history_joins", HistoryJoins);
 
-TEST(NetHistory, JoinedServersAreRememberedNewestFirst) {
-  fixtures::NetLab lab;
-  const std::string why = lab.Unavailable();
-  if (!why.empty()) GTEST_SKIP() << "real-network test skipped: " << why;
-  ASSERT_TRUE(lab.Add('h'));
-  fixtures::TempDir dir;
-  const std::string path = dir / "history.txt";
-  ASSERT_EQ(fixtures::NetLab::Wait(lab.Start('h', "history_joins", {{"QUORVALE_REPORT", path}}), 60), 0);
-  auto result = Report::Read(path);
+class NetHistory : public NetAlone {};
+
+TEST_F(NetHistory, JoinedServersAreRememberedNewestFirst) {
+  auto result = Run("history_joins", 60);
   EXPECT_EQ(result["start"], "-");
   EXPECT_EQ(result["join1"], "127.0.0.1|");
   EXPECT_EQ(result["join2"], "127.0.0.2/127.0.0.1|");

@@ -406,7 +406,8 @@ bool LobbyUntilAllReady(CGameObject& game) {
     game.m_net.UpdateLobby();
     Pause(1);
   }
-  LobbyFor(game, 600);
+  // Long enough for six relays: under loss the other side may not have heard the last one yet.
+  LobbyFor(game, 1500);
   return ready();
 }
 
@@ -588,6 +589,8 @@ int PressClient() {
   platform::Window window;
   if (!fixtures::StartLocalKeys(*game, window)) return report.Fail("window");
   const auto frames = [&](int ms) { PlayUntil(*game, [] { return false; }, ms); };
+  // The server's match runs once its snapshots come.
+  if (!PlayUntil(*game, [&] { return game->m_net.ReceivedCount() > 0; })) return report.Fail("no snapshot");
   frames(300);
   fixtures::PushKey(window, SDL_SCANCODE_A);
   frames(1000);

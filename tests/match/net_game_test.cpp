@@ -22,6 +22,7 @@
 #include "fixtures/net_lab.h"
 #include "fixtures/temp_dir.h"
 #include "fixtures/test_match.h"
+#include "match/menus/menu.h"
 #include "match/net/quor_net.h"
 #include "match/net/server_history.h"
 #include "match/net/wire.h"
@@ -186,6 +187,25 @@ class NetGame : public testing::Test {
     return m_lab.Start(id, routine, {{"QUORVALE_REPORT", ReportPath(routine)}});
   }
   std::map<std::string, std::string> Result(const std::string& routine) { return Report::Read(ReportPath(routine)); }
+
+  fixtures::NetLab m_lab;
+  fixtures::TempDir m_dir;
+};
+
+// One routine in a namespace of its own, which has its loopback only.
+class NetAlone : public testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string why = m_lab.Unavailable();
+    if (!why.empty()) GTEST_SKIP() << "real-network test skipped: " << why;
+    ASSERT_TRUE(m_lab.Add('a'));
+  }
+  // What the routine reported; a failure of the test when it does not end well in time.
+  std::map<std::string, std::string> Run(const std::string& routine, int seconds) {
+    const std::string path = m_dir / (routine + ".txt");
+    EXPECT_EQ(fixtures::NetLab::Wait(m_lab.Start('a', routine, {{"QUORVALE_REPORT", path}}), seconds), 0) << routine;
+    return Report::Read(path);
+  }
 
   fixtures::NetLab m_lab;
   fixtures::TempDir m_dir;
@@ -358,6 +378,19 @@ bool PlayToTheEnd(CGameObject& game, int seconds) {
   return false;
 }
 
+// Runs match frames until the condition holds or the time is up; whether it held.
+template <typename Condition>
+bool PlayUntil(CGameObject& game, Condition done, int ms = 20000) {
+  const auto end = Clock::now() + std::chrono::milliseconds(ms);
+  while (!done()) {
+    if (Clock::now() > end) return false;
+    game.m_elapsedMs = 16;
+    game.RunGame();
+    Pause(4);
+  }
+  return true;
+}
+
 // Runs the lobby until both players are ready, and a little longer, so that the other side
 // hears it too; false when that does not happen within the time.
 bool LobbyUntilAllReady(CGameObject& game) {
@@ -373,7 +406,8 @@ bool LobbyUntilAllReady(CGameObject& game) {
     game.m_net.UpdateLobby();
     Pause(1);
   }
-  LobbyFor(game, 600);
+  // Long enough for six relays: under loss the other side may not have heard the last one yet.
+  LobbyFor(game, 1500);
   return ready();
 }
 
@@ -386,14 +420,39 @@ void PlaceFighters(CGameObject& game) {
   game.m_level.m_characters[1].SetPosition(240.0f, 436.0f, 0.0f);
 }
 
-int MatchServer() {
-  Report report;
+// Each side of a match of two, as the lobby leaves it once both players are ready; null when
+// that does not happen (the report says why).
+std::unique_ptr<CGameObject> ServerInAMatch(Report& report) {
   auto game = NewGame();
   game->m_net.BecomeServer(false, 2);
-  // The lobby until every player is ready, as the menus run it.
   game->m_players[0].m_state = LobbyState(0, 0, true, 0);
-  if (!LobbyUntilAllReady(*game)) return report.Fail("nobody ready");
+  if (!LobbyUntilAllReady(*game)) {
+    report.Fail("nobody ready");
+    return nullptr;
+  }
   fixtures::SetUpTestMatch(*game, 2, ROLE_SERVER);
+  return game;
+}
+
+std::unique_ptr<CGameObject> ClientInAMatch(Report& report) {
+  auto game = NewGame();
+  if (!JoinWithRetries(*game, kServer)) {
+    report.Fail("join");
+    return nullptr;
+  }
+  game->m_players[1].m_state = LobbyState(1, 0, true, 0);
+  if (!LobbyUntilAllReady(*game)) {
+    report.Fail("nobody ready");
+    return nullptr;
+  }
+  fixtures::SetUpTestMatch(*game, 2, ROLE_CLIENT);
+  return game;
+}
+
+int MatchServer() {
+  Report report;
+  auto game = ServerInAMatch(report);
+  if (!game) return 1;
   PlaceFighters(*game);
   if (!PlayToTheEnd(*game, 40)) return report.Fail("no end: " + Describe(*game));
   // The clients hear the final scores for a while yet.
@@ -408,11 +467,8 @@ int MatchServer() {
 
 int MatchClient() {
   Report report;
-  auto game = NewGame();
-  if (!JoinWithRetries(*game, kServer)) return report.Fail("join");
-  game->m_players[1].m_state = LobbyState(1, 0, true, 0);
-  if (!LobbyUntilAllReady(*game)) return report.Fail("nobody ready");
-  fixtures::SetUpTestMatch(*game, 2, ROLE_CLIENT);
+  auto game = ClientInAMatch(report);
+  if (!game) return 1;
   PlaceFighters(*game);
   platform::Window window;
   if (!fixtures::StartLocalKeys(*game, window)) return report.Fail("window");
@@ -490,6 +546,240 @@ TEST_F(NetMatch, AWholeMatchEndsTheSameWhenOneDatagramInFiveIsLost) {
   PlayAndCompare();
 }
 
+// ---- Presses: the client holds attack for a second, lets go, then presses it again. ----
+
+bool Attacking(const CCharacter& ch) {
+  return StateId(ch.m_machine.CurrentState()) <= StateId(FighterState::BestSpecialAttack);
+}
+
+int PressServer() {
+  Report report;
+  auto game = ServerInAMatch(report);
+  if (!game) return 1;
+  game->m_level.m_characters[0].SetPosition(1600.0f, 436.0f, 0.0f);  // out of reach
+  const CCharacter& fighter = game->m_level.m_characters[1];
+  const PlayerSlot& slot = game->m_players[1];
+  // Attacks the client's fighter starts, counted per press: a press ends when the server hears
+  // the key let go.
+  int attacks[2] = {0, 0};
+  int releases = 0;
+  bool held = false, attacking = false;
+  const auto end = Clock::now() + std::chrono::seconds(40);
+  auto stop = Clock::time_point::max();
+  while (Clock::now() < std::min(end, stop)) {
+    game->m_elapsedMs = 16;
+    game->RunGame();
+    if (Attacking(fighter) && !attacking && releases < 2) ++attacks[releases];
+    attacking = Attacking(fighter);
+    const bool attackHeld = slot.m_held.Has0(CommandWord::kAttack);
+    if (held && !attackHeld && ++releases == 2) stop = Clock::now() + std::chrono::milliseconds(800);
+    held = attackHeld;
+    Pause(4);
+  }
+  if (releases < 2) return report.Fail("releases heard: " + std::to_string(releases));
+  report.Set("held", attacks[0]);
+  report.Set("again", attacks[1]);
+  return report.Done();
+}
+
+int PressClient() {
+  Report report;
+  auto game = ClientInAMatch(report);
+  if (!game) return 1;
+  platform::Window window;
+  if (!fixtures::StartLocalKeys(*game, window)) return report.Fail("window");
+  const auto frames = [&](int ms) { PlayUntil(*game, [] { return false; }, ms); };
+  // The server's match runs once its snapshots come.
+  if (!PlayUntil(*game, [&] { return game->m_net.ReceivedCount() > 0; })) return report.Fail("no snapshot");
+  frames(300);
+  fixtures::PushKey(window, SDL_SCANCODE_A);
+  frames(1000);
+  fixtures::PushKey(window, SDL_SCANCODE_A, false);
+  frames(800);
+  fixtures::PushKey(window, SDL_SCANCODE_A);
+  frames(600);
+  fixtures::PushKey(window, SDL_SCANCODE_A, false);
+  frames(1500);
+  return report.Done();
+}
+
+const bool kPressRoutines =
+    fixtures::RegisterChild("press_server", PressServer) && fixtures::RegisterChild("press_client", PressClient);
+
+class NetPress : public NetGame {
+ protected:
+  void HoldAndTap() {
+    const pid_t server = Start('s', "press_server");
+    const pid_t client = Start('c', "press_client");
+    EXPECT_EQ(fixtures::NetLab::Wait(client, 90), 0) << Result("press_client")["failure"];
+    ASSERT_EQ(fixtures::NetLab::Wait(server, 90), 0) << Result("press_server")["failure"];
+    auto result = Result("press_server");
+    EXPECT_EQ(result["held"], "1") << "attacks started by one press held for a second";
+    EXPECT_EQ(result["again"], "1") << "attacks started by a second press of the same key";
+  }
+};
+
+TEST_F(NetPress, AHeldKeyPressesOnceAndASecondPressAgain) { HoldAndTap(); }
+
+TEST_F(NetPress, AHeldKeyPressesOnceAndASecondPressAgainWhenOneDatagramInFiveIsLost) {
+  ASSERT_TRUE(m_lab.DropOneUdpInFive('s') && m_lab.DropOneUdpInFive('c'))
+      << "nftables is needed for the loss test (package nftables)";
+  HoldAndTap();
+}
+
+// ---- Joins: asked during a match, and asked again when lost. ----
+
+int QueuedServer() {
+  Report report;
+  auto game = NewGame();
+  game->m_net.BecomeServer(false, 3);
+  game->m_players[0].m_state = LobbyState(0, 0, true, 0);
+  const auto joined = [&] {
+    return game->m_net.m_playerCount == 2 && GetState(game->m_players[1].m_state, state_field::kReady) != 0;
+  };
+  for (const auto end = Clock::now() + std::chrono::seconds(20); !joined() && Clock::now() < end; Pause(1))
+    game->m_net.UpdateLobby();
+  if (!joined()) return report.Fail("nobody joined");
+  // The match runs until the client says so with the right key.
+  fixtures::SetUpTestMatch(*game, 2, ROLE_SERVER);
+  if (!PlayUntil(*game, [&] { return game->m_players[1].m_held.Has0(CommandWord::kRight); }))
+    return report.Fail("no right key");
+  PlayUntil(*game, [] { return false; }, 300);
+  // The next lobby, as after any match.
+  for (PlayerSlot& slot : game->m_players) slot.Reset();
+  game->m_net.BecomeServer(false, 3);
+  game->m_players[0].m_state = LobbyState(0, 0, false, 0);
+  for (const auto end = Clock::now() + std::chrono::seconds(20); game->m_net.m_playerCount < 2 && Clock::now() < end;
+       Pause(1))
+    game->m_net.UpdateLobby();
+  LobbyFor(*game, 1000);
+  report.Set("count", game->m_net.m_playerCount);
+  report.Set("address1", game->m_players[1].m_address);
+  report.Set("state1", game->m_players[1].m_state.word0);
+  return report.Done();
+}
+
+int QueuedClients() {
+  Report report;
+  RawPeer join(kClient, JOIN_PORT), states(kClient, PLAYER_STATE_PORT), snapshots(kClient, SNAPSHOT_PORT);
+  RawPeer commands(kClient, 0), stranger(kSecondClient, JOIN_PORT);
+  if (!join.Bound() || !states.Bound() || !snapshots.Bound() || !commands.Bound() || !stranger.Bound())
+    return report.Fail("bind");
+  // Asks until answered, every 100 ms.
+  const auto ask = [&](int seconds) -> std::optional<Bytes> {
+    for (const auto end = Clock::now() + std::chrono::seconds(seconds); Clock::now() < end;) {
+      join.Send(kServer, JOIN_PORT, {0x05, 0, 0, 0});
+      if (std::optional<Bytes> reply = join.Receive(100)) return reply;
+    }
+    return std::nullopt;
+  };
+  std::optional<Bytes> reply = ask(15);
+  if (!reply || *reply != Bytes{0x8D, 0, 0, 0}) return report.Fail("first reply " + (reply ? Hex(*reply) : "none"));
+  states.Send(kServer, PLAYER_STATE_PORT, {0x46, 0x20, 0, 0, 0, 0, 0, 0});  // player 1, ready
+  if (!snapshots.Receive(20000)) return report.Fail("no match");
+  // During the match: a stranger's join, this client's own join and a lobby state of a new choice.
+  stranger.Send(kServer, JOIN_PORT, {0x05, 0, 0, 0});
+  join.Send(kServer, JOIN_PORT, {0x05, 0, 0, 0});
+  states.Send(kServer, PLAYER_STATE_PORT, {0x46, 0x25, 0, 0, 0, 0, 0, 0});  // player 1, ready with fighter 5
+  CommandWord right(CommandWord::kValid | CommandWord::kRight, 0);
+  right.SetPlayer(1);
+  right.SetCount(1);
+  const auto bytes = right.ToBytes();
+  commands.Send(kServer, COMMAND_PORT, Bytes(bytes.begin(), bytes.end()));
+  // Snapshots stop when the match ends; then this client joins the next lobby.
+  while (snapshots.Receive(500)) {
+  }
+  while (join.Receive(0)) {  // answers to the first join asked more than once
+  }
+  reply = ask(15);
+  report.Set("rejoin", reply ? Hex(*reply) : "none");
+  return report.Done();
+}
+
+const bool kQueuedRoutines =
+    fixtures::RegisterChild("queued_server", QueuedServer) && fixtures::RegisterChild("queued_clients", QueuedClients);
+
+TEST_F(NetGame, JoinsAndStatesSentDuringAMatchDoNotReachTheNextLobby) {
+  ASSERT_TRUE(m_lab.AddAddress('c', 's', kSecondClient));
+  const pid_t server = Start('s', "queued_server");
+  const pid_t clients = Start('c', "queued_clients");
+  EXPECT_EQ(fixtures::NetLab::Wait(clients, 60), 0) << Result("queued_clients")["failure"];
+  ASSERT_EQ(fixtures::NetLab::Wait(server, 60), 0) << Result("queued_server")["failure"];
+  auto onServer = Result("queued_server");
+  EXPECT_EQ(Result("queued_clients")["rejoin"], Hex({0x8D, 0, 0, 0})) << "the returning client is player 1 again";
+  EXPECT_EQ(onServer["count"], "2");
+  EXPECT_EQ(onServer["address1"], kClient);
+  EXPECT_EQ(onServer["state1"], "0") << "no lobby state of the last game";
+}
+
+int LossyJoinServer() {
+  Report report;
+  RawPeer join(kServer, JOIN_PORT);
+  if (!join.Bound()) return report.Fail("bind");
+  for (int request = 1; request <= 3; ++request) {
+    std::string from;
+    const std::optional<Bytes> got = join.Receive(15000, &from);
+    if (!got || *got != Bytes{0x05, 0, 0, 0} || from != kClient)
+      return report.Fail("request " + std::to_string(request) + ": " + (got ? Hex(*got) : "none"));
+  }
+  join.Send(kClient, JOIN_PORT, {0x8D, 0, 0, 0});  // the first two were lost on the way
+  return report.Done();
+}
+
+int LossyJoinClient() {
+  Report report;
+  auto game = NewGame();
+  game->m_net.m_joinTimeout = JOIN_TIMEOUT_MS;
+  report.Set("joined", game->m_net.JoinServer(kServer) ? 1 : 0);
+  report.Set("index", game->m_net.m_localIndex);
+  return report.Done();
+}
+
+const bool kLossyJoinRoutines = fixtures::RegisterChild("lossy_join_server", LossyJoinServer) &&
+                                fixtures::RegisterChild("lossy_join_client", LossyJoinClient);
+
+TEST_F(NetGame, AJoinWhoseFirstTwoRequestsAreLostIsAskedAgainInTime) {
+  const pid_t server = Start('s', "lossy_join_server");
+  const pid_t client = Start('c', "lossy_join_client");
+  EXPECT_EQ(fixtures::NetLab::Wait(server, 30), 0) << Result("lossy_join_server")["failure"];
+  ASSERT_EQ(fixtures::NetLab::Wait(client, 30), 0);
+  auto result = Result("lossy_join_client");
+  EXPECT_EQ(result["joined"], "1");
+  EXPECT_EQ(result["index"], "1");
+}
+
+// ---- A join taken in the lobby frame in which the others are all ready. ----
+
+int ReadyRace() {
+  Report report;
+  auto game = NewGame();
+  game->m_menu = new Menu(nullptr, 1);
+  game->m_menu->SetMenu(MENU_LOBBY);
+  game->m_net.BecomeServer(false, 3);
+  game->m_players[0].m_state = LobbyState(0, 0, true, 0);  // the host alone, and ready
+  RawPeer("127.0.0.2", 0).Send("127.0.0.1", JOIN_PORT, {0x05, 0, 0, 0});
+  const int socket = game->m_net.m_sockets[2 * PORT_JOIN];
+  uint8_t head[4];
+  char from[16];
+  for (const auto end = Clock::now() + std::chrono::seconds(10);
+       platform::ReceiveUdp(socket, head, sizeof head, true, from).error != 0; Pause(1)) {
+    if (Clock::now() > end) return report.Fail("no request");
+  }
+  report.Set("started", game->RunLobby() ? 1 : 0);
+  report.Set("count", game->m_net.m_playerCount);
+  return report.Done();
+}
+
+const bool kRaceRoutines = fixtures::RegisterChild("ready_race", ReadyRace);
+
+class NetLobby : public NetAlone {};
+
+TEST_F(NetLobby, APlayerTakenInTheFrameTheOthersAreReadyHoldsTheMatchBack) {
+  auto result = Run("ready_race", 30);
+  EXPECT_EQ(result["count"], "2");
+  EXPECT_EQ(result["started"], "0") << "the newcomer has not chosen yet";
+}
+
 // ---- The server history through joins to test servers on loopback addresses. ----
 
 std::string HistoryFile() {
@@ -533,15 +823,10 @@ int HistoryJoins() {
 
 const bool kHistoryRoutines = fixtures::RegisterChild("history_joins", HistoryJoins);
 
-TEST(NetHistory, JoinedServersAreRememberedNewestFirst) {
-  fixtures::NetLab lab;
-  const std::string why = lab.Unavailable();
-  if (!why.empty()) GTEST_SKIP() << "real-network test skipped: " << why;
-  ASSERT_TRUE(lab.Add('h'));
-  fixtures::TempDir dir;
-  const std::string path = dir / "history.txt";
-  ASSERT_EQ(fixtures::NetLab::Wait(lab.Start('h', "history_joins", {{"QUORVALE_REPORT", path}}), 60), 0);
-  auto result = Report::Read(path);
+class NetHistory : public NetAlone {};
+
+TEST_F(NetHistory, JoinedServersAreRememberedNewestFirst) {
+  auto result = Run("history_joins", 60);
   EXPECT_EQ(result["start"], "-");
   EXPECT_EQ(result["join1"], "127.0.0.1|");
   EXPECT_EQ(result["join2"], "127.0.0.2/127.0.0.1|");

@@ -231,6 +231,43 @@ TEST_F(NetServer, CommandsCountOnlyFromTheirPlayersAddress) {
   for (uint32_t i = 0; i < 3; ++i) EXPECT_FALSE(game->m_players[i].m_held.Has0(CommandWord::kRight)) << i;
 }
 
+TEST_F(NetServer, APlayersPressActsInOneFrameAndItsRepeatsPressNothing) {
+  constexpr uint32_t kA = CommandWord::kAttack, kL = CommandWord::kLeft;
+  enum Step { kFrame, kPress, kHold };
+  struct Case {
+    Step step;
+    uint32_t keys;
+    uint32_t pressed;  // keys in the slot's words afterwards
+    uint32_t held;
+  };
+  const Case cases[] = {
+      {kPress, kA, kA, kA},  // its held word lost: the key that went down is held too
+      {kFrame, 0, 0, kA},    // the next frame has no press
+      {kPress, kA, 0, kA},   // the same press repeated against loss
+      {kHold, kA, 0, kA},
+      {kFrame, 0, 0, kA},
+      {kPress, kA | kL, kA | kL, kA | kL},  // other keys are a new press
+      {kHold, kA, kA | kL, kA},             // left let go
+      {kFrame, 0, 0, kA},
+      {kPress, kA | kL, kA | kL, kA | kL},  // so the same keys press again
+      {kFrame, 0, 0, kA | kL},
+      {kPress, kL, kL, kA | kL},
+      {kPress, kA, kA | kL, kA | kL},  // two presses in one frame add up
+  };
+  for (const Case& c : cases) {
+    if (c.step == kFrame) net().ReceiveCommands();
+    if (c.step != kFrame) {
+      CommandWord word(CommandWord::kValid | c.keys | (c.step == kPress ? CommandWord::kPressedWord : 0), 0);
+      word.SetPlayer(1);
+      word.SetCount(1);
+      Command(word, A);
+    }
+    const PlayerSlot& slot = game->m_players[1];
+    EXPECT_EQ(slot.m_pressed.word0 & CommandWord::kSevenKeys, c.pressed) << &c - cases;
+    EXPECT_EQ(slot.m_held.word0 & CommandWord::kSevenKeys, c.held) << &c - cases;
+  }
+}
+
 TEST(NetClient, ADroppedItemLandsWhereTheServerPutIt) {
   platform::SetClockForTest(100000);
   platform::SeedRand(4);

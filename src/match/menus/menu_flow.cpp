@@ -136,20 +136,24 @@ bool CGameObject::RunLobby() {
     for (uint32_t i = 0; i < count; ++i) menu.m_ready += GetState(m_players[i].m_state, state_field::kReady) ? 1 : 0;
   }
   if (menu.m_menuId == MENU_LOBBY) m_net.UpdateLobby();
+  // A player the lobby took just now counts: the match waits for its choice too.
+  const uint32_t players = Players(*this);
 
   PlayerState& settings = m_players[0].m_state;
   SetState(settings, state_field::kStart, 1);
-  for (uint32_t i = 0; i < count; ++i) {
+  for (uint32_t i = 0; i < players; ++i) {
     if (!GetState(m_players[i].m_state, state_field::kReady)) SetState(settings, state_field::kStart, 0);
   }
-  while (g_menuColorCount < count) {
+  while (g_menuColorCount < players) {
     menu.m_screenMs = 0.0;  // a newcomer restarts the lobby's countdown
     const uint32_t slot = g_menuColorCount++;
     const uint32_t colour = slot == 0 ? static_cast<uint32_t>(platform::Rand()) % kColours
                                       : (GetState(m_players[slot - 1].m_state, state_field::kColor) + 1) % kColours;
     SetState(m_players[slot].m_state, state_field::kColor, colour);
   }
-  for (uint32_t i = 0; i < count; ++i) m_players[i].m_fighterId = GetState(m_players[i].m_state, state_field::kFighter) + 100;
+  for (uint32_t i = 0; i < players; ++i) {
+    m_players[i].m_fighterId = GetState(m_players[i].m_state, state_field::kFighter) + 100;
+  }
 
   if (!GetState(settings, state_field::kStart)) return false;
   if (g_menuMapName.empty()) g_menuMapName = LevelNames[GetState(settings, state_field::kMap)];

@@ -60,7 +60,11 @@ void CQuorNet::ResetExchange() {
   for (auto& row : m_stateCache) std::fill(std::begin(row), std::end(row), PlayerState{});
   m_lastHeldSent = CommandWord();
   m_lastPressedSent = CommandWord();
+  m_pressIdle = true;
+  m_pressHeld = false;
   std::fill(std::begin(m_peer), std::end(m_peer), false);
+  std::fill(std::begin(m_pressTaken), std::end(m_pressTaken), CommandWord());
+  std::fill(std::begin(m_pressLetGo), std::end(m_pressLetGo), false);
   m_finalScoreCount = 0;
   m_snapshotCount = 0;
   m_receivedCount = 0;
@@ -75,7 +79,12 @@ void CQuorNet::BecomeServer(bool singlePlayer, uint32_t maxPlayers) {
   m_role = ROLE_SERVER;
   CopyAddress(m_serverAddress, m_localIP);
   // A single-player match is a server game nobody can join: no sockets.
-  if (!singlePlayer) CreateSockets();
+  if (!singlePlayer) {
+    CreateSockets();
+    // Sent before this lobby took players (during the last match, say): a join would become a
+    // player who is not there, a state or a command would speak for a slot of the last game.
+    for (NetPort port : {PORT_JOIN, PORT_PLAYER_STATE, PORT_COMMAND}) DropWaiting(port);
+  }
   m_localIndex = 0;
   if (m_slots) {
     m_slots[0].m_index = 0;
@@ -87,19 +96,30 @@ void CQuorNet::BecomeServer(bool singlePlayer, uint32_t maxPlayers) {
 bool CQuorNet::JoinServer(const char* address) {
   if (!platform::ParseDottedAddress(address, nullptr)) return false;
   CreateSockets();
-  uint8_t bytes[JOIN_MESSAGE_SIZE];
-  const uint32_t request = JOIN_REQUEST;
-  PutWords(&request, 1, bytes);
-  SendTo(PORT_JOIN, address, bytes, sizeof bytes);
+  SendJoinRequest(address);
   if (!WaitForJoinReply(address)) return false;
   m_role = ROLE_CLIENT;
   m_singlePlayer = 0;
   return true;
 }
 
+void CQuorNet::SendJoinRequest(const char* address) {
+  uint8_t bytes[JOIN_MESSAGE_SIZE];
+  const uint32_t request = JOIN_REQUEST;
+  PutWords(&request, 1, bytes);
+  SendTo(PORT_JOIN, address, bytes, sizeof bytes);
+}
+
 bool CQuorNet::WaitForJoinReply(const char* address) {
   const uint32_t start = timeGetTime();
-  while (timeGetTime() - start <= m_joinTimeout) {
+  uint32_t lastRequest = start;
+  for (uint32_t now = start; now - start <= m_joinTimeout; now = timeGetTime()) {
+    // A lost request or reply is made good by asking again; the server answers a player it
+    // already took with that player's own count.
+    if (now - lastRequest >= JOIN_REPEAT_MS) {
+      lastRequest = now;
+      SendJoinRequest(address);
+    }
     uint8_t buffer[JOIN_MESSAGE_SIZE];
     char sender[16] = {};
     const int32_t length = ReceiveWhole(buffer, sizeof buffer, sender, ReceiveSocket(PORT_JOIN));
@@ -145,6 +165,16 @@ void CQuorNet::DrainSocket(NetPort port, DatagramHandler handler) {
     if (length < 0) return;
     // Longer than any message: already off the socket, dropped.
     if (static_cast<size_t>(length) <= sizeof buffer) (this->*handler)(buffer, static_cast<size_t>(length), sender);
+  }
+}
+
+void CQuorNet::DropWaiting(NetPort port) {
+  if (ReceiveSocket(port) == kNoSocket) return;
+  // Bounded, so a flood cannot hold the frame.
+  for (uint32_t n = 0; n < 64 * MAX_DATAGRAMS_PER_FRAME; ++n) {
+    uint8_t buffer[kMaxDatagram];
+    char sender[16] = {};
+    if (ReceiveWhole(buffer, sizeof buffer, sender, ReceiveSocket(port)) < 0) return;
   }
 }
 
@@ -208,6 +238,8 @@ void CQuorNet::OnJoinDatagram(const uint8_t* data, size_t length, const char* se
   fresh.m_joinTime = timeGetTime();
   m_slots[index] = fresh;
   m_peer[index] = true;
+  m_pressTaken[index] = CommandWord();
+  m_pressLetGo[index] = false;
   m_playerCount += 1;
   ReplyToJoin(sender, m_playerCount);
 }
@@ -287,10 +319,14 @@ void CQuorNet::UpdateLobby() {
   if (m_role == ROLE_CLIENT) {
     SendPlayerState();
     ReceivePlayerStates();
+    // Answers to a join that was asked again, and anyone's requests: nothing for a client.
+    DropWaiting(PORT_JOIN);
   } else if (m_role == ROLE_SERVER) {
     if (!m_slots || !GetState(m_slots[0].m_state, state_field::kStart)) {
       AcceptPlayers();
       ReceivePlayerStates();
+    } else {
+      DropWaiting(PORT_JOIN);  // closed to joins: they are dropped, not kept for the next lobby
     }
     RelayPlayerStates();
   }

@@ -23,6 +23,8 @@ constexpr uint32_t MAX_NET_PLAYERS = 8;
 // datagram would leave a key held or a match without an end, so the latest is repeated this often.
 constexpr uint32_t NET_REPEAT_MS = 100;
 constexpr uint32_t STATE_REPEAT_MS = 250;
+// A join request is asked again this often while the client waits for the answer.
+constexpr uint32_t JOIN_REPEAT_MS = 500;
 // How many datagrams one frame takes off a socket at most.
 constexpr uint32_t MAX_DATAGRAMS_PER_FRAME = 32;
 
@@ -51,10 +53,12 @@ class CQuorNet : public CNetwork {
 
   // Join and lobby.
   void CreateSockets();
-  // Throws "(CQuorNet::BecomeServer) - Invalid p_maxPlayers" above 8.
+  // Throws "(CQuorNet::BecomeServer) - Invalid p_maxPlayers" above 8. Joins, lobby states and
+  // commands that waited for this machine before it hosted belong to no game of its own: dropped.
   void BecomeServer(bool singlePlayer, uint32_t maxPlayers);
   // False, with nothing sent, for a text that is not a dotted IPv4 address, and when no valid
-  // reply comes from that address within the join time-out.
+  // reply comes from that address within the join time-out; the request is asked again every
+  // JOIN_REPEAT_MS until then.
   bool JoinServer(const char* address);
   bool WaitForJoinReply(const char* address);
   void AcceptPlayers();
@@ -68,6 +72,8 @@ class CQuorNet : public CNetwork {
   // Match traffic, once per match frame; always 0.
   int32_t UpdateGame();
   void SendCommand(CommandWord& word);
+  // On the server a network player's pressed word acts in one frame only, as a local one does:
+  // each frame starts with it empty, and a press repeated against loss presses nothing again.
   void ReceiveCommands();
   void ClearSnapshot();
   SnapshotRecord* GetSnapshot() { return m_snapshot; }
@@ -135,13 +141,30 @@ class CQuorNet : public CNetwork {
   // Slot j whose address the sender has, among the joined players; -1 when none.
   int32_t PeerIndexOf(const char* sender) const;
   void ReplyToJoin(const char* sender, uint32_t players);
+  void SendJoinRequest(const char* address);
   void ApplyPlayerStates(const PlayerState* states, uint32_t count, const char* sender);
+  // Reads what waits on the receive socket and drops it.
+  void DropWaiting(NetPort port);
+  // Client: the press last sent, again with the held word's repeat while its keys stay held.
+  void RepeatCommands();
+  void SendWord(const CommandWord& word);
+  // Server: a network player's pressed word, held word.
+  void TakePress(uint32_t player, const CommandWord& word);
+  void TakeHeld(uint32_t player, const CommandWord& word);
 
   bool m_socketsCreated = false;
   bool m_peer[MAX_NET_PLAYERS] = {};
   bool m_snapshotClockStarted = false;
   uint32_t m_lastSnapshotTime = 0;
   uint32_t m_lastCommandRepeat = 0;
+  // Client: no key went down since the last press sent, so the same keys again are a new press;
+  // the last press sent is still held and worth repeating.
+  bool m_pressIdle = true;
+  bool m_pressHeld = false;
+  // Server, per network player: the press that acted last, and whether one of its keys has been
+  // let go since (only then can the same press act again).
+  CommandWord m_pressTaken[MAX_NET_PLAYERS];
+  bool m_pressLetGo[MAX_NET_PLAYERS] = {};
   uint32_t m_lastStateRepeat = 0;
   uint32_t m_lastScoreRepeat = 0;
   SnapshotRecord m_finalScores[MAX_SNAPSHOT_RECORDS];

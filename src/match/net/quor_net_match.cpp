@@ -27,16 +27,20 @@ int32_t CQuorNet::UpdateGame() {
     } else {
       SendCommand(local.m_held);
     }
+    // A press stays worth repeating only while all its keys are held: once one is let go, the
+    // server would take the same keys again as a new press.
+    const uint32_t pressKeys = m_lastPressedSent.word0 & CommandWord::kSevenKeys;
+    if ((local.m_held.word0 & pressKeys) != pressKeys) m_pressHeld = false;
     if (now - m_lastCommandRepeat > NET_REPEAT_MS && m_lastHeldSent.Has0(CommandWord::kValid)) {
-      // The held word again, in case the last change was lost on the way.
       m_lastCommandRepeat = now;
-      const auto bytes = m_lastHeldSent.ToBytes();
-      SendTo(PORT_COMMAND, m_serverAddress, bytes.data(), bytes.size());
+      RepeatCommands();
     }
     m_snapshotCount = 0;
     ReceiveSnapshot();
+    DropWaiting(PORT_JOIN);  // late answers to a join asked more than once
   } else if (m_role == ROLE_SERVER) {
     ReceiveCommands();
+    DropWaiting(PORT_JOIN);  // no lobby takes players during a match
     if (!m_snapshotClockStarted) {
       m_snapshotClockStarted = true;
       m_lastSnapshotTime = now;
@@ -60,18 +64,64 @@ int32_t CQuorNet::UpdateGame() {
 
 void CQuorNet::SendCommand(CommandWord& word) {
   if (word.Has0(CommandWord::kChanged)) word.Set0(CommandWord::kValid, true);
-  if (!word.Has0(CommandWord::kValid)) return;
+  const bool pressed = word.Has0(CommandWord::kPressedWord);
+  if (!word.Has0(CommandWord::kValid)) {
+    // A pressed word is valid only at the poll its keys went down: after an empty one, the
+    // same keys are pressed anew and go again.
+    if (pressed) m_pressIdle = true;
+    return;
+  }
   word.SetCount(1);
-  CommandWord& last = word.Has0(CommandWord::kPressedWord) ? m_lastPressedSent : m_lastHeldSent;
-  if (word == last) return;
+  CommandWord& last = pressed ? m_lastPressedSent : m_lastHeldSent;
+  if (word == last && !(pressed && m_pressIdle)) return;
   last = word;
-  const auto bytes = word.ToBytes();
-  SendTo(PORT_COMMAND, m_serverAddress, bytes.data(), bytes.size());
+  SendWord(word);
   word.Set0(CommandWord::kChanged, false);
   last.Set0(CommandWord::kChanged, false);
+  if (pressed) {
+    m_pressIdle = false;
+    m_pressHeld = true;
+  }
 }
 
-void CQuorNet::ReceiveCommands() { DrainSocket(PORT_COMMAND, &CQuorNet::OnCommandDatagram); }
+void CQuorNet::SendWord(const CommandWord& word) {
+  const auto bytes = word.ToBytes();
+  SendTo(PORT_COMMAND, m_serverAddress, bytes.data(), bytes.size());
+}
+
+void CQuorNet::RepeatCommands() {
+  // The press first, as it went first; the server takes its repeat for no new press.
+  if (m_pressHeld) SendWord(m_lastPressedSent);
+  SendWord(m_lastHeldSent);
+}
+
+void CQuorNet::ReceiveCommands() {
+  if (m_slots) {
+    for (uint32_t j = 1; j < std::min(m_playerCount, MAX_NET_PLAYERS); ++j) {
+      if (IsNetworkPeer(j)) m_slots[j].m_pressed = CommandWord();
+    }
+  }
+  DrainSocket(PORT_COMMAND, &CQuorNet::OnCommandDatagram);
+}
+
+void CQuorNet::TakeHeld(uint32_t player, const CommandWord& word) {
+  m_slots[player].m_held = word;
+  const uint32_t pressKeys = m_pressTaken[player].word0 & CommandWord::kSevenKeys;
+  if ((word.word0 & pressKeys) != pressKeys) m_pressLetGo[player] = true;
+}
+
+void CQuorNet::TakePress(uint32_t player, const CommandWord& word) {
+  // The same keys again, none let go in between: the press repeated against loss, already taken.
+  if (word == m_pressTaken[player] && !m_pressLetGo[player]) return;
+  m_pressTaken[player] = word;
+  m_pressLetGo[player] = false;
+  PlayerSlot& slot = m_slots[player];
+  // Presses taken in one frame add up, as keys that went down between two polls do.
+  slot.m_pressed.word0 |= word.word0;
+  slot.m_pressed.word1 |= word.word1;
+  // Keys that went down are held at that poll, even when the held word that said so was lost.
+  slot.m_held.word0 |= (word.word0 & CommandWord::kSevenKeys) | CommandWord::kValid;
+}
 
 void CQuorNet::OnCommandDatagram(const uint8_t* data, size_t length, const char* sender) {
   if (m_role != ROLE_SERVER || !m_slots) return;
@@ -86,7 +136,8 @@ void CQuorNet::OnCommandDatagram(const uint8_t* data, size_t length, const char*
     if (word.Kind() != 0 || !word.Has0(CommandWord::kValid) || word.Player() != static_cast<uint32_t>(from)) continue;
     for (CommandWord* w : {&slot.m_held, &slot.m_pressed})
       w->word0 &= ~(CommandWord::kCountMask | CommandWord::kSpareMask);
-    (word.Has0(CommandWord::kPressedWord) ? slot.m_pressed : slot.m_held) = word;
+    const uint32_t player = static_cast<uint32_t>(from);
+    word.Has0(CommandWord::kPressedWord) ? TakePress(player, word) : TakeHeld(player, word);
   }
 }
 

@@ -152,9 +152,22 @@ void TForm1::OpenCollisionClick() {
   const auto choice = m_prompts->ChooseOpenFile(kCollisionFilter);
   if (!choice) return;
   g_cdfFile.Load(QFile::encodeName(choice->path).toStdString());
-  // The table keeps the form's frame count: rows the file lacks are free, rows past it dropped.
-  // A file without frames holds no rectangles: its slot count stands on no bytes and is not
-  // taken, so no table is sized by it.
+  // A file of more frames than the form would lose its last ones: the form takes the file's
+  // frame count, by the same question as the Number of Frames box. Answered No, the file is not
+  // taken and the form keeps its table, so no save writes the file short.
+  if (g_cdfFile.GetNumFrames() > g_rectTable.NumFrames()) {
+    SetBoxText(edNumFrames, Number(g_cdfFile.GetNumFrames()));
+    edNumFramesExit();
+    if (g_cdfFile.GetNumFrames() > g_rectTable.NumFrames()) {
+      m_prompts->Message(QString("The collision file has %1 frames and the form %2: it was not opened. Its frames "
+                                 "are kept only when Number of Frames is %1.")
+                             .arg(g_cdfFile.GetNumFrames())
+                             .arg(g_rectTable.NumFrames()));
+      return;
+    }
+  }
+  // Rows the file lacks are free. A file without frames holds no rectangles: its slot count
+  // stands on no bytes and is not taken, so no table is sized by it.
   const int32_t slotCount = g_cdfFile.GetNumFrames() > 0 ? g_cdfFile.GetNumRects() : 0;
   CollisionTable table = CFileioCDF::AllocateTable(g_rectTable.NumFrames(), slotCount);
   CFileioCDF::CopyTable(g_cdfFile.GetRects(), table,

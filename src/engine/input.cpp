@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "engine/key_bindings.h"
 #include "engine/texture.h"
 #include "platform/file_read.h"
+#include "platform/file_write.h"
 #include "platform/image.h"
 #include "platform/input.h"
 #include "shell/error_message.h"
@@ -79,13 +79,12 @@ bool SaveBindings(const InputActionFormat& format, const KeyBindings& bindings) 
   std::error_code error;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
   const std::string temporary = path + ".new";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    WriteKeyBindings(out, format, bindings);
-    out.flush();
-    if (!out) return false;
-  }
+  std::ostringstream text;
+  WriteKeyBindings(text, format, bindings);
+  const std::string written = text.str();
+  if (platform::WriteWholeFile(temporary, std::vector<uint8_t>(written.begin(), written.end())) !=
+      platform::WriteResult::Ok)
+    return false;
   std::filesystem::rename(temporary, path, error);
   if (error) {
     std::filesystem::remove(temporary, error);

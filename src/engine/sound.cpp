@@ -127,7 +127,9 @@ bool CSound::ShareSamples(const CSound& loaded) {
 
 void CSound::LoadWav(const std::string& fileName) {
   std::vector<uint8_t> bytes;
-  if (!platform::ReadWholeFile(fileName, bytes)) Throw("Sound File Not Found: " + fileName);
+  if (const platform::ReadResult problem = platform::ReadRegularFile(fileName, bytes);
+      problem != platform::ReadResult::Ok)
+    throw MakeErrorMessage("Sound File Not Found: " + fileName, platform::ReadFailureDetail(problem));
   m_fileName = fileName;
   const WaveFile wave = ParseWave(bytes.data(), bytes.size(), fileName);
   m_riffHeader = wave.riff;

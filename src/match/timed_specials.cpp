@@ -1,9 +1,13 @@
 #include "match/timed_specials.h"
 
 #include <iterator>
+#include <string>
 
+#include "shell/error_message.h"
 #include "world/character.h"
 #include "world/game_object.h"
+#include "world/master_lists.h"
+#include "world/names.h"
 #include "world/particles/effect_presets.h"
 #include "world/projectiles/projectiles.h"
 
@@ -16,10 +20,27 @@ constexpr int32_t kRowStart = 32;
 constexpr int32_t kRowStep = 122;
 constexpr int32_t kRowEndMargin = 64;
 
-// The fighter's projectile of the slot; a slot beyond its list launches nothing.
+// Which fighter's projectile, and where its kind came from: "Kadrel's projectile 2: kind 799,
+// index 99 in datafiles/pdf/Kadrel.pdf".
+std::string ProjectileSource(const CCharacter& ch, uint32_t slot, int32_t kind) {
+  const char* fighter = FighterName(ch.m_kind);
+  std::string line = std::string(fighter ? fighter : ch.m_name) + "'s projectile " + std::to_string(slot) + ": kind " +
+                     std::to_string(kind);
+  if (fighter) line += ", index " + std::to_string(kind - FIRST_PROJECTILE_KIND) + " in " + PlayerDataPath(fighter);
+  return line;
+}
+
+// The fighter's projectile of the slot; a slot beyond its list launches nothing. A launch that
+// fails says whose projectile it was.
 void LaunchSlot(CCharacter& ch, uint32_t slot) {
   if (!ch.m_launchProjectile || slot >= ch.GetNumProjectiles()) return;
-  ch.m_launchProjectile(ch.GetProjectile(slot), &ch, 0.0f, 0.0f, 0.0f, 0.0f);
+  const int32_t kind = ch.GetProjectile(slot);
+  try {
+    ch.m_launchProjectile(kind, &ch, 0.0f, 0.0f, 0.0f, 0.0f);
+  } catch (ErrorMessage& message) {
+    AppendErrorLine(ProjectileSource(ch, slot, kind), message);
+    throw;
+  }
 }
 
 struct Point {

@@ -37,6 +37,51 @@ int64_t ReadUpTo(int fd, uint8_t* into, std::size_t count) {
   return static_cast<int64_t>(got);
 }
 
+enum class PastLimit { Refuse, Cut };
+
+ReadResult ReadRegular(const std::string& path, std::vector<uint8_t>& out, std::size_t maxBytes, PastLimit past) {
+  out.clear();
+  // Opening without waiting keeps a pipe with no writer from holding the program here; what is
+  // opened is then read only when it is a regular file, so a device cannot be read for ever.
+  const FileHandle file(::open(PortablePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (file.Get() < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return ReadResult::Missing;
+    return errno == ENXIO || errno == ENODEV ? ReadResult::NotRegular : ReadResult::Unreadable;
+  }
+  struct stat info {};
+  if (::fstat(file.Get(), &info) != 0 || info.st_size < 0) return ReadResult::Unreadable;
+  if (!S_ISREG(info.st_mode)) return ReadResult::NotRegular;
+  const uint64_t size = static_cast<uint64_t>(info.st_size);
+  if (size > maxBytes && past == PastLimit::Refuse) return ReadResult::TooLarge;
+  // The size is where reading starts, not a promise: the file may have changed since.
+  std::vector<uint8_t> bytes(static_cast<std::size_t>(size < maxBytes ? size : maxBytes));
+  const int64_t got = ReadUpTo(file.Get(), bytes.data(), bytes.size());
+  if (got < 0) return ReadResult::Unreadable;
+  bytes.resize(static_cast<std::size_t>(got));
+  if (bytes.size() == size) {
+    // A file that grew since is read on to its end, or to the limit: one byte past the limit
+    // tells a file that is too large.
+    uint8_t chunk[65536];
+    for (;;) {
+      const std::size_t room = maxBytes - bytes.size();
+      if (room == 0 && past == PastLimit::Cut) break;
+      const std::size_t want = room < sizeof chunk ? room + 1 : sizeof chunk;
+      const int64_t more = ReadUpTo(file.Get(), chunk, want);
+      if (more < 0) return ReadResult::Unreadable;
+      const std::size_t n = static_cast<std::size_t>(more);
+      if (n > room) {
+        if (past == PastLimit::Refuse) return ReadResult::TooLarge;
+        bytes.insert(bytes.end(), chunk, chunk + room);
+        break;
+      }
+      bytes.insert(bytes.end(), chunk, chunk + n);
+      if (n < want) break;
+    }
+  }
+  out = std::move(bytes);
+  return ReadResult::Ok;
+}
+
 }  // namespace
 
 std::string PortablePath(const std::string& path) {
@@ -47,32 +92,27 @@ std::string PortablePath(const std::string& path) {
   return result;
 }
 
+ReadResult ReadRegularFile(const std::string& path, std::vector<uint8_t>& out, std::size_t maxBytes) {
+  return ReadRegular(path, out, maxBytes, PastLimit::Refuse);
+}
+
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, std::size_t maxBytes) {
-  out.clear();
-  // Opening without waiting keeps a pipe with no writer from holding the program here; what is
-  // opened is then read only when it is a regular file, so a device cannot be read for ever.
-  const FileHandle file(::open(PortablePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (file.Get() < 0) return false;
-  struct stat info {};
-  if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
-      static_cast<uint64_t>(info.st_size) > maxBytes)
-    return false;
-  // The size is where reading starts, not a promise: the file may have changed since.
-  std::vector<uint8_t> bytes(static_cast<std::size_t>(info.st_size));
-  const int64_t got = ReadUpTo(file.Get(), bytes.data(), bytes.size());
-  if (got < 0) return false;
-  bytes.resize(static_cast<std::size_t>(got));
-  if (bytes.size() == static_cast<std::size_t>(info.st_size)) {
-    uint8_t chunk[65536];
-    for (;;) {
-      const int64_t more = ReadUpTo(file.Get(), chunk, sizeof chunk);
-      if (more < 0 || bytes.size() + static_cast<std::size_t>(more) > maxBytes) return false;
-      bytes.insert(bytes.end(), chunk, chunk + more);
-      if (more < static_cast<int64_t>(sizeof chunk)) break;
-    }
+  return ReadRegularFile(path, out, maxBytes) == ReadResult::Ok;
+}
+
+ReadResult ReadFileStart(const std::string& path, std::vector<uint8_t>& out, std::size_t maxBytes) {
+  return ReadRegular(path, out, maxBytes, PastLimit::Cut);
+}
+
+std::string ReadFailureDetail(ReadResult problem, std::size_t maxBytes) {
+  switch (problem) {
+    case ReadResult::Ok:
+    case ReadResult::Missing: return "";
+    case ReadResult::NotRegular: return "Not a regular file: a folder, pipe or device";
+    case ReadResult::TooLarge: return "Too large: over " + std::to_string(maxBytes) + " bytes";
+    case ReadResult::Unreadable: return "The file cannot be opened or read";
   }
-  out = std::move(bytes);
-  return true;
+  return "";
 }
 
 }  // namespace platform

@@ -27,6 +27,12 @@ ErrorMessage MakeErrorMessage(std::string_view text) {
   return message;
 }
 
+ErrorMessage MakeErrorMessage(std::string_view text, std::string_view detail) {
+  ErrorMessage message = MakeErrorMessage(text);
+  if (!detail.empty()) AppendErrorLine(detail, message);
+  return message;
+}
+
 ErrorMessage& AppendErrorLine(std::string_view text, ErrorMessage& message) {
   if (!message.m_buffer) message = ErrorMessage();
   char* buffer = message.m_buffer.get();

@@ -29,6 +29,9 @@ class ErrorMessage {
 
 // Makes a message of the text, cut at ERROR_MESSAGE_SIZE - 1 characters.
 ErrorMessage MakeErrorMessage(std::string_view text);
+// Makes a message of the text with the detail as its second line; without a second line when
+// the detail is empty.
+ErrorMessage MakeErrorMessage(std::string_view text, std::string_view detail);
 // Appends a line feed and the text; what does not fit in the buffer is cut.
 ErrorMessage& AppendErrorLine(std::string_view text, ErrorMessage& message);
 

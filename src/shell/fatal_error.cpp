@@ -11,7 +11,7 @@ void ShowFatalError(const platform::Window* owner, const ErrorMessage& message) 
   platform::ShowMessageBox(owner, message.Text() ? message.Text() : "", "Fatal Error", platform::BoxIcon::Hand);
 }
 
-std::optional<ErrorMessage> FatalErrorOf(const std::function<void()>& part) {
+std::optional<ErrorMessage> FatalErrorOf(const std::function<void()>& part, const std::function<void()>& release) {
   try {
     part();
   } catch (const ErrorMessage& message) {
@@ -21,6 +21,7 @@ std::optional<ErrorMessage> FatalErrorOf(const std::function<void()>& part) {
     std::snprintf(text, sizeof text, "Unhandled result code 0x%08X", static_cast<unsigned>(code.code));
     return MakeErrorMessage(text);
   } catch (const std::bad_alloc&) {
+    if (release) release();
     return MakeErrorMessage("Out of memory");
   } catch (const std::exception& e) {
     return MakeErrorMessage(std::string("Unexpected failure: ") + e.what());

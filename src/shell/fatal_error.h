@@ -14,5 +14,7 @@ void ShowFatalError(const platform::Window* owner, const ErrorMessage& message);
 
 // Runs a part of the game that may end it. Whatever it throws comes back as the message to show:
 // an error message as it is, anything else (a result code, lack of memory, any other exception)
-// as a plain text. Nothing when it returns normally.
-std::optional<ErrorMessage> FatalErrorOf(const std::function<void()>& part);
+// as a plain text. Nothing when it returns normally. When the part ran out of memory, `release`
+// runs first and gives back what it can, so that the message and its box have room to be made.
+std::optional<ErrorMessage> FatalErrorOf(const std::function<void()>& part,
+                                         const std::function<void()>& release = {});

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -87,6 +88,10 @@ bool RunOnePass(CGameObject& game, platform::Window& window) {
 
 namespace {
 
+// Kept untouched while the game runs (it costs address space, no memory) and freed when the game
+// runs out of memory: a message box, made in a process of its own on X11, needs a few megabytes.
+constexpr std::size_t kFatalBoxReserveBytes = std::size_t{16} << 20;
+
 // A fatal error seen from where the game was started: without a datafiles/ folder in the working
 // directory, nothing the game loads can be found, and the box says where it looked.
 void AddWhereTheGameLooked(ErrorMessage& message) {
@@ -106,13 +111,21 @@ int WinMain(CGameObject& game, const char* commandLine) {
   game.m_hWnd = &window;
   window.Show();
   // Whatever ends the game early is shown in the "Fatal Error" box, the game shuts down in order,
-  // and the exit code tells a launcher that it failed.
-  std::optional<ErrorMessage> fatal = FatalErrorOf([&] {
-    game.Init();
-    if (IsConfigSwitch(commandLine)) DI_InputConfig(&game);
-    while (RunOnePass(game, window)) {
-    }
-  });
+  // and the exit code tells a launcher that it failed. Out of memory, the box needs room of its
+  // own: the reserve and the level are given back first.
+  std::unique_ptr<char[]> reserve(new char[kFatalBoxReserveBytes]);
+  std::optional<ErrorMessage> fatal = FatalErrorOf(
+      [&] {
+        game.Init();
+        if (IsConfigSwitch(commandLine)) DI_InputConfig(&game);
+        while (RunOnePass(game, window)) {
+        }
+      },
+      [&] {
+        reserve.reset();
+        game.m_particles.Reset();
+        game.m_level.Clear();
+      });
   if (fatal) {
     AddWhereTheGameLooked(*fatal);
     ShowFatalError(&window, *fatal);

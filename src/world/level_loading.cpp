@@ -1,5 +1,6 @@
 // Match loading: a fighter's character from its player, collision and sheet files, and a level
 // from its level file with its placed objects, their repeated copies and its graph.
+#include <optional>
 #include <string>
 
 #include "engine/sound.h"
@@ -18,14 +19,41 @@ constexpr uint32_t kTileCells = 16;
 constexpr uint32_t kTileSize = 64;
 constexpr int32_t kStartLives = 2;
 
+// The most copies of a cell that a row (or column) of the level can hold: each copy that
+// stands has a corner inside the level, so there are at most extent / cell + 1 of them.
+uint64_t CopiesThatFit(uint32_t extent, uint32_t cell) { return uint64_t{extent} / cell + 1; }
+
+// Why the copies a level asks of a placed object cannot be made; empty when they can. A cell of
+// no width would put every copy in one place, so a count could never end at the level's edge.
+std::string RepeatProblem(const CLevel& level, const CSprite& s, const uint32_t counts[4], const std::string& name) {
+  struct Direction {
+    const char* name;
+    bool across;
+  };
+  static constexpr Direction kDirections[4] = {{"left", true}, {"right", true}, {"up", false}, {"down", false}};
+  for (int i = 0; i < 4; ++i) {
+    const Direction& d = kDirections[i];
+    const uint32_t count = counts[i];
+    const uint32_t cell = d.across ? s.GetCellWidth() : s.GetCellHeight();
+    if (count == 0) continue;
+    const std::string asked = "The object " + name + " repeats " + std::to_string(count) + " times " + d.name;
+    if (cell == 0) return asked + ", but its cell " + (d.across ? "width" : "height") + " is 0";
+    const uint64_t fit = CopiesThatFit(d.across ? level.m_width : level.m_height, cell);
+    if (count > fit) return asked + ": the level holds at most " + std::to_string(fit);
+  }
+  return "";
+}
+
 }  // namespace
+
+std::string PlayerDataPath(const std::string& fighterName) { return "datafiles/pdf/" + fighterName + ".pdf"; }
 
 bool MasterLists::LoadCharacter(CCharacter& c, int32_t fighterId, CTextureManager* textures, CSoundManager* sounds,
                                 LaunchProjectileFn launch) {
   const char* name = FighterName(fighterId);
   if (!name) return false;
   const std::string key = name;
-  const std::string path = "datafiles/pdf/" + key + ".pdf";
+  const std::string path = PlayerDataPath(key);
   CFileioODF file;
   LoadDataFile(file, path);
   // Only a player data file describes a fighter.
@@ -93,8 +121,9 @@ bool MasterLists::LoadCharacter(CCharacter& c, int32_t fighterId, CTextureManage
 bool MasterLists::LoadLevel(CLevel& level, const std::string& mapName, CTextureManager* textures,
                             CSoundManager* /*sounds*/) {
   level.Clear();
+  const std::string path = "datafiles/ldf/" + mapName + ".ldf";
   CFileioLDF file;
-  file.Load("datafiles/ldf/" + mapName + ".ldf");
+  file.Load(path);
   level.SetName(file.m_levelName.c_str());
   level.m_width = file.m_levelWidth;
   level.m_height = file.m_levelHeight;
@@ -115,6 +144,9 @@ bool MasterLists::LoadLevel(CLevel& level, const std::string& mapName, CTextureM
     CSprite& object = level.m_objects.back();
     LoadSpriteKind(object, record.spriteName.c_str(), textures);
     object.SetPosition(static_cast<float>(record.x), static_cast<float>(record.y), 0.0f);
+    const uint32_t counts[4] = {record.repeatLeft, record.repeatRight, record.repeatUp, record.repeatDown};
+    if (const std::string problem = RepeatProblem(level, object, counts, record.spriteName.c_str()); !problem.empty())
+      throw MakeErrorMessage("(CFileioLDF::Load) Invalid LDF: " + path, problem);
     ExpandPlacedObject(level, object, record.repeatRight, record.repeatLeft, record.repeatUp, record.repeatDown,
                        record, textures);
   }
@@ -128,7 +160,12 @@ bool MasterLists::ExpandPlacedObject(CLevel& level, CSprite& s, uint32_t right, 
   const float cw = static_cast<float>(s.GetCellWidth());
   const float ch = static_cast<float>(s.GetCellHeight());
   const std::string key = record.spriteName.c_str();
+  const uint32_t counts[4] = {left, right, up, down};
+  if (const std::string problem = RepeatProblem(level, s, counts, key); !problem.empty())
+    throw MakeErrorMessage("(MasterLists::ExpandPlacedObject) " + problem);
 
+  // Every copy is the same drawable in another place: the object file is read for the first.
+  std::optional<DisplayInfo> original;
   // Copies in one direction until the first one the level refuses; returns how many stand.
   const auto repeat = [&](uint32_t count, float stepX, float stepY) {
     uint32_t placed = 0;
@@ -136,9 +173,8 @@ bool MasterLists::ExpandPlacedObject(CLevel& level, CSprite& s, uint32_t right, 
       const float x = p.x + stepX * static_cast<float>(k);
       const float y = p.y + stepY * static_cast<float>(k);
       if (!level.CanPlaceObject(x, y, s.GetCellWidth(), s.GetCellHeight())) break;
-      level.m_decorations.emplace_back();
-      DisplayInfo& copy = level.m_decorations.back();
-      LoadObjectDisplayInfo(copy, key, textures);
+      if (!original) LoadObjectDisplayInfo(original.emplace(), key, textures);
+      DisplayInfo& copy = level.m_decorations.emplace_back(*original);
       copy.SetPosition(x, y, p.z);
       ++placed;
     }

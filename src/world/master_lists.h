@@ -44,7 +44,9 @@ class MasterLists {
                      LaunchProjectileFn launch);
   // Builds the level of a map from "datafiles/ldf/<map>.ldf".
   bool LoadLevel(CLevel& level, const std::string& mapName, CTextureManager* textures, CSoundManager* sounds);
-  // Repeats a placed object as display-only copies and widens its boxes 0 and 1 over them.
+  // Repeats a placed object as display-only copies and widens its boxes 0 and 1 over them. More
+  // copies in a direction than a row or column of the level holds, or copies of a cell of no
+  // width or height, are refused with an error message before anything is placed.
   bool ExpandPlacedObject(CLevel& level, CSprite& sprite, uint32_t right, uint32_t left, uint32_t up,
                           uint32_t down, const LevelObject& record, CTextureManager* textures);
 
@@ -55,6 +57,9 @@ class MasterLists {
   std::list<CSprite> m_foods;        // in food index order
   std::list<DisplayInfo> m_objects;  // nothing fills it
 };
+
+// "datafiles/pdf/<name>.pdf": the player data file of a fighter, by the fighter's name.
+std::string PlayerDataPath(const std::string& fighterName);
 
 // Loads an object, sprite or player data file; a failure names the file in a line of its own.
 void LoadDataFile(CFileioODF& file, const std::string& path);

@@ -9,7 +9,9 @@
 
 #include "dataset_fixture.h"
 #include "engine/font.h"
+#include "fixtures/broken_files.h"
 #include "fixtures/media_files.h"
+#include "fixtures/shadow_data.h"
 #include "fixtures/temp_dir.h"
 #include "match/menus/menu.h"
 #include "match/menus/screens.h"
@@ -112,6 +114,21 @@ TEST_F(MenuOnDataSet, EveryScreenBuildsAndDrawsFromTheDataSet) {
     ASSERT_NE(g.m_picture->m_texture, nullptr);
     EXPECT_EQ(g.m_picture->m_texture->m_width, 128u);
     EXPECT_EQ(g.m_picture->m_texture->m_height, 256u);
+  }
+}
+
+TEST_F(MenuOnDataSet, ABrokenPlayerFileOnTheFighterScreenIsNamed) {
+  fixtures::ShadowData data(dataset_test::DataDir());
+  const std::string player = "datafiles/pdf/Kadrel.pdf";
+  fixtures::MakeBroken(data / player, fixtures::Broken::Cut, dataset_test::ReadBytes(data / player));
+  fixtures::ScopedChdir here(data.Path());
+  const auto select = Open(MENU_FIGHTER_SELECT);
+  select->m_selected = 0;
+  try {
+    Draw(*select);
+    ADD_FAILURE() << "the panel drew a broken file";
+  } catch (const ErrorMessage& message) {
+    EXPECT_EQ(std::string(message.Text()), "(CFileioODF::Load) Invalid Object Data File\n" + player);
   }
 }
 

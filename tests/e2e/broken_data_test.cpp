@@ -11,6 +11,7 @@
 #include "fixtures/broken_files.h"
 #include "fixtures/kind_files.h"
 #include "fixtures/media_files.h"
+#include "fixtures/shadow_data.h"
 #include "fixtures/temp_dir.h"
 
 namespace {
@@ -20,23 +21,6 @@ using fixtures::Broken;
 namespace fs = std::filesystem;
 
 constexpr auto kLimit = 120s;  // a sanitized start-up on a busy machine; a hang is far longer
-
-// A data folder made of links to the real one, in which one file may be replaced.
-class ShadowData {
- public:
-  ShadowData() {
-    for (const auto& entry : fs::recursive_directory_iterator(e2e::DataDir())) {
-      const fs::path target = fs::path(m_dir.Path()) / fs::relative(entry.path(), e2e::DataDir());
-      if (entry.is_directory()) fs::create_directories(target);
-      else fs::create_symlink(entry.path(), target);
-    }
-  }
-  std::string Path() const { return m_dir.Path(); }
-  std::string operator/(const std::string& name) const { return m_dir / name; }
-
- private:
-  fixtures::TempDir m_dir;
-};
 
 std::string ReadText(const std::string& path) {
   std::ifstream file(path);
@@ -77,31 +61,33 @@ TEST(BrokenData, EachBrokenStartUpFileEndsTheGameWithItsMessageAndAFailingExitCo
   // No frames, 2147483647 slots per frame: twelve bytes asking for billions of boxes.
   const std::vector<uint8_t> hugeCounts = {'C', 'D', 'F', 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F};
 
+  const std::string notRegular = "\nNot a regular file: a folder, pipe or device";
   struct Case {
     std::string file;
     std::optional<Broken> kind;  // nothing: the bytes below
     std::string message;
   };
   const std::vector<Case> cases = {
-      {sound, Broken::Directory, "Sound File Not Found: " + sound},
-      {sound, Broken::Fifo, "Sound File Not Found: " + sound},
+      {sound, Broken::Directory, "Sound File Not Found: " + sound + notRegular},
+      {sound, Broken::Fifo, "Sound File Not Found: " + sound + notRegular},
+      {sound, Broken::Huge, "Sound File Not Found: " + sound + "\nToo large: over 83886080 bytes"},
       {sound, Broken::Empty, "RIFF tag not found: " + sound},
-      {sprite, Broken::Fifo, "(CFileioODF::Load) File Not Found\n" + sprite},
+      {sprite, Broken::Fifo, "(CFileioODF::Load) File Not Found" + notRegular + "\n" + sprite},
       {sprite, Broken::Empty, "(CFileioODF::Load) Invalid Object Data File\n" + sprite},
       {sprite, Broken::Cut, "(CFileioODF::Load) Invalid Object Data File\n" + sprite},
       {collision, std::nullopt, "Data file number of frames does not match Collision File number of frames"},
       {collision, Broken::Cut, "(CFileioCDF::Load) Invalid CDF: " + collision},
-      {collision, Broken::Directory, "(CFileioCDF::Load) File Not Found: " + collision},
+      {collision, Broken::Directory, "(CFileioCDF::Load) File Not Found: " + collision + notRegular},
       {sheet, Broken::Cut, invalidPicture},
       {sheet, Broken::Empty, invalidPicture},
       {sheet, Broken::Directory, unreadablePicture},
       {sheet, Broken::Fifo, unreadablePicture},
   };
   // All start at once and are waited for in turn: each gets the whole limit.
-  std::vector<std::unique_ptr<ShadowData>> folders;
+  std::vector<std::unique_ptr<fixtures::ShadowData>> folders;
   std::vector<std::unique_ptr<GameRun>> runs;
   for (const Case& c : cases) {
-    auto& data = *folders.emplace_back(std::make_unique<ShadowData>());
+    auto& data = *folders.emplace_back(std::make_unique<fixtures::ShadowData>(e2e::DataDir()));
     const std::vector<uint8_t> good = Bytes(e2e::DataDir() + "/" + c.file);
     if (c.kind) {
       fixtures::MakeBroken(data / c.file, *c.kind, good);

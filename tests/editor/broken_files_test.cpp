@@ -30,17 +30,23 @@ TEST_F(EditorTest, BrokenFilesInEveryOpenAreRefusedAndChangeNothing) {
   struct Case {
     Open open;
     Broken kind;
-    const char* error;  // for the sheet, the line under "Unable to load the bitmap <path>"
+    std::string error;  // for the sheet, the line under "Unable to load the bitmap <path>"
   };
+  const std::string notRegular = "\nNot a regular file: a folder, pipe or device";
+  const std::string tooLarge = "\nToo large: over 83886080 bytes";
+  const std::string objectNotFound = "(CFileioODF::Load) File Not Found";
+  const std::string collisionNotFound = "(CFileioCDF::Load) File Not Found";
   const Case cases[] = {
       {Open::Object, Broken::Cut, "(CFileioODF::Load) Invalid Object Data File"},
       {Open::Object, Broken::Empty, "(CFileioODF::Load) Invalid Object Data File"},
-      {Open::Object, Broken::Directory, "(CFileioODF::Load) File Not Found"},
-      {Open::Object, Broken::Fifo, "(CFileioODF::Load) File Not Found"},
+      {Open::Object, Broken::Directory, objectNotFound + notRegular},
+      {Open::Object, Broken::Fifo, objectNotFound + notRegular},
+      {Open::Object, Broken::Huge, objectNotFound + tooLarge},
       {Open::Collision, Broken::Cut, "(CFileioCDF::Load) Invalid CDF"},
       {Open::Collision, Broken::Empty, "(CFileioCDF::Load) Invalid CDF"},
-      {Open::Collision, Broken::Directory, "(CFileioCDF::Load) File Not Found"},
-      {Open::Collision, Broken::Fifo, "(CFileioCDF::Load) File Not Found"},
+      {Open::Collision, Broken::Directory, collisionNotFound + notRegular},
+      {Open::Collision, Broken::Fifo, collisionNotFound + notRegular},
+      {Open::Collision, Broken::Huge, collisionNotFound + tooLarge},
       {Open::Sheet, Broken::Cut, "The data is invalid."},
       {Open::Sheet, Broken::Empty, "The data is invalid."},
       {Open::Sheet, Broken::Directory, "The file cannot be read."},
@@ -62,7 +68,7 @@ TEST_F(EditorTest, BrokenFilesInEveryOpenAreRefusedAndChangeNothing) {
     }
     ASSERT_EQ(prompts.errors.size(), errorsBefore + 1);
     const std::string expected =
-        c.open == Open::Sheet ? "Unable to load the bitmap " + path + "\n" + c.error : std::string(c.error);
+        c.open == Open::Sheet ? "Unable to load the bitmap " + path + "\n" + c.error : c.error;
     EXPECT_EQ(prompts.errors.back(), expected);
     EXPECT_EQ(form->edObjID->text().toStdString(), "12");
     EXPECT_EQ(form->lblCollisionMax->text().toStdString(), "0");

@@ -4,6 +4,8 @@
 #include <QRadioButton>
 
 #include "editor_fixture.h"
+#include "fixtures/broken_files.h"
+#include "fixtures/watchdog.h"
 
 namespace {
 
@@ -294,30 +296,57 @@ TEST_F(EditorTest, ACollisionFileRoundTripsAndCountsItsUsedSlots) {
   EXPECT_EQ(prompts.filters.back().toStdString(), "Collision Data Files (*.cdf)");
 }
 
-TEST_F(EditorTest, ACollisionFileOfAnotherFrameCountIsFittedToTheForm) {
+TEST_F(EditorTest, ACollisionFileOpenedAloneKeepsAllItsFrames) {
+  // 37 frames of 3 slots, each frame with rectangles of its own, as a fighter's file has.
+  CollisionTable table = CFileioCDF::AllocateTable(37, 3);
+  for (int32_t f = 0; f < 37; ++f) {
+    table[f][0] = CollisionRect{f, 1, f + 20, 90, 0};
+    if (f % 3 == 0) table[f][1] = CollisionRect{40, 10, 60 + f, 30, 1};
+  }
+  CFileioCDF(FileioProgram::Editor).Save(Path("Kadrel.cdf"), 37, 3, table);
+
+  Choose(Path("Kadrel.cdf"));
+  form->OpenCollision->trigger();
+  ASSERT_TRUE(prompts.errors.empty());
+  EXPECT_EQ(prompts.questions.size(), 1u);  // the frame count question, answered Yes
+  EXPECT_EQ(form->edNumFrames->text().toStdString(), "37");
+  EXPECT_EQ(form->scrollFrames->maximum(), 36);
+  EXPECT_EQ(form->g_usedRectCounts[36], 2);
+  Choose(Path("copy.cdf"));
+  form->CollisionSave->trigger();
+  EXPECT_EQ(ReadBytes(Path("copy.cdf")), ReadBytes(Path("Kadrel.cdf")));
+  EXPECT_EQ(ReadBytes(Path("copy.cdf")).size(), 12u + 37 * 3 * 20);
+
+  // Answered No, the form keeps its frames and its table, and says why the file was not taken.
+  CommitFrames(2);
+  form->g_rectTable[1][0] = CollisionRect{1, 2, 3, 4, 0};
+  Choose(Path("Kadrel.cdf"));
+  prompts.answers.push_back(false);
+  form->OpenCollision->trigger();
+  EXPECT_EQ(prompts.messages.back(),
+            "The collision file has 37 frames and the form 2: it was not opened. Its frames are kept only when "
+            "Number of Frames is 37.");
+  EXPECT_EQ(form->edNumFrames->text().toStdString(), "2");
+  EXPECT_EQ(form->g_rectTable.NumFrames(), 2);
+  EXPECT_EQ(form->g_rectTable[1][0].endX, 3);
+}
+
+TEST_F(EditorTest, ACollisionFileOfFewerFramesFillsTheFormsFirstFrames) {
   CollisionTable table = CFileioCDF::AllocateTable(1, 2);
   table[0][0] = CollisionRect{1, 2, 3, 4, 0};
   CFileioCDF writer(FileioProgram::Editor);
   writer.Save(Path("one.cdf"), 1, 2, table);
 
   CommitFrames(3);
+  const std::size_t questions = prompts.questions.size();
   Choose(Path("one.cdf"));
   form->OpenCollisionClick();
+  EXPECT_EQ(prompts.questions.size(), questions);
   EXPECT_EQ(form->g_rectTable.NumFrames(), 3);
   EXPECT_EQ(form->g_usedRectCounts, (std::vector<int32_t>{1, 0, 0}));
   Choose(Path("three.cdf"));
   form->CollisionSaveClick();
   EXPECT_EQ(ReadBytes(Path("three.cdf")).size(), 12u + 20 * 3 * 2);
-
-  // More frames than the form: the extra rows are left out.
-  CommitFrames(1);
-  CollisionTable big = CFileioCDF::AllocateTable(4, 1);
-  big[3][0] = CollisionRect{1, 1, 2, 2, 0};
-  writer.Save(Path("four.cdf"), 4, 1, big);
-  Choose(Path("four.cdf"));
-  form->OpenCollisionClick();
-  EXPECT_EQ(form->g_rectTable.NumFrames(), 1);
-  EXPECT_EQ(form->g_usedRectCounts, std::vector<int32_t>{0});
 }
 
 TEST_F(EditorTest, ACancelledOrFailedCollisionOpenChangesNothing) {
@@ -343,6 +372,18 @@ TEST_F(EditorTest, ASaveThatCannotWriteIsReported) {
   Choose(Path("no/such/folder/x"));
   form->CollisionSave->trigger();
   EXPECT_EQ(prompts.errors.back(), "(CFileioCDF::Save) File Not Found");
+
+  // A pipe under the chosen name is refused at once, never waited on.
+  fixtures::MakeBroken(Path("pipe.odf"), fixtures::Broken::Fifo);
+  fixtures::MakeBroken(Path("pipe.cdf"), fixtures::Broken::Fifo);
+  const fixtures::Watchdog watchdog("saving onto a pipe", std::chrono::seconds(30));
+  Choose(Path("pipe.odf"), 1);
+  form->ObjSave->trigger();
+  EXPECT_EQ(prompts.errors.back(), "(CFileioODF::Save) Error Saving File");
+  Choose(Path("pipe.cdf"));
+  form->CollisionSave->trigger();
+  EXPECT_EQ(prompts.errors.back(), "(CFileioCDF::Save) File Not Found");
+  EXPECT_EQ(prompts.errors.size(), 4u);
 }
 
 TEST_F(EditorTest, ObjectAndSpriteFilesRoundTripThroughTheForm) {

@@ -214,7 +214,8 @@ TEST_F(Sounds, AFolderOrAPipeInPlaceOfASoundOrTheMusicIsNotFoundAtOnce) {
     SCOPED_TRACE(path);
     fixtures::MakeBroken(path, kind);
     const fixtures::Watchdog watchdog(path, std::chrono::seconds(30));
-    EXPECT_EQ(ThrownText([&] { m_manager.AddSound(path); }), "Sound File Not Found: " + path);
+    EXPECT_EQ(ThrownText([&] { m_manager.AddSound(path); }),
+              "Sound File Not Found: " + path + "\nNot a regular file: a folder, pipe or device");
     g_musicFailed = 0;
     EXPECT_EQ(ThrownText([&] { m_manager.PlayMusic(path); }), "Sound Manager: Building Filter Graph Failed");
     EXPECT_EQ(g_musicStarted, 0);

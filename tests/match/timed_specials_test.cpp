@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -13,8 +14,10 @@
 #include "platform/audio.h"
 #include "platform/image.h"
 #include "platform/message_box.h"
+#include "shell/error_message.h"
 #include "world/character.h"
 #include "world/game_object.h"
+#include "world/projectiles/projectiles.h"
 
 namespace {
 
@@ -77,6 +80,19 @@ TEST_F(TimedSpecials, EachListedFrameLaunchesItsSlotOnceThe400msGateIsOpen) {
     m_world.game->UpdateCharacterSpecials(m_ch);
     EXPECT_EQ(g_launches.size(), 1u);
   }
+}
+
+TEST_F(TimedSpecials, ALaunchOfAKindWithoutAMasterSaysWhoseProjectileItWas) {
+  m_world.AddPlainMasters();
+  m_ch->SetProjectile(0, 799);
+  m_ch->m_launchProjectile = static_cast<LaunchProjectileFn>(CreateProjectile);
+  std::string error;
+  try {
+    AtFrame(100, 32);
+  } catch (const ErrorMessage& message) {
+    error = message.Text();
+  }
+  EXPECT_EQ(error, "Requested Projectile Not Found!\nKadrel's projectile 0: kind 799, index 99 in datafiles/pdf/Kadrel.pdf");
 }
 
 TEST_F(TimedSpecials, KadrelsFrame23WaitsHalfASecondAndASlotPastTheListIsSkipped) {

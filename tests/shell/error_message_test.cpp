@@ -69,21 +69,26 @@ TEST(FatalError, WhateverEndsThePartBecomesOneMessageToShow) {
     const char* what;
     std::function<void()> part;
     const char* text;
+    bool released;  // what the game holds was given back before the message was made
   };
   const Case cases[] = {
-      {"error message", [] { throw MakeErrorMessage("(Test) Broken\nsecond line"); }, "(Test) Broken\nsecond line"},
-      {"result code", [] { throw ResultCode{-2005401500}; }, "Unhandled result code 0x88780064"},
-      {"no memory", [] { throw std::bad_alloc(); }, "Out of memory"},
+      {"error message", [] { throw MakeErrorMessage("(Test) Broken\nsecond line"); }, "(Test) Broken\nsecond line",
+       false},
+      {"result code", [] { throw ResultCode{-2005401500}; }, "Unhandled result code 0x88780064", false},
+      {"no memory", [] { throw std::bad_alloc(); }, "Out of memory", true},
       {"system error",
        [] { throw std::system_error(std::make_error_code(std::errc::permission_denied), "open"); },
-       "Unexpected failure: open: Permission denied"},
-      {"anything else", [] { throw 42; }, "Unexpected failure"},
+       "Unexpected failure: open: Permission denied", false},
+      {"anything else", [] { throw 42; }, "Unexpected failure", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::optional<ErrorMessage> fatal = FatalErrorOf(c.part);
+    bool released = false;
+    const std::optional<ErrorMessage> fatal = FatalErrorOf(c.part, [&] { released = true; });
     ASSERT_TRUE(fatal.has_value());
     EXPECT_STREQ(fatal->Text(), c.text);
+    EXPECT_EQ(released, c.released);
+    EXPECT_STREQ(FatalErrorOf(c.part)->Text(), c.text);  // with nothing to give back
   }
   EXPECT_FALSE(FatalErrorOf([] {}).has_value());
 }

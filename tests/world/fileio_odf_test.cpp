@@ -157,9 +157,11 @@ TEST(FileioODF, ABadTagStaysInTheTag) {
 TEST(FileioODF, AMissingFileOrOneThatIsNoFileIsReported) {
   ScratchDir dir;
   EXPECT_EQ(ThrownText([&] { CFileioODF odf(dir.File("none.odf")); }), "(CFileioODF::Load) File Not Found");
-  // Only regular files are read: a device would never end.
-  EXPECT_EQ(ThrownText([&] { CFileioODF odf("/dev/zero"); }), "(CFileioODF::Load) File Not Found");
-  EXPECT_EQ(ThrownText([&] { CFileioODF odf(dir.File("")); }), "(CFileioODF::Load) File Not Found");
+  // Only regular files are read: a device would never end. The second line says what is there.
+  EXPECT_EQ(ThrownText([&] { CFileioODF odf("/dev/zero"); }),
+            "(CFileioODF::Load) File Not Found\nNot a regular file: a folder, pipe or device");
+  EXPECT_EQ(ThrownText([&] { CFileioODF odf(dir.File("")); }),
+            "(CFileioODF::Load) File Not Found\nNot a regular file: a folder, pipe or device");
 }
 
 TEST(FileioODF, RefusedSavesLeaveTheExistingFileAsItWas) {

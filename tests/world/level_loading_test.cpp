@@ -7,7 +7,9 @@
 
 #include "engine/sound.h"
 #include "fixtures/temp_dir.h"
+#include "fixtures/watchdog.h"
 #include "platform/message_box.h"
+#include "shell/error_message.h"
 #include "world/character.h"
 #include "world/fileio/fileio_cdf.h"
 #include "world/fileio/fileio_ldf.h"
@@ -34,9 +36,9 @@ class DataFolder {
 };
 
 // A 64 x 32 platform of one frame with a Solid box 0 and a Body box 1 (two slots, so repeats widen it).
-void WritePlatform(const std::string& key, int slots = 2) {
+void WritePlatform(const std::string& key, int slots = 2, int32_t width = 64, int32_t height = 32) {
   const FrameTiming times[1] = {{100, 0}};
-  ObjectHeader header{0, 71, 32, 64};
+  ObjectHeader header{0, 71, height, width};
   SpriteData sprite;
   sprite.lifeTime = -1;
   sprite.frictionCoeff = 1.0f;
@@ -48,10 +50,10 @@ void WritePlatform(const std::string& key, int slots = 2) {
   CFileioCDF().Save("datafiles/cdf/" + key + ".cdf", 1, slots, table);
 }
 
-void WriteLevel(const std::vector<LevelObject>& objects, uint32_t tileCell = 3) {
+void WriteLevel(const std::vector<LevelObject>& objects, uint32_t tileCell = 3, uint32_t width = 1000) {
   CFileioLDF file;
   file.SetLevelName("Test Ground Level Long");
-  file.m_levelWidth = 1000;
+  file.m_levelWidth = width;
   file.m_levelHeight = 800;
   for (int i = 0; i < kNumSpawnPoints; ++i) file.m_spawnPoints[i] = {200u + 10u * i, 500, 0};
   file.m_tileCell = tileCell;
@@ -154,6 +156,51 @@ TEST(LevelLoading, ASingleSlotObjectIsRepeatedButKeepsItsBox) {
   EXPECT_EQ(level->m_decorations.size(), 2u);
   EXPECT_EQ(BoxOf(level->m_objects.front(), 0).right, 64);
   EXPECT_FLOAT_EQ(level->m_decorations.back().m_pos.x, 364);
+  // Each copy is the object file's drawable, as loaded on its own.
+  DisplayInfo loaded;
+  masters.LoadObjectDisplayInfo(loaded, "post", nullptr);
+  for (const DisplayInfo& copy : level->m_decorations) {
+    EXPECT_EQ(copy.m_kind, loaded.m_kind);
+    EXPECT_EQ(copy.GetNumFrames(), loaded.GetNumFrames());
+    EXPECT_EQ(copy.GetCellWidth(), loaded.GetCellWidth());
+    EXPECT_EQ(copy.GetCellHeight(), loaded.GetCellHeight());
+    ASSERT_TRUE(copy.GetFrameTiming(0) && loaded.GetFrameTiming(0));
+    EXPECT_EQ(*copy.GetFrameTiming(0), *loaded.GetFrameTiming(0));
+    EXPECT_EQ(copy.m_lastFrame, loaded.m_lastFrame);
+  }
+}
+
+TEST(LevelLoading, CopiesNoLevelCanHoldAreRefusedAtOnce) {
+  const std::string refused = "(CFileioLDF::Load) Invalid LDF: datafiles/ldf/Test.ldf\nThe object ledge repeats ";
+  struct Case {
+    int32_t cellWidth, cellHeight;
+    uint32_t levelWidth, left, right, up, down;
+    std::string error;  // empty: the level loads
+  } cases[] = {
+      {64, 32, 2147483647, 0, 4294967295u, 0, 0, refused + "4294967295 times right: the level holds at most 33554432"},
+      {0, 32, 1000, 0, 4294967295u, 0, 0, refused + "4294967295 times right, but its cell width is 0"},
+      {64, 0, 1000, 0, 0, 0, 1, refused + "1 times down, but its cell height is 0"},
+      // A row of 1000 pixels holds 16 cells of 64 (with a corner inside): 16 copies may be asked for.
+      {64, 32, 1000, 17, 0, 0, 0, refused + "17 times left: the level holds at most 16"},
+      {64, 32, 1000, 16, 16, 0, 0, ""},
+      {0, 32, 1000, 0, 0, 2, 0, ""},  // up and down copies step by the height
+  };
+  const fixtures::Watchdog watchdog("loading levels that ask for impossible copies", std::chrono::seconds(60));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    DataFolder folder;
+    WritePlatform("ledge", 2, c.cellWidth, c.cellHeight);
+    WriteLevel({Placed("ledge", 300, 400, c.left, c.right, c.up, c.down)}, 3, c.levelWidth);
+    auto level = std::make_unique<CLevel>();
+    MasterLists masters;
+    std::string error;
+    try {
+      masters.LoadLevel(*level, "Test", nullptr, nullptr);
+    } catch (const ErrorMessage& message) {
+      error = message.Text();
+    }
+    EXPECT_EQ(error, c.error);
+  }
 }
 
 void WriteFighter(const std::string& name, int32_t id, const std::vector<std::string>& sounds) {

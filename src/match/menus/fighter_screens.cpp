@@ -6,6 +6,7 @@
 #include "match/menus/menu_actions.h"
 #include "match/menus/screens.h"
 #include "world/fileio/fileio_odf.h"
+#include "world/master_lists.h"
 #include "world/names.h"
 #include "world/roster/fighter_ids.h"
 
@@ -59,8 +60,8 @@ void LoadFighterPictures(Menu& menu) {
 
 void DrawFighterPanel(Menu& menu, SpriteBatch* sprite) {
   if (menu.m_selected < 0 || menu.m_selected >= kFighterCount) return;
-  const std::string file = std::string("datafiles/pdf/") + FighterName(static_cast<int32_t>(kFirstFighterType) + menu.m_selected) + ".pdf";
-  const CFileioODF data(file);
+  CFileioODF data;
+  LoadDataFile(data, PlayerDataPath(FighterName(static_cast<int32_t>(kFirstFighterType) + menu.m_selected)));
   const PlayerData& player = *data.GetPlayerData();
   const SpriteData& body = *data.GetSpriteData();
 

@@ -1,10 +1,11 @@
 // Entering a screen: its settings, entries and pictures, and the panels of the screens that
 // have one.
-#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "match/menus/menu_actions.h"
 #include "match/menus/screens.h"
+#include "platform/file_read.h"
 #include "shell/error_message.h"
 
 namespace {
@@ -69,14 +70,17 @@ void MakePictures(Menu& menu, uint32_t count) { menu.m_graphics.resize(count); }
 uint8_t NoEntry(const Menu& menu) { return static_cast<uint8_t>(menu.EntryCount()); }
 
 std::string LoadTextFile(const char* fileName) {
-  std::FILE* file = std::fopen(fileName, "rb");
-  if (!file) return "Error Loading Credits";
+  // The text is at most 65535 characters; carriage returns do not count, so twice that and more
+  // is read, and the rest of a longer file never is.
+  constexpr std::size_t kMaxChars = 65535;
+  constexpr std::size_t kMaxBytes = std::size_t{1} << 20;
+  std::vector<uint8_t> bytes;
+  if (platform::ReadFileStart(fileName, bytes, kMaxBytes) != platform::ReadResult::Ok) return "Error Loading Credits";
   std::string text;
   // Read as text: carriage returns are dropped, a zero ends the text.
-  for (int c = std::fgetc(file); c != EOF && c != 0 && text.size() < 65535; c = std::fgetc(file)) {
-    if (c != '\r') text.push_back(static_cast<char>(c));
+  for (std::size_t i = 0; i < bytes.size() && bytes[i] != 0 && text.size() < kMaxChars; ++i) {
+    if (bytes[i] != '\r') text.push_back(static_cast<char>(bytes[i]));
   }
-  std::fclose(file);
   return text;
 }
 

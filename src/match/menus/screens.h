@@ -15,7 +15,8 @@ uint8_t NoEntry(const Menu& menu);
 constexpr ColorARGB kBlueItemColour = MakeColor(255, 127, 127, 255);
 constexpr ColorARGB kDimItemColour = MakeColor(127, 255, 255, 255);
 
-// The whole text of a file (at most 65535 characters), or "Error Loading Credits".
+// The text of a file (at most 65535 characters), or "Error Loading Credits" when no regular file
+// can be read there (missing, a folder, a pipe).
 std::string LoadTextFile(const char* fileName);
 
 void BuildTitleEntries(Menu& menu, MenuId id);

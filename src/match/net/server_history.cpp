@@ -1,7 +1,10 @@
 #include "match/net/server_history.h"
 
-#include <cstdio>
 #include <cstring>
+#include <vector>
+
+#include "platform/file_read.h"
+#include "platform/file_write.h"
 
 char g_serverHistory[SERVER_HISTORY_SIZE][SERVER_ADDRESS_SIZE] = {};
 int8_t g_serverHistoryCount = 0;
@@ -9,6 +12,8 @@ int8_t g_serverHistoryCount = 0;
 namespace {
 
 constexpr int kMaxAddressChars = SERVER_ADDRESS_SIZE - 1;
+// Far beyond ten addresses: what lies past it is never read.
+constexpr std::size_t kMaxHistoryBytes = std::size_t{1} << 20;
 
 // Moves entries 0 .. last - 1 down by one, from the end backwards.
 void ShiftDown(int32_t last) {
@@ -20,37 +25,36 @@ void ShiftDown(int32_t last) {
 void LoadServerHistory() {
   g_serverHistoryCount = 0;
   std::memset(g_serverHistory, 0, sizeof g_serverHistory);
-  std::FILE* file = std::fopen(SERVER_HISTORY_FILE, "rb");
-  if (!file) return;
+  std::vector<uint8_t> bytes;
+  if (platform::ReadFileStart(SERVER_HISTORY_FILE, bytes, kMaxHistoryBytes) != platform::ReadResult::Ok) return;
+  std::size_t at = 0;
   bool done = false;
   while (!done && g_serverHistoryCount < SERVER_HISTORY_SIZE) {
     char* entry = g_serverHistory[g_serverHistoryCount];
     int length = 0;
     // One line: characters up to a newline, a zero byte or the end; past 15 they are skipped.
     for (;;) {
-      const int c = std::fgetc(file);
-      if (c == EOF || c == '\0') {
+      if (at == bytes.size() || bytes[at] == '\0') {
         done = true;
         break;
       }
+      const char c = static_cast<char>(bytes[at++]);
       if (c == '\n') break;
       if (c == '\r') continue;
-      if (length < kMaxAddressChars) entry[length++] = static_cast<char>(c);
+      if (length < kMaxAddressChars) entry[length++] = c;
     }
     entry[length] = '\0';
     if (length > 0) ++g_serverHistoryCount;
   }
-  std::fclose(file);
 }
 
 void SaveServerHistory() {
-  std::FILE* file = std::fopen(SERVER_HISTORY_FILE, "wb");
-  if (!file) return;
+  std::vector<uint8_t> bytes;
   for (int32_t i = 0; i < g_serverHistoryCount; ++i) {
-    std::fputs(g_serverHistory[i], file);
-    std::fputc(i + 1 < g_serverHistoryCount ? '\n' : '\0', file);
+    bytes.insert(bytes.end(), g_serverHistory[i], g_serverHistory[i] + std::strlen(g_serverHistory[i]));
+    bytes.push_back(i + 1 < g_serverHistoryCount ? '\n' : '\0');
   }
-  std::fclose(file);
+  platform::WriteWholeFile(SERVER_HISTORY_FILE, bytes);
 }
 
 void AddServerHistory(const char* address) {

@@ -14,7 +14,8 @@ extern int8_t g_serverHistoryCount;
 // characters keep their first 15; empty lines and carriage returns are skipped, so a file
 // written elsewhere loses no entry.
 void LoadServerHistory();
-// Writes the table; a file that cannot be opened is silently not written.
+// Writes the table; a file that cannot be opened (or a pipe or device at the path) is silently
+// not written.
 void SaveServerHistory();
 // Puts the address first (moving it there when already known, else dropping the oldest of a full
 // table) and saves.

@@ -1,10 +1,10 @@
 #include "world/fileio/binary_io.h"
 
 #include <bit>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/file_read.h"
+#include "platform/file_write.h"
 
 namespace fileio {
 
@@ -50,22 +50,24 @@ void BinaryWriter::WriteBytes(const void* data, std::size_t count) {
 
 std::string NormalizePath(std::string_view path) { return platform::PortablePath(std::string(path)); }
 
-bool ReadFileBytes(std::string_view path, std::vector<std::uint8_t>& bytes) {
-  return platform::ReadWholeFile(std::string(path), bytes);
+platform::ReadResult ReadFileBytes(std::string_view path, std::vector<std::uint8_t>& bytes) {
+  return platform::ReadRegularFile(std::string(path), bytes);
 }
 
-bool CreateEmptyFile(std::string_view path) {
-  std::FILE* file = std::fopen(NormalizePath(path).c_str(), "wb");
-  if (!file) return false;
-  return std::fclose(file) == 0;
+ErrorMessage NotReadMessage(std::string_view text, platform::ReadResult problem) {
+  return MakeErrorMessage(text, platform::ReadFailureDetail(problem));
 }
+
+bool CreateEmptyFile(std::string_view path) { return WriteFileBytes(path, {}) == WriteResult::Ok; }
 
 WriteResult WriteFileBytes(std::string_view path, const std::vector<std::uint8_t>& bytes) {
-  std::FILE* file = std::fopen(NormalizePath(path).c_str(), "wb");
-  if (!file) return WriteResult::OpenFailed;
-  const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const bool closed = std::fclose(file) == 0;
-  return written && closed ? WriteResult::Ok : WriteResult::WriteFailed;
+  switch (platform::WriteWholeFile(std::string(path), bytes)) {
+    case platform::WriteResult::Ok: return WriteResult::Ok;
+    case platform::WriteResult::WriteFailed: return WriteResult::WriteFailed;
+    case platform::WriteResult::CannotOpen:
+    case platform::WriteResult::NotRegular: break;
+  }
+  return WriteResult::OpenFailed;
 }
 
 }  // namespace fileio

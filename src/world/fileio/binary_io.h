@@ -7,6 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_read.h"
+#include "shell/error_message.h"
+
 namespace fileio {
 
 // A text field stored as N bytes in a file. In memory it carries one more byte that is always
@@ -80,13 +83,16 @@ class BinaryWriter {
 
 // Paths may use '\' as separator; it becomes '/'.
 std::string NormalizePath(std::string_view path);
-// Reads a whole regular file (see platform::ReadWholeFile); false when it is not one or cannot be
-// opened or read.
-bool ReadFileBytes(std::string_view path, std::vector<std::uint8_t>& bytes);
+// Reads a whole regular file (see platform::ReadRegularFile); Ok, or what kept it from being read.
+platform::ReadResult ReadFileBytes(std::string_view path, std::vector<std::uint8_t>& bytes);
+// A loader's message for a file it could not read: the text, and below it what is wrong when
+// something other than a missing file stands at the path (a folder, a pipe, a file too large).
+ErrorMessage NotReadMessage(std::string_view text, platform::ReadResult problem);
 // Opens the file for writing (created or emptied); false when it cannot be opened.
 bool CreateEmptyFile(std::string_view path);
 enum class WriteResult { Ok, OpenFailed, WriteFailed };
-// Creates or empties the file and writes the bytes.
+// Creates or empties the file and writes the bytes. A path naming anything but a regular file
+// (a pipe, a device) cannot be opened.
 WriteResult WriteFileBytes(std::string_view path, const std::vector<std::uint8_t>& bytes);
 
 }  // namespace fileio

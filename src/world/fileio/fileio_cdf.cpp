@@ -32,9 +32,10 @@ CollisionTable::CollisionTable(std::int32_t numFrames, std::int32_t numRects)
 
 void CFileioCDF::Load(std::string_view fileName) {
   std::vector<std::uint8_t> bytes;
-  if (!fileio::ReadFileBytes(fileName, bytes)) {
-    if (m_program == FileioProgram::Editor) throw MakeErrorMessage("(CFileioCDF::Load) File Not Found");
-    throw MakeErrorMessage("(CFileioCDF::Load) File Not Found: " + std::string(fileName));
+  if (const platform::ReadResult problem = fileio::ReadFileBytes(fileName, bytes);
+      problem != platform::ReadResult::Ok) {
+    if (m_program == FileioProgram::Editor) throw fileio::NotReadMessage("(CFileioCDF::Load) File Not Found", problem);
+    throw fileio::NotReadMessage("(CFileioCDF::Load) File Not Found: " + std::string(fileName), problem);
   }
   LoadFromBytes(bytes, fileName);
 }

@@ -69,8 +69,9 @@ CNodeGraph ReadGraph(BinaryReader& in, std::string_view fileName) {
 
 void CFileioLDF::Load(std::string_view fileName) {
   std::vector<std::uint8_t> bytes;
-  if (!fileio::ReadFileBytes(fileName, bytes))
-    throw MakeErrorMessage("(CFileioLDF::Load) File Not Found: " + std::string(fileName));
+  if (const platform::ReadResult problem = fileio::ReadFileBytes(fileName, bytes);
+      problem != platform::ReadResult::Ok)
+    throw fileio::NotReadMessage("(CFileioLDF::Load) File Not Found: " + std::string(fileName), problem);
   LoadFromBytes(bytes, fileName);
 }
 

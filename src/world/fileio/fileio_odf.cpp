@@ -60,7 +60,9 @@ CFileioODF::Kind CFileioODF::KindOfTag(const char* tag4) {
 
 void CFileioODF::Load(std::string_view fileName) {
   std::vector<std::uint8_t> bytes;
-  if (!fileio::ReadFileBytes(fileName, bytes)) throw MakeErrorMessage(kLoadNotFound);
+  if (const platform::ReadResult problem = fileio::ReadFileBytes(fileName, bytes);
+      problem != platform::ReadResult::Ok)
+    throw fileio::NotReadMessage(kLoadNotFound, problem);
   LoadFromBytes(bytes);
 }
 

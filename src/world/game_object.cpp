@@ -11,8 +11,6 @@
 
 CGameObject* g_game = nullptr;
 
-static_assert(CGameObject::kAnnouncerSoundCount == kAnnouncerSoundSlots);
-
 CGameObject::CGameObject() { m_physics.SetGravity(0.0f, m_gravity * 0.55f); }
 
 CGameObject::~CGameObject() { Shutdown(); }
@@ -27,7 +25,7 @@ bool CGameObject::Init() {
   delete m_menu;
   m_menu = new Menu(m_device, 0);  // the intro pages, which lead on to the main menu
   m_lastTime = timeGetTime();
-  for (int i = 0; i < kAnnouncerSoundCount; ++i) m_announcerSounds[i] = m_soundManager.AddSound(AnnouncerSoundFile(i));
+  for (int i = 0; i < kAnnouncerSoundSlots; ++i) m_announcerSounds[i] = m_soundManager.AddSound(AnnouncerSoundFile(i));
   return true;
 }
 

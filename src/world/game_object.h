@@ -15,6 +15,7 @@
 #include "world/master_lists.h"
 #include "world/particles/particle_generator.h"
 #include "world/player_slot.h"
+#include "world/roster/fighter_roster.h"
 #include "world/screen_state.h"
 
 class Menu;
@@ -133,8 +134,7 @@ class CGameObject : public CGFX {
   uint32_t m_lastTime = 0;
   uint32_t m_elapsedMs = 0;
   // Announcer and win sounds, borrowed from the sound manager's list.
-  static constexpr int kAnnouncerSoundCount = 13;
-  CSound* m_announcerSounds[kAnnouncerSoundCount] = {};
+  CSound* m_announcerSounds[kAnnouncerSoundSlots] = {};
 
   CPhysics m_physics;
   CQuorNet m_net{2, 0, JOIN_PORT, COMMAND_PORT, SNAPSHOT_PORT, PLAYER_STATE_PORT, JOIN_TIMEOUT_MS,

@@ -1,6 +1,7 @@
 #include "fighters/ai/input_generators.h"
 
 #include <array>
+#include <utility>
 
 #include "fighters/ai/ai.h"
 #include "fighters/fighter_type.h"
@@ -129,9 +130,23 @@ CommandWord Generate(CAI& ai, GeneratorMemory& memory) {
   return last;
 }
 
+// The generator of the fighter at a roster index, with that fighter's memory.
+template <std::size_t Index>
+CommandWord GenerateAt(CAI* controller) {
+  return Generate(*controller, g_memories[Index]);
+}
+
+template <std::size_t... Index>
+constexpr std::array<AIInputGenerator, sizeof...(Index)> MakeGenerators(std::index_sequence<Index...>) {
+  return {GenerateAt<Index>...};
+}
+
+// One generator per row of the roster.
+constexpr auto kGenerators = MakeGenerators(std::make_index_sequence<kFighterTypeCount>());
+
 template <FighterType F>
 CommandWord GenerateFor(CAI* controller) {
-  return Generate(*controller, g_memories[static_cast<uint32_t>(F) - kFirstFighterType]);
+  return kGenerators[TypeId(F) - kFirstFighterType](controller);
 }
 
 }  // namespace
@@ -148,9 +163,5 @@ CommandWord BelgrinAIInput(CAI* c) { return GenerateFor<FighterType::Belgrin>(c)
 CommandWord TorvikAIInput(CAI* c) { return GenerateFor<FighterType::Torvik>(c); }
 
 AIInputGenerator InputGeneratorFor(uint32_t fighterType) {
-  static constexpr AIInputGenerator kGenerators[kFighterTypeCount] = {
-      KadrelAIInput,   CommandoAIInput, ElderTavinAIInput, ValtrinAIInput, MorrekAIInput,
-      GrisholtAIInput, DrubbleAIInput,  VessikAIInput,     BelgrinAIInput, TorvikAIInput,
-  };
   return IsFighterType(fighterType) ? kGenerators[fighterType - kFirstFighterType] : nullptr;
 }

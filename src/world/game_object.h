@@ -69,6 +69,11 @@ class CGameObject : public CGFX {
 
   // After a lost device: the device is made again in the same mode and the textures fetched again.
   void RestoreDevice();
+  // Every holder of a texture of the device lets go of it before the device is made anew (a lost
+  // device, a screen-mode switch), and fetches it again by name on the new device. The head-up
+  // display and the radar are fetched only while a match is shown.
+  void ReleaseDeviceTextures();
+  void ReacquireDeviceTextures();
 
   // Match loading, screen modes, local input and computer players (game_object_match.cpp).
   // Loads the map and a character for every occupied player slot, and starts the match.
@@ -130,6 +135,7 @@ class CGameObject : public CGFX {
   uint8_t m_reacquireInput = 1;
   // The identifier under which the user's key bindings are stored; set by Init.
   InputGuid m_inputGuid;
+  static constexpr const char* kRadarPicture = "images/interface/radar.bmp";
   CTexture* m_radarTexture = nullptr;  // borrowed from the texture manager
   uint32_t m_lastTime = 0;
   uint32_t m_elapsedMs = 0;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <iterator>
+#include <type_traits>
 
 #include "match/timed_specials.h"
 #include "platform/message_box.h"
@@ -9,6 +10,7 @@
 #include "world/roster/fighter_roster.h"
 
 uint32_t g_lastSoundFrame[64] = {};
+static_assert(std::size(g_lastSoundFrame) == std::extent_v<decltype(CGameObject::m_players)>);
 
 namespace {
 

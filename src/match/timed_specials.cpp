@@ -10,7 +10,6 @@ namespace {
 
 using A = SpecialAction;
 
-constexpr int32_t kExplosiveballKind = 726;
 constexpr int32_t kRowStart = 32;
 constexpr int32_t kRowStep = 122;
 constexpr int32_t kRowEndMargin = 64;
@@ -93,7 +92,8 @@ void CGameObject::UpdateCharacterSpecials(CCharacter* character) {
       FireShrapnelRing(m_particles, ch);
       break;
     case A::BallBurstOr:
-      if (special.slot < ch.GetNumProjectiles() && ch.GetProjectile(special.slot) == kExplosiveballKind) {
+      if (special.slot < ch.GetNumProjectiles() &&
+          ch.GetProjectile(special.slot) == ProjectileId(ProjectileKind::Explosiveball)) {
         FireProjectileBurst(&ch, ch.m_pos.x, ch.m_pos.y, 0, 180, 8);
       } else {
         LaunchSlot(ch, special.slot);

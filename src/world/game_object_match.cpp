@@ -1,4 +1,5 @@
 #include <string>
+#include <type_traits>
 
 #include "engine/font.h"
 #include "engine/input.h"
@@ -16,6 +17,8 @@
 namespace {
 
 constexpr uint32_t kPlayerSlots = 64;
+// Player slot i plays the level's character i.
+static_assert(kPlayerSlots == std::extent_v<decltype(CGameObject::m_players)> && kPlayerSlots == NUM_CHARACTERS);
 // Snapshots carry 8 records and 3-bit player numbers: at most 8 players take part in a match.
 constexpr uint32_t kMaxMatchPlayers = 8;
 

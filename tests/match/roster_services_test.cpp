@@ -76,7 +76,7 @@ class RosterServices : public testing::Test {
   static std::vector<uint32_t> FireSpecials(fixtures::ProjectileGame& world, CCharacter& ch, const FighterFacts& row) {
     ch.SetKind(static_cast<int32_t>(TypeId(row.type)));
     ch.AllocProjectiles(row.projectileSlots);
-    for (uint32_t k = 0; k < row.projectileSlots; ++k) ch.SetProjectile(k, kFirstProjectileKind + static_cast<int32_t>(k));
+    for (uint32_t k = 0; k < row.projectileSlots; ++k) ch.SetProjectile(k, FIRST_PROJECTILE_KIND + static_cast<int32_t>(k));
     ch.m_launchProjectile = RecordLaunch;
     std::vector<uint32_t> fired;
     for (uint32_t frame = 0; frame < MoveSetFrameCount(TypeId(row.type)); ++frame) {
@@ -141,8 +141,8 @@ TEST_F(RosterServices, EveryFighterHasItsEntryInEachService) {
     }
     EXPECT_EQ(fired, listed);
     for (int32_t kind : g_launched) {
-      EXPECT_GE(kind, kFirstProjectileKind);
-      EXPECT_LT(kind, kFirstProjectileKind + static_cast<int32_t>(row.projectileSlots));
+      EXPECT_GE(kind, FIRST_PROJECTILE_KIND);
+      EXPECT_LT(kind, FIRST_PROJECTILE_KIND + static_cast<int32_t>(row.projectileSlots));
     }
   }
   // Nothing past the last row is a fighter.

@@ -115,7 +115,7 @@ TEST_F(TimedSpecials, BelgrinsRowCrossesTheLevelEvery122Pixels) {
 
 TEST_F(TimedSpecials, VessikBurstsNineBallsOnlyWhenHisLastSlotHoldsThem) {
   m_world.AddPlainMasters();
-  m_ch->SetProjectile(4, 726);
+  m_ch->SetProjectile(4, ProjectileId(ProjectileKind::Explosiveball));
   AtFrame(107, 39);
   EXPECT_EQ(m_world.CountOf(ProjectileKind::Explosiveball), 9u);
   EXPECT_TRUE(g_launches.empty());

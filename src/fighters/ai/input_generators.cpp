@@ -1,6 +1,7 @@
 #include "fighters/ai/input_generators.h"
 
 #include <array>
+#include <iterator>
 #include <utility>
 
 #include "fighters/ai/ai.h"
@@ -28,8 +29,8 @@ struct CommandShape {
   uint32_t second;
 };
 
-// By command value 0 to 23.
-constexpr std::array<CommandShape, 24> kShapes = {{
+// By command value, from 0 to the last command.
+constexpr CommandShape kShapes[] = {
     {Shape::Repeat, 0, 0},
     {Shape::Repeat, 0, 0},
     {Shape::Plain, kLeft, 0},                                // WalkLeft
@@ -54,7 +55,8 @@ constexpr std::array<CommandShape, 24> kShapes = {{
     {Shape::JumpThenSpecial, 0, 0},                          // JumpThenSpecial
     {Shape::PaceLeft, 0, 0},                                 // PaceLeft
     {Shape::PaceRight, 0, 0},                                // PaceRight
-}};
+};
+static_assert(std::size(kShapes) == static_cast<std::size_t>(AICommand::PaceRight) + 1);
 
 constexpr uint32_t kJumpThenSpecialJumpFrames = 6;
 constexpr uint32_t kPaceWalkFrames = 3;
@@ -98,7 +100,7 @@ CommandWord Generate(CAI& ai, GeneratorMemory& memory) {
   if (front.frames > 1) queue.push_front({front.command, front.frames - 1});
 
   const uint32_t value = static_cast<uint32_t>(front.command);
-  const CommandShape shape = value < kShapes.size() ? kShapes[value] : CommandShape{Shape::Repeat, 0, 0};
+  const CommandShape shape = value < std::size(kShapes) ? kShapes[value] : CommandShape{Shape::Repeat, 0, 0};
   const CCharacter* ch = ai.m_ownCharacter;
   switch (shape.shape) {
     case Shape::Repeat:

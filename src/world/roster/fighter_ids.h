@@ -62,5 +62,6 @@ enum class FighterState : int32_t {
 };
 
 constexpr int kFighterStateCount = 24;
+static_assert(static_cast<int>(FighterState::Aerial) + 1 == kFighterStateCount);
 
 constexpr int32_t StateId(FighterState state) { return static_cast<int32_t>(state); }

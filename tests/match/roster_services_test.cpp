@@ -6,16 +6,11 @@
 #include <set>
 #include <vector>
 
-#include "engine/gfx.h"
-#include "engine/texture.h"
 #include "fighters/ai/ai.h"
+#include "fixtures/hud_on_device.h"
 #include "fixtures/media_files.h"
 #include "fixtures/projectile_game.h"
-#include "fixtures/temp_dir.h"
 #include "match/timed_specials.h"
-#include "platform/window.h"
-#include "world/hud/ingame_hud.h"
-#include "world/player_slot.h"
 #include "world/roster/fighter_roster.h"
 
 namespace {
@@ -23,7 +18,7 @@ namespace {
 std::vector<int32_t> g_launched;
 void RecordLaunch(int32_t kind, CSprite*, float, float, float, float) { g_launched.push_back(kind); }
 
-class RosterServices : public testing::Test {
+class RosterServices : public testing::Test, public fixtures::HudOnDevice {
  protected:
   void SetUp() override {
     // Each fighter's icon in a red of its own.
@@ -32,29 +27,15 @@ class RosterServices : public testing::Test {
       fixtures::WriteFile(IconPictureOf(kFighterRoster[i]),
                           fixtures::MakeBmp24(256, 128, [red](int, int) { return fixtures::Rgba{red, 0, 0, 255}; }));
     }
-    fixtures::EnsureHudFiles(".");
-    ASSERT_TRUE(m_window.Create("roster test", 800, 600));
-    m_gfx.Create(&m_window, 800, 600, 32, false);
-    m_textures.SetDevice(m_gfx.m_device);
-    m_hud.LoadTextures(m_textures);
-    m_panelFighter.SetTint(255, 255, 255);
-    m_slot.m_character = &m_panelFighter;
-    m_hud.AddPlayer(m_slot);
-  }
-  void TearDown() override {
-    m_textures.ReleaseAll();
-    m_gfx.Release();
+    ASSERT_TRUE(Start("roster test"));
   }
 
   // The icon's colour on the panel of a fighter of the type, at the middle of the icon.
   uint32_t IconPixel(uint32_t type) {
-    m_panelFighter.m_kind = static_cast<int32_t>(type);
-    m_gfx.Clear(0, 0, 0);
-    SpriteBatch sprite(m_gfx.m_device);
-    EXPECT_TRUE(sprite.Begin());
-    m_hud.DrawGUI(&sprite, 7);
-    sprite.End();
-    return m_gfx.m_device->ReadPixels(40, 48, 1, 1).at(0) & 0xFFFFFF;
+    character.m_kind = static_cast<int32_t>(type);
+    gfx.Clear(0, 0, 0);
+    Draw(7);
+    return Pixel(40, 48) & 0xFFFFFF;
   }
 
   // The first command a computer player of the type plans to climb to a ledge 120 pixels up.
@@ -76,7 +57,9 @@ class RosterServices : public testing::Test {
   static std::vector<uint32_t> FireSpecials(fixtures::ProjectileGame& world, CCharacter& ch, const FighterFacts& row) {
     ch.SetKind(static_cast<int32_t>(TypeId(row.type)));
     ch.AllocProjectiles(row.projectileSlots);
-    for (uint32_t k = 0; k < row.projectileSlots; ++k) ch.SetProjectile(k, FIRST_PROJECTILE_KIND + static_cast<int32_t>(k));
+    for (uint32_t k = 0; k < row.projectileSlots; ++k) {
+      ch.SetProjectile(k, FIRST_PROJECTILE_KIND + static_cast<int32_t>(k));
+    }
     ch.m_launchProjectile = RecordLaunch;
     std::vector<uint32_t> fired;
     for (uint32_t frame = 0; frame < MoveSetFrameCount(TypeId(row.type)); ++frame) {
@@ -87,15 +70,6 @@ class RosterServices : public testing::Test {
     }
     return fired;
   }
-
-  fixtures::TempDir m_dir;
-  fixtures::ScopedChdir m_chdir{m_dir.Path()};
-  platform::Window m_window;
-  CGFX m_gfx;
-  CTextureManager m_textures;
-  Ingame_HUD m_hud{4};
-  CCharacter m_panelFighter;
-  PlayerSlot m_slot;
 };
 
 TEST_F(RosterServices, EveryFighterHasItsEntryInEachService) {

@@ -207,10 +207,12 @@ TEST_F(MatchLoadingTest, ANewDeviceGetsEveryTextureAgainAndTheMatchPicturesOnlyI
   EXPECT_TRUE(platform::RecordedMessageBoxes().empty());
 }
 
-TEST_F(MatchLoadingTest, AFighterIdOutsideTheTenIsRefusedBeforeAnythingLoads) {
+TEST_F(MatchLoadingTest, AFighterIdPastTheRosterIsRefusedBeforeAnythingLoads) {
+  const uint32_t pastTheRoster = kFirstFighterType + kFighterTypeCount;
   game->m_players[0].m_fighterId = 100;
-  game->m_players[1].m_fighterId = 110;
-  EXPECT_EQ(LoadError("Arena"), "(CGameObject::LoadGame) Unknown fighter 110 for player 1");
+  game->m_players[1].m_fighterId = pastTheRoster;
+  EXPECT_EQ(LoadError("Arena"),
+            "(CGameObject::LoadGame) Unknown fighter " + std::to_string(pastTheRoster) + " for player 1");
   EXPECT_EQ(game->m_screenState, SCREEN_MENUS);
   EXPECT_EQ(game->m_matchLoaded, 0);
   EXPECT_EQ(game->m_players[0].m_character, nullptr);

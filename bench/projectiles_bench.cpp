@@ -54,7 +54,7 @@ class ProjectileMatch {
     while (Live().size() > n) Live().pop_back();
     while (Live().size() < n) {
       CSprite* owner = m_game->m_players[m_next % 2].m_character;
-      CreateProjectile(kFirstProjectileKind + static_cast<int32_t>(m_next % kProjectileKindCount), owner,
+      CreateProjectile(FIRST_PROJECTILE_KIND + static_cast<int32_t>(m_next % NUM_PROJECTILE_KINDS), owner,
                        owner->m_pos.x + 40, owner->m_pos.y, 20, -20);
       ++m_next;
     }

@@ -67,7 +67,7 @@ void WriteFighter(const std::string& outDir, const FighterDef& def) {
   CFileioCDF cdf;
   cdf.Save(outDir + "/datafiles/cdf/" + def.name + ".cdf", def.numFrames, art.boxes.NumRects(), art.boxes);
   WriteFile(outDir + "/images/characters/" + def.name + ".bmp", EncodeBmp24(art.sheet));
-  WriteFile(outDir + "/images/characters/i" + def.name + ".bmp", EncodeBmp24(art.icon));
+  WriteFile(outDir + "/" + IconPictureOf(FactsOf(def.type)), EncodeBmp24(art.icon));
 }
 
 void WritePicture(const std::string& outDir, const Picture& p) {

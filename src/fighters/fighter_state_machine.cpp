@@ -7,7 +7,7 @@
 #include "shell/error_message.h"
 #include "world/player_slot.h"
 
-const char* const kFighterStateNames[kFighterStateCount] = {
+constexpr const char* const kFighterStateNames[kFighterStateCount] = {
     "Normal stand attack",   "Strong stand attack", "Normal up attack",      "Aerial up attack",
     "Aerial down attack",    "Aerial forward attack", "Crouching forward attack", "Aerial special attack",
     "Special Attack #1",     "Special Attack #2",   "Special Attack #3",     "Special Attack #4",
@@ -15,6 +15,7 @@ const char* const kFighterStateNames[kFighterStateCount] = {
     "Parry",                 "Crouch",              "Dodge",                 "Taunt",
     "Damaged",               "Dead",                "Frozen",                "Aerial",
 };
+static_assert(kFighterStateNames[kFighterStateCount - 1] != nullptr);
 
 namespace {
 

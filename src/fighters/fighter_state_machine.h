@@ -96,7 +96,7 @@ class FighterStateMachine : public StateMachine {
   FighterStateMachine() = default;
   ~FighterStateMachine() = default;
 
-  // Types 100 to 109 run that fighter's builder, then register the states and add the common
+  // A fighter type of the roster runs its builder, then registers the states and adds the common
   // transitions. Any other type, or a fighter whose move set is not in the game, leaves the
   // machine unbuilt.
   void BuildForType(uint32_t fighterType, PlayerSlot* slot);

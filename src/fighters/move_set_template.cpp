@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "world/food.h"
+#include "world/names.h"
 
 void RaiseEvent(PlayerSlot* slot, uint32_t eventBit) {
   RaiseFighterEvent(CharacterOf(slot).m_machine, eventBit, slot);
@@ -53,7 +54,7 @@ void CheckPickup(PlayerSlot* slot) {
   CCharacter& ch = CharacterOf(slot);
   if (!ch.m_contact.touchedFood) return;
   const int32_t kind = ch.m_contact.foodKind;
-  if (kind == static_cast<int32_t>(kTacoFood)) {
+  if (kind == KIND_TACO_FOOD) {
     // The taco is tested first: a fighter whose favourite it is still gets hurt.
     ch.m_ateBadFood = 1;
     ch.m_health -= 35;
@@ -138,7 +139,7 @@ void DieAndDropFood(PlayerSlot* slot, const AnimRange& deadRange) {
   ch.m_dropSide = ch.m_contact.impulseX > 0.0f ? 1 : 0;
   const float x = FoodDropX(ch.m_pos.x, ch.m_dropNear != 0, ch.m_dropSide != 0);
   // Without the food kinds no item is dropped; the death goes on.
-  SpawnFood(static_cast<int32_t>(kFirstFoodKind) + food, x, ch.m_pos.y - kFoodDropRise, &ch);
+  SpawnFood(FIRST_FOOD_KIND + food, x, ch.m_pos.y - kFoodDropRise, &ch);
 
   ch.m_deathTime = timeGetTime();
   slot->m_deaths += 1;

@@ -65,8 +65,6 @@ bool SpecialAttack2ToWalkGuard(void* slot);
 
 // The aerial special attack pays the cost of attack entry 11, the fourth special's.
 constexpr uint32_t kAerialSpecialCostEntry = 11;
-constexpr uint32_t kTacoFood = 212;
-constexpr uint32_t kFirstFoodKind = 200;
 constexpr uint32_t kRespawnDelayMs = 4000;
 
 // --- The template handlers ---------------------------------------------------------------------

@@ -1,19 +1,20 @@
 #include <algorithm>
 #include <iterator>
+#include <type_traits>
 
 #include "match/timed_specials.h"
 #include "platform/message_box.h"
 #include "shell/error_message.h"
 #include "world/character.h"
 #include "world/game_object.h"
+#include "world/roster/fighter_roster.h"
 
 uint32_t g_lastSoundFrame[64] = {};
+static_assert(std::size(g_lastSoundFrame) == std::extent_v<decltype(CGameObject::m_players)>);
 
 namespace {
 
 constexpr const char* kMusicFile = "music/grooves.mp3";
-constexpr uint32_t kFighters = 10;
-constexpr uint32_t kFirstFighter = 100;
 // Sound slots of the one-shot flags.
 constexpr uint32_t kAteFoodSound = 22;
 constexpr uint32_t kAteFavoriteFoodSound = 18;
@@ -25,57 +26,6 @@ constexpr uint32_t kTauntServed = 3;       // added to a request once its sound 
 // Emitters sit at a thousandth of a pixel, the listener at a hundredth.
 constexpr float kSoundScale = 0.001f;
 constexpr float kListenerScale = 0.01f;
-
-struct Cell {
-  uint8_t slot = 0;  // 0: no sound
-  SoundGate gate = SoundGate::Always;
-};
-constexpr Cell __ = {};
-constexpr Cell T = {0, SoundGate::Taunt};
-constexpr Cell S(uint8_t slot) { return {slot, SoundGate::Always}; }
-constexpr Cell Sa(uint8_t slot) { return {slot, SoundGate::ArmedA}; }
-constexpr Cell Sb(uint8_t slot) { return {slot, SoundGate::ArmedB}; }
-constexpr Cell Sc(uint8_t slot) { return {slot, SoundGate::ArmedC}; }
-
-struct Row {
-  uint32_t frame;
-  Cell fighters[kFighters];  // 100 to 109
-};
-
-// Frame -> sound slot per fighter. Nine fighters share the rows from frame 5 to 24; Valtrin (103)
-// has a layout of his own and Belgrin (108) the shortest sheet.
-constexpr Row kFrameSounds[] = {
-    //       100      101      102      103      104      105      106      107      108      109
-    {4, {__, __, __, S(44), __, __, __, __, __, __}},
-    {5, {Sb(32), Sb(32), Sb(32), __, Sb(32), Sb(32), Sb(32), Sb(32), Sb(32), Sb(32)}},
-    {6, {__, __, __, Sb(32), __, __, __, __, __, __}},
-    {8, {S(15), S(15), S(15), S(15), S(15), S(15), S(15), S(15), S(15), S(15)}},
-    {9, {T, T, T, Sa(26), T, T, T, T, T, T}},
-    {10, {T, T, T, __, T, T, T, T, T, T}},
-    {11, {S(23), S(23), S(23), S(35), S(23), S(23), S(23), S(23), S(23), S(23)}},
-    {13, {Sa(26), Sa(26), Sa(26), T, Sa(26), Sa(26), Sa(26), Sa(26), Sa(26), Sa(26)}},
-    {14, {S(29), S(29), S(29), T, S(29), S(29), S(29), S(29), S(29), S(29)}},
-    {15, {S(35), S(35), S(35), S(50), S(35), S(35), S(35), S(35), S(35), S(35)}},
-    {16, {__, __, __, S(56), __, __, __, __, __, __}},
-    {17, {Sc(38), Sc(38), Sc(38), __, Sc(38), Sc(38), Sc(38), Sc(38), Sc(38), Sc(38)}},
-    {18, {__, __, __, S(62), __, __, __, __, __, __}},
-    {20, {S(41), S(41), S(41), S(23), S(41), S(41), S(41), S(41), S(41), S(41)}},
-    {22, {S(44), S(44), S(44), S(47), S(44), S(44), S(44), S(44), S(44), S(44)}},
-    {23, {__, __, __, S(65), __, __, __, __, __, __}},
-    {24, {S(47), S(47), S(47), __, S(47), S(47), S(47), S(47), S(47), S(47)}},
-    {26, {S(50), S(50), S(50), __, S(50), S(50), S(50), S(50), S(65), S(50)}},
-    {27, {__, __, __, Sc(38), __, __, __, __, S(62), __}},
-    {28, {S(56), S(56), S(56), __, S(56), S(56), S(56), S(56), S(59), S(56)}},
-    {29, {__, __, __, __, __, __, __, __, S(71), __}},
-    {30, {S(59), S(59), S(59), S(71), S(59), S(59), S(59), S(59), __, S(59)}},
-    {31, {__, __, S(62), __, __, __, S(62), S(62), __, S(62)}},
-    {32, {S(62), S(62), __, __, S(62), S(62), __, __, __, __}},
-    {34, {S(65), S(71), S(65), __, S(65), __, S(65), __, __, S(65)}},
-    {35, {S(71), __, __, __, __, __, __, __, __, __}},
-    {36, {__, __, S(53), S(68), S(53), __, S(68), S(65), __, __}},
-    {37, {__, __, S(71), __, __, S(65), S(71), S(71), __, S(71)}},
-    {38, {__, __, __, __, S(71), S(71), __, __, __, __}},
-};
 
 bool PlayAt(CCharacter& ch, uint32_t slot) {
   ch.PlaySound3D(slot, ch.m_pos.x * kSoundScale, ch.m_pos.y * kSoundScale, ch.m_pos.z * kSoundScale,
@@ -93,15 +43,12 @@ bool PlayFlag(CCharacter& ch, uint8_t& flag, uint32_t slot) {
 }  // namespace
 
 bool FrameSoundOf(uint32_t fighter, uint32_t frame, FrameSound* out) {
-  if (fighter - kFirstFighter >= kFighters) return false;
-  for (const Row& row : kFrameSounds) {
-    if (row.frame != frame) continue;
-    const Cell& cell = row.fighters[fighter - kFirstFighter];
-    if (cell.slot == 0 && cell.gate != SoundGate::Taunt) return false;
-    *out = {frame, cell.slot, cell.gate};
-    return true;
-  }
-  return false;
+  const FighterFacts* facts = FindFighter(fighter);
+  if (!facts) return false;
+  const FrameSoundCell cell = facts->frameSounds.At(frame);
+  if (cell.slot == 0 && cell.gate != SoundGate::Taunt) return false;
+  *out = {frame, cell.slot, cell.gate};
+  return true;
 }
 
 bool CGameObject::PlayAnimationSounds(uint32_t index, CCharacter* character) {
@@ -123,7 +70,7 @@ bool CGameObject::PlayAnimationSounds(uint32_t index, CCharacter* character) {
   FrameSound sound;
   if (!FrameSoundOf(static_cast<uint32_t>(ch.m_kind), ch.m_frame, &sound)) return played;
   switch (sound.gate) {
-    case SoundGate::Always:
+    case SoundGate::Open:
       played |= PlayAt(ch, sound.slot);
       break;
     case SoundGate::ArmedA:

@@ -1,6 +1,5 @@
 #include "match/timed_specials.h"
 
-#include <iterator>
 #include <string>
 
 #include "shell/error_message.h"
@@ -10,12 +9,12 @@
 #include "world/names.h"
 #include "world/particles/effect_presets.h"
 #include "world/projectiles/projectiles.h"
+#include "world/roster/fighter_roster.h"
 
 namespace {
 
 using A = SpecialAction;
 
-constexpr int32_t kExplosiveballKind = 726;
 constexpr int32_t kRowStart = 32;
 constexpr int32_t kRowStep = 122;
 constexpr int32_t kRowEndMargin = 64;
@@ -94,67 +93,54 @@ void FireShrapnelRing(ParticleGenerator& particles, CCharacter& ch) {
 
 }  // namespace
 
-const TimedSpecial kTimedSpecials[] = {
-    {100, 32, A::Launch, 0},         {100, 23, A::Launch, 1, 500},    {101, 31, A::Launch, 0},
-    {101, 32, A::Launch, 1},         {101, 33, A::Launch, 3},         {101, 35, A::Launch, 4},
-    {106, 31, A::Launch, 1},         {106, 29, A::Launch, 2},         {106, 28, A::Launch, 0},
-    {104, 30, A::Launch, 0},         {104, 33, A::Launch, 1},         {103, 19, A::Launch, 0},
-    {103, 30, A::ShrapnelRing},      {105, 36, A::Launch, 0},         {105, 38, A::Launch, 1},
-    {107, 30, A::Launch, 0},         {107, 33, A::Launch, 1},         {107, 36, A::Launch, 2},
-    {107, 34, A::Launch, 3},         {107, 39, A::BallBurstOr, 4},    {109, 30, A::NoteBurst},
-    {109, 31, A::BarfBurst},         {109, 39, A::NoteStreams},       {108, 28, A::SnowFromCorner},
-    {108, 27, A::Launch, 0},         {108, 26, A::Launch, 1},         {108, 29, A::ProjectileRow, 2},
-    {108, 25, A::SnowFromCentre},
-};
-const uint32_t kTimedSpecialCount = static_cast<uint32_t>(std::size(kTimedSpecials));
-
 void CGameObject::UpdateCharacterSpecials(CCharacter* character) {
   if (!character) return;
   CCharacter& ch = *character;
-  for (const TimedSpecial& special : kTimedSpecials) {
-    if (static_cast<int32_t>(special.fighter) != ch.m_kind || special.frame != ch.m_frame ||
-        ch.m_timer < special.minTimerMs) {
-      continue;
-    }
-    ch.m_timer = 0;
-    const float w = static_cast<float>(ch.GetCellWidth());
-    const Point corner{ch.m_pos.x, ch.m_pos.y};
-    switch (special.action) {
-      case A::Launch:
+  const FighterFacts* fighter = FindFighter(static_cast<uint32_t>(ch.m_kind));
+  if (!fighter) return;
+  // A fighter's frames differ: at most one special fires.
+  const TimedSpecial special = fighter->timedSpecials.At(ch.m_frame);
+  if (special.action == A::Nothing || ch.m_timer < special.minTimerMs) return;
+  ch.m_timer = 0;
+  const float w = static_cast<float>(ch.GetCellWidth());
+  const Point corner{ch.m_pos.x, ch.m_pos.y};
+  switch (special.action) {
+    case A::Nothing:
+      break;
+    case A::Launch:
+      LaunchSlot(ch, special.slot);
+      break;
+    case A::ShrapnelRing:
+      FireShrapnelRing(m_particles, ch);
+      break;
+    case A::BallBurstOr:
+      if (special.slot < ch.GetNumProjectiles() &&
+          ch.GetProjectile(special.slot) == ProjectileId(ProjectileKind::Explosiveball)) {
+        FireProjectileBurst(&ch, ch.m_pos.x, ch.m_pos.y, 0, 180, 8);
+      } else {
         LaunchSlot(ch, special.slot);
-        break;
-      case A::ShrapnelRing:
-        FireShrapnelRing(m_particles, ch);
-        break;
-      case A::BallBurstOr:
-        if (special.slot < ch.GetNumProjectiles() && ch.GetProjectile(special.slot) == kExplosiveballKind) {
-          FireProjectileBurst(&ch, ch.m_pos.x, ch.m_pos.y, 0, 180, 8);
-        } else {
-          LaunchSlot(ch, special.slot);
-        }
-        break;
-      case A::NoteBurst:
-        FollowingEffect(m_particles, ch, EffectKinds{EFFECT_NOTE_BURST}, CentreWhenFacingRight(ch),
-                        {w / 2.0f - 10.0f, 60.0f});
-        break;
-      case A::BarfBurst:
-        FollowingEffect(m_particles, ch, EffectKinds{EFFECT_BARF_BURST}, corner,
-                        {ch.m_facing == 0 ? w - 30.0f : 0.0f, 20.0f});
-        break;
-      case A::NoteStreams:
-        FollowingEffect(m_particles, ch, EffectKinds{EFFECT_NOTES_LEFT, EFFECT_NOTES_RIGHT}, CentreWhenFacingRight(ch),
-                        {w / 2.0f, 36.0f});
-        break;
-      case A::SnowFromCorner:
-        FollowingEffect(m_particles, ch, EffectKinds{EFFECT_SNOW_BURST}, corner, {w / 2.0f, 36.0f});
-        break;
-      case A::SnowFromCentre:
-        FollowingEffect(m_particles, ch, EffectKinds{EFFECT_SNOW_BURST}, CentreWhenFacingRight(ch), {w / 2.0f, 36.0f});
-        break;
-      case A::ProjectileRow:
-        FireRow(ch, special.slot, m_level.m_width);
-        break;
-    }
-    return;  // a fighter's frames differ: at most one fires
+      }
+      break;
+    case A::NoteBurst:
+      FollowingEffect(m_particles, ch, EffectKinds{EFFECT_NOTE_BURST}, CentreWhenFacingRight(ch),
+                      {w / 2.0f - 10.0f, 60.0f});
+      break;
+    case A::BarfBurst:
+      FollowingEffect(m_particles, ch, EffectKinds{EFFECT_BARF_BURST}, corner,
+                      {ch.m_facing == 0 ? w - 30.0f : 0.0f, 20.0f});
+      break;
+    case A::NoteStreams:
+      FollowingEffect(m_particles, ch, EffectKinds{EFFECT_NOTES_LEFT, EFFECT_NOTES_RIGHT}, CentreWhenFacingRight(ch),
+                      {w / 2.0f, 36.0f});
+      break;
+    case A::SnowFromCorner:
+      FollowingEffect(m_particles, ch, EffectKinds{EFFECT_SNOW_BURST}, corner, {w / 2.0f, 36.0f});
+      break;
+    case A::SnowFromCentre:
+      FollowingEffect(m_particles, ch, EffectKinds{EFFECT_SNOW_BURST}, CentreWhenFacingRight(ch), {w / 2.0f, 36.0f});
+      break;
+    case A::ProjectileRow:
+      FireRow(ch, special.slot, m_level.m_width);
+      break;
   }
 }

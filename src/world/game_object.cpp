@@ -11,8 +11,6 @@
 
 CGameObject* g_game = nullptr;
 
-static_assert(CGameObject::kAnnouncerSoundCount == kAnnouncerSoundSlots);
-
 CGameObject::CGameObject() { m_physics.SetGravity(0.0f, m_gravity * 0.55f); }
 
 CGameObject::~CGameObject() { Shutdown(); }
@@ -27,7 +25,7 @@ bool CGameObject::Init() {
   delete m_menu;
   m_menu = new Menu(m_device, 0);  // the intro pages, which lead on to the main menu
   m_lastTime = timeGetTime();
-  for (int i = 0; i < kAnnouncerSoundCount; ++i) m_announcerSounds[i] = m_soundManager.AddSound(AnnouncerSoundFile(i));
+  for (int i = 0; i < kAnnouncerSoundSlots; ++i) m_announcerSounds[i] = m_soundManager.AddSound(AnnouncerSoundFile(i));
   return true;
 }
 
@@ -93,30 +91,54 @@ bool CGameObject::Shutdown() {
 
 void CGameObject::RestoreDevice() {
   try {
-    // Every texture goes with the old device; nothing may keep one.
-    m_textureManager.ReleaseAll();
-    ReleaseFonts();
-    m_particles.ReleaseTextures();
-    m_hud.ReleaseTextures();
-    m_radarTexture = nullptr;
-    m_level.m_farLayer.m_texture = nullptr;
-    if (m_menu) m_menu->FreeGraphics();
+    ReleaseDeviceTextures();
     const bool fullscreen = !IsWindowed();
     CGFX::Release();
     InitD3D(fullscreen);
-    m_textureManager.SetDevice(m_device);
-    LoadFonts(m_textureManager);
-    // The level's layers, objects, characters, master kinds and live items, by their names.
-    RebindTextures();
-    m_particles.RebindTextures();
-    if (m_matchLoaded) {
-      m_hud.LoadTextures(m_textureManager);
-      m_radarTexture = m_textureManager.AddTexture("images/interface/radar.bmp");
-    }
+    ReacquireDeviceTextures();
   } catch (ErrorMessage& message) {
     AppendErrorLine("(CGameObject::RestoreDevice) Unable to restore the device", message);
     ShowFatalError(m_hWnd, message);
   }
+}
+
+namespace {
+
+// The head-up display and the radar serve a match: while one is shown, also under a pause menu
+// or the result screen.
+bool MatchShown(const CGameObject& game) { return game.m_matchLoaded || !game.m_menu; }
+
+// Everything that holds a texture of the game's device: how it lets go before the device goes,
+// and how it fetches its textures again, by name, on the new one. The texture manager comes
+// first: the others fetch through it.
+struct TextureHolder {
+  void (*release)(CGameObject& game);
+  void (*reacquire)(CGameObject& game);
+};
+
+constexpr TextureHolder kTextureHolders[] = {
+    {[](CGameObject& g) { g.m_textureManager.ReleaseAll(); },
+     [](CGameObject& g) { g.m_textureManager.SetDevice(g.m_device); }},
+    {[](CGameObject&) { ReleaseFonts(); }, [](CGameObject& g) { LoadFonts(g.m_textureManager); }},
+    // The level's layers, objects, characters, master kinds and live items.
+    {[](CGameObject& g) { g.m_level.m_farLayer.m_texture = nullptr; }, [](CGameObject& g) { g.RebindTextures(); }},
+    {[](CGameObject& g) { g.m_particles.ReleaseTextures(); }, [](CGameObject& g) { g.m_particles.RebindTextures(); }},
+    {[](CGameObject& g) { g.m_hud.ReleaseTextures(); },
+     [](CGameObject& g) { if (MatchShown(g)) g.m_hud.LoadTextures(g.m_textureManager); }},
+    {[](CGameObject& g) { g.m_radarTexture = nullptr; },
+     [](CGameObject& g) { if (MatchShown(g)) g.m_radarTexture = g.m_textureManager.AddTexture(g.kRadarPicture); }},
+    // A root menu fetches its pictures again as the new device is made (InitD3D).
+    {[](CGameObject& g) { if (g.m_menu) g.m_menu->FreeGraphics(); }, [](CGameObject&) {}},
+};
+
+}  // namespace
+
+void CGameObject::ReleaseDeviceTextures() {
+  for (const TextureHolder& holder : kTextureHolders) holder.release(*this);
+}
+
+void CGameObject::ReacquireDeviceTextures() {
+  for (const TextureHolder& holder : kTextureHolders) holder.reacquire(*this);
 }
 
 void CGameObject::UpdateFrameTimer() {

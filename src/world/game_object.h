@@ -15,6 +15,7 @@
 #include "world/master_lists.h"
 #include "world/particles/particle_generator.h"
 #include "world/player_slot.h"
+#include "world/roster/fighter_roster.h"
 #include "world/screen_state.h"
 
 class Menu;
@@ -68,6 +69,11 @@ class CGameObject : public CGFX {
 
   // After a lost device: the device is made again in the same mode and the textures fetched again.
   void RestoreDevice();
+  // Every holder of a texture of the device lets go of it before the device is made anew (a lost
+  // device, a screen-mode switch), and fetches it again by name on the new device. The head-up
+  // display and the radar are fetched only while a match is shown.
+  void ReleaseDeviceTextures();
+  void ReacquireDeviceTextures();
 
   // Match loading, screen modes, local input and computer players (game_object_match.cpp).
   // Loads the map and a character for every occupied player slot, and starts the match.
@@ -129,12 +135,12 @@ class CGameObject : public CGFX {
   uint8_t m_reacquireInput = 1;
   // The identifier under which the user's key bindings are stored; set by Init.
   InputGuid m_inputGuid;
+  static constexpr const char* kRadarPicture = "images/interface/radar.bmp";
   CTexture* m_radarTexture = nullptr;  // borrowed from the texture manager
   uint32_t m_lastTime = 0;
   uint32_t m_elapsedMs = 0;
   // Announcer and win sounds, borrowed from the sound manager's list.
-  static constexpr int kAnnouncerSoundCount = 13;
-  CSound* m_announcerSounds[kAnnouncerSoundCount] = {};
+  CSound* m_announcerSounds[kAnnouncerSoundSlots] = {};
 
   CPhysics m_physics;
   CQuorNet m_net{2, 0, JOIN_PORT, COMMAND_PORT, SNAPSHOT_PORT, PLAYER_STATE_PORT, JOIN_TIMEOUT_MS,

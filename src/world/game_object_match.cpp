@@ -1,4 +1,5 @@
 #include <string>
+#include <type_traits>
 
 #include "engine/font.h"
 #include "engine/input.h"
@@ -15,8 +16,9 @@
 
 namespace {
 
-constexpr const char* kRadarPicture = "images/interface/radar.bmp";
 constexpr uint32_t kPlayerSlots = 64;
+// Player slot i plays the level's character i.
+static_assert(kPlayerSlots == std::extent_v<decltype(CGameObject::m_players)> && kPlayerSlots == NUM_CHARACTERS);
 // Snapshots carry 8 records and 3-bit player numbers: at most 8 players take part in a match.
 constexpr uint32_t kMaxMatchPlayers = 8;
 
@@ -143,31 +145,14 @@ CCharacter* CGameObject::GetUnusedCharacter() {
 
 void CGameObject::SwitchScreenModes() {
   try {
-    // Every texture goes with the old device.
-    m_textureManager.ReleaseAll();
-    ReleaseFonts();
-    m_hud.ReleaseTextures();
-    m_particles.ReleaseTextures();
-    m_radarTexture = nullptr;
-    m_level.m_farLayer.m_texture = nullptr;
-    if (m_menu) m_menu->FreeGraphics();
-
+    ReleaseDeviceTextures();
     const bool toFullscreen = m_windowed != 0;
     DI_ReleaseDevices();
     CGFX::Release();
     // The new device takes the window to full screen or back; a window comes back at (100, 100).
     InitDevices(toFullscreen);
     if (!toFullscreen && m_hWnd) m_hWnd->Place(100, 100, m_screenWidth, m_screenHeight);
-    m_textureManager.SetDevice(m_device);
-
-    // The level's layers, objects, characters, master kinds and live items, by their names.
-    RebindTextures();
-    m_hud.LoadTextures(m_textureManager);
-    m_particles.RebindTextures();
-    LoadFonts(m_textureManager);
-    // The radar is fetched again whenever a match is loaded, also under a menu, so a pause menu
-    // or result screen over the match leaves it drawable.
-    if (m_matchLoaded || !m_menu) m_radarTexture = m_textureManager.AddTexture(kRadarPicture);
+    ReacquireDeviceTextures();
     if (m_hWnd) m_hWnd->Show();
   } catch (ErrorMessage& message) {
     AppendErrorLine("(CGameObject::SwitchScreenModes) Unable to switch modes", message);

@@ -39,7 +39,7 @@ class MasterLists {
   void RebindMasterListTextures(CTextureManager* textures);
 
   // Fills a character from its fighter's player, collision and sheet files, with its sounds.
-  // False for a fighter id outside 100 to 109 (nothing is loaded) or without a texture manager.
+  // False for an id that is no fighter (nothing is loaded) or without a texture manager.
   bool LoadCharacter(CCharacter& character, int32_t fighterId, CTextureManager* textures, CSoundManager* sounds,
                      LaunchProjectileFn launch);
   // Builds the level of a map from "datafiles/ldf/<map>.ldf".

@@ -2,7 +2,7 @@
 
 #include "world/roster/fighter_roster.h"
 
-const char* const kProjectileNames[NUM_PROJECTILE_KINDS] = {
+constexpr const char* const kProjectileNames[NUM_PROJECTILE_KINDS] = {
     "airwave",         "energywave",    "bullet",         "grenade",         "mine",
     "rocket",          "Shrapnel",      "TacoDown",       "smokebomb",       "caltrop",
     "goat",            "TacoBack",      "fireball",       "iceblast",        "cross",
@@ -11,22 +11,34 @@ const char* const kProjectileNames[NUM_PROJECTILE_KINDS] = {
     "dummy",           "explosiveball", "SnowBoulderFwd", "blizzard",
 };
 
-const char* const kFoodNames[NUM_FOOD_KINDS + 1] = {
+constexpr const char* const kFoodNames[NUM_FOOD_KINDS + 1] = {
     "sushi",  "hamburger",   "rice",   "chocolate", "goatcheese", "frogpotion",
     "fish",   "friedchicken", "duck",  "coffee",    "bananasplit", "grits",
     "taco",   "grapes",      "cookie", "beefstew",  "pudding",    "none",
 };
 
-const char* const kStatusNames[NUM_STATUS_NAMES] = {
+constexpr const char* const kStatusNames[NUM_STATUS_NAMES] = {
     "none",      "poisoned",         "invincible",   "invisible",
     "paralyzed", "reversedcontrols", "assassinmode", "adrenaline",
 };
 
-const char* const kParticleNames[NUM_PARTICLE_KINDS] = {
+constexpr const char* const kParticleNames[NUM_PARTICLE_KINDS] = {
     "flame", "smoke", "snow", "rain", "spark", "beam", "musicNote", "barf",
 };
 
 namespace {
+
+// A table with fewer names than its count would hand out null names.
+template <int32_t N>
+constexpr bool EveryEntryNamed(const char* const (&table)[N]) {
+  for (const char* name : table) {
+    if (!name) return false;
+  }
+  return true;
+}
+static_assert(EveryEntryNamed(kProjectileNames) && EveryEntryNamed(kFoodNames) && EveryEntryNamed(kStatusNames) &&
+              EveryEntryNamed(kParticleNames));
+
 template <int32_t N>
 const char* Lookup(const char* const (&table)[N], int32_t index) {
   return index >= 0 && index < N ? table[index] : nullptr;

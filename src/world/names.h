@@ -8,7 +8,9 @@ constexpr int32_t NUM_PROJECTILE_KINDS = 29;
 constexpr int32_t FIRST_PROJECTILE_KIND = 700;
 constexpr int32_t NUM_FOOD_KINDS = 17;
 constexpr int32_t FIRST_FOOD_KIND = 200;
-constexpr int32_t NO_FAVORITE_FOOD = 17;  // the player data's food index for "no favourite food"
+constexpr int32_t NO_FAVORITE_FOOD = NUM_FOOD_KINDS;  // the player data's food index for "no favourite food"
+// A taco that came to rest is eaten as the taco food item, the harmful one.
+constexpr int32_t KIND_TACO_FOOD = 212;
 constexpr int32_t NUM_STATUS_NAMES = 8;
 constexpr int32_t NUM_PARTICLE_KINDS = 8;
 

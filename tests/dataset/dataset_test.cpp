@@ -45,28 +45,19 @@ int LowestDrawnRow(const dataset::Image& sheet, int x0, int y0, int w, int h) {
   return -1;
 }
 
-struct MinFrames {
-  const char* name;
-  int id, frames;
-  size_t projectiles;
-};
-const MinFrames kFighterRules[] = {{"Kadrel", 100, 37, 2},   {"Commando", 101, 36, 5}, {"ElderTavin", 102, 40, 0},
-                                   {"Valtrin", 103, 31, 1},  {"Morrek", 104, 40, 2},   {"Grisholt", 105, 39, 2},
-                                   {"Drubble", 106, 34, 3},  {"Vessik", 107, 40, 5},   {"Belgrin", 108, 33, 3},
-                                   {"Torvik", 109, 41, 0}};
-
 TEST(DefaultDataSet, FightersLoadAndKeepTheirRules) {
   const auto& defs = dataset::Fighters();
-  for (const MinFrames& rule : kFighterRules) {
-    SCOPED_TRACE(rule.name);
-    const std::string name = rule.name;
+  for (const FighterFacts& row : kFighterRoster) {
+    SCOPED_TRACE(row.name);
+    const std::string name = row.name;
+    const auto id = static_cast<int32_t>(TypeId(row.type));
     CFileioODF pdf;
     ASSERT_NO_THROW(pdf.Load(Path("datafiles/pdf/" + name + ".pdf")));
     EXPECT_STREQ(pdf.GetTag(), "PDF");
     const int n = pdf.GetNumFrames();
-    EXPECT_GE(n, rule.frames);
+    EXPECT_GE(n, static_cast<int>(MoveSetFrameCount(TypeId(row.type))));
     EXPECT_LE(n, 64);  // frames travel in 6 bits
-    EXPECT_EQ(pdf.GetObjectHeader()->objectId, rule.id);
+    EXPECT_EQ(pdf.GetObjectHeader()->objectId, id);
     const SpriteData& sd = *pdf.GetSpriteData();
     const PlayerData& pd = *pdf.GetPlayerData();
     EXPECT_EQ(sd.lifeTime, -1);
@@ -91,13 +82,12 @@ TEST(DefaultDataSet, FightersLoadAndKeepTheirRules) {
       EXPECT_LT(a.angle, 360.0f);
     }
     // The timed specials launch the first slots of this list; Vessik's burst needs kind 26 in slot 4.
-    EXPECT_GE(pdf.GetProjectileList().size(), rule.projectiles);
-    EXPECT_GE(pdf.GetProjectileList().size(), FindFighter(static_cast<uint32_t>(rule.id))->projectileSlots);
+    EXPECT_GE(pdf.GetProjectileList().size(), row.projectileSlots);
     for (int32_t k : pdf.GetProjectileList()) {
       EXPECT_GE(k, 0);
       EXPECT_LE(k, 28);
     }
-    if (rule.id == 107) {
+    if (row.type == FighterType::Vessik) {
       EXPECT_EQ(pdf.GetProjectileList().at(4), 26);
     }
     // Every sound slot the sound pass plays names a mono PCM WAVE file.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "dataset_fixture.h"
+#include "fixtures/local_keys.h"
 #include "fixtures/menu_steps.h"
 #include "fixtures/temp_dir.h"
 #include "match/net/wire.h"
@@ -50,14 +51,7 @@ class MenuFlow : public ::testing::Test {
     game->UpdateFrameTimer();
     game->RunMenus();
   }
-  void PushKey(SDL_Scancode key, bool down) {
-    SDL_Event event{};
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.windowID = m_window.Id();
-    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.scancode = key;
-    SDL_PushEvent(&event);
-  }
+  void PushKey(SDL_Scancode key, bool down) { fixtures::PushKey(m_window, key, down); }
   void FocusInput() {
     SDL_Event event{};
     event.type = SDL_WINDOWEVENT;

@@ -155,7 +155,7 @@ TEST(ProjectileKindsInTheDataSet, CarryWhatTheirBehavioursNeed) {
   fixtures::ScopedChdir chdir(dataset_test::DataDir());
   MasterLists lists;
   for (const char* key : kProjectileNames) lists.LoadSpriteKind(lists.m_projectiles.emplace_back(), key, nullptr);
-  for (int32_t i = 0; i < kProjectileKindCount; ++i) {
+  for (int32_t i = 0; i < NUM_PROJECTILE_KINDS; ++i) {
     const CSprite& s = *lists.FindMaster(700 + i);
     const std::string name = kProjectileNames[i];
     // Every frame hurts with an Attack box and meets platforms with a Body box.

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/font.h"
+#include "fixtures/local_keys.h"
 #include "fixtures/media_files.h"
 #include "fixtures/menu_steps.h"
 #include "fixtures/temp_dir.h"
@@ -72,12 +73,7 @@ class LadderTest : public ::testing::Test {
   }
   void Press(SDL_Scancode key) {
     for (bool down : {true, false}) {
-      SDL_Event event{};
-      event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-      event.key.windowID = m_window.Id();
-      event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-      event.key.keysym.scancode = key;
-      SDL_PushEvent(&event);
+      fixtures::PushKey(m_window, key, down);
       Pass();
     }
   }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/input.h"
+#include "fixtures/local_keys.h"
 #include "fixtures/media_files.h"
 #include "platform/clock.h"
 #include "platform/random.h"
@@ -66,12 +67,7 @@ void PressKeys(const platform::Window& window, uint32_t wanted, uint32_t& down) 
     const bool want = (wanted & key) != 0;
     const bool isDown = (down & key) != 0;
     if (want == isDown) continue;
-    SDL_Event event{};
-    event.type = want ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.windowID = window.Id();
-    event.key.state = want ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.scancode = ScancodeOf(key);
-    SDL_PushEvent(&event);
+    fixtures::PushKey(window, ScancodeOf(key), want);
     down ^= key;
   }
 }

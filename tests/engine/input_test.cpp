@@ -17,6 +17,7 @@
 #include "engine/key_bindings.h"
 #include "engine/texture.h"
 #include "fixtures/broken_files.h"
+#include "fixtures/local_keys.h"
 #include "fixtures/media_files.h"
 #include "fixtures/temp_dir.h"
 #include "fixtures/watchdog.h"
@@ -72,14 +73,7 @@ class InputTest : public testing::Test {
     SDL_PushEvent(&event);
   }
 
-  void Key(SDL_Scancode key, bool down) {
-    SDL_Event event{};
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.windowID = m_window.Id();
-    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.scancode = key;
-    SDL_PushEvent(&event);
-  }
+  void Key(SDL_Scancode key, bool down) { fixtures::PushKey(m_window, key, down); }
 
   void Tap(SDL_Scancode key) {
     Key(key, true);

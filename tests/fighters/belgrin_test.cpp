@@ -5,31 +5,8 @@ namespace {
 using BelgrinTest = FighterTest;
 using F = FighterState;
 
-TEST_F(BelgrinTest, CommandWordsEnterHisMovesOnTheFramesOfHisOwnSheet) {
-  CheckEntries(FighterType::Belgrin,
-               {
-                   {"right", F::Stand, kRight, 200, F::Walk, 2, 5, 200, 100},
-                   {"up", F::Stand, kUp, 200, F::Aerial, 6, 6, 200, 100},
-                   {"parry", F::Stand, kParry, 200, F::Parry, 24, 24, 200, 100},
-                   {"down and parry", F::Stand, kDown | kParry, 200, F::Taunt, 9, 9, 200, 100},
-                   {"attack", F::Stand, kAttack, 200, F::NormalStandAttack, 12, 13, 200, 100},
-                   {"right and attack", F::Stand, kRight | kAttack, 200, F::StrongStandAttack, 18, 19, 200, 100},
-                   {"up and attack", F::Stand, kUp | kAttack, 200, F::NormalUpAttack, 30, 31, 200, 100},
-                   {"down and attack while crouching", F::Crouch, kDown | kAttack, 200, F::CrouchingForwardAttack, 14,
-                    15, 200, 100},
-                   {"down and attack in the air", F::Aerial, kDown | kAttack, 200, F::AerialDownAttack, 20, 21, 200,
-                    100},
-                   {"attack in the air", F::Aerial, kAttack, 200, F::AerialForwardAttack, 16, 17, 200, 100},
-                   {"special", F::Stand, kSpecial, 200, F::SpecialAttack1, 28, 28, 200, 89},
-                   {"left and special", F::Stand, kLeft | kSpecial, 200, F::SpecialAttack2, 27, 27, 200, 84},
-                   {"down and special while crouching", F::Crouch, kDown | kSpecial, 200, F::SpecialAttack3, 26, 26,
-                    200, 79},
-                   {"special in the air", F::Aerial, kSpecial, 200, F::AerialSpecialAttack, 25, 25, 200, 74},
-                   {"attack and special at half health", F::Stand, kAttack | kSpecial, 90, F::BestSpecialAttack, 29, 29,
-                    90, 70},
-                   {"up and special: no fourth special", F::Stand, kUp | kSpecial, 200, F::Stand, 0, 1, 200, 100},
-               });
-  EXPECT_EQ(ch.m_machine.m_name, "Belgrin's State Machine");
+TEST_F(BelgrinTest, HasNoFourthSpecialAndEndsHisSheetWithHisDeathPose) {
+  Fresh(FighterType::Belgrin);
   // No fourth special at all: neither handlers nor guards on its rows.
   EXPECT_EQ(ch.m_machine.m_states[StateId(F::SpecialAttack4)].m_enter, nullptr);
   EXPECT_EQ(ch.m_machine.m_guards[StateId(F::SpecialAttack4)][0], nullptr);

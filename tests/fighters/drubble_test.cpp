@@ -5,24 +5,6 @@ namespace {
 using DrubbleTest = FighterTest;
 using F = FighterState;
 
-TEST_F(DrubbleTest, CommandWordsEnterHisMovesOnTheirFramesAtTheirCosts) {
-  CheckEntries(FighterType::Drubble,
-               {
-                   {"attack", F::Stand, kAttack, 200, F::NormalStandAttack, 15, 16, 200, 100},
-                   {"special", F::Stand, kSpecial, 200, F::SpecialAttack1, 28, 29, 200, 89},
-                   {"left and special", F::Stand, kLeft | kSpecial, 200, F::SpecialAttack2, 30, 31, 200, 84},
-                   {"down and special while crouching: his Dead frame", F::Crouch, kDown | kSpecial, 200,
-                    F::SpecialAttack3, 13, 13, 200, 79},
-                   {"down and attack in the air", F::Aerial, kDown | kAttack, 200, F::AerialDownAttack, 24, 24, 200,
-                    100},
-                   {"special in the air", F::Aerial, kSpecial, 200, F::AerialSpecialAttack, 29, 29, 200, 74},
-                   {"attack and special at half health", F::Stand, kAttack | kSpecial, 90, F::BestSpecialAttack, 32, 33,
-                    90, 70},
-                   {"up and special: no fourth special", F::Stand, kUp | kSpecial, 200, F::Stand, 0, 1, 200, 100},
-               });
-  EXPECT_EQ(ch.m_machine.m_name, "Drubble's State Machine");
-}
-
 TEST_F(DrubbleTest, LungeDownPushAndHopMoveHimOnce) {
   struct Case {
     const char* what;

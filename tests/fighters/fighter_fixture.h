@@ -1,8 +1,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <utility>
+#include <vector>
 
 #include "fighters/fighter_state_machine.h"
 #include "fighters/kadrel.h"
@@ -97,7 +97,7 @@ class FighterTest : public ::testing::Test {
     uint32_t first, last;
     int32_t health, energy;
   };
-  void CheckEntries(FighterType type, std::initializer_list<Entry> entries) {
+  void CheckEntries(FighterType type, const std::vector<Entry>& entries) {
     for (const Entry& e : entries) {
       SCOPED_TRACE(e.what);
       Fresh(type, e.startHealth);

@@ -299,7 +299,7 @@ TEST_F(FighterMachine, UnbuiltMachineIgnoresCommandsAndUpdates) {
   machine.Update(&slot);
   machine.HandleCommand(Word(L), &slot);
   EXPECT_EQ(machine.m_current, -1);
-  for (uint32_t type : {0u, 99u, 110u, 666u}) {
+  for (uint32_t type : {0u, 99u, kFirstFighterType + kFighterTypeCount, 666u}) {
     machine.BuildForType(type, &slot);
     EXPECT_FALSE(machine.m_initialized) << type;
   }

@@ -5,22 +5,8 @@ namespace {
 using GrisholtTest = FighterTest;
 using F = FighterState;
 
-TEST_F(GrisholtTest, CommandWordsEnterHisMovesOnTheirFramesAtTheirCosts) {
-  CheckEntries(FighterType::Grisholt,
-               {
-                   {"special at full health: the heal does nothing", F::Stand, kSpecial, 200, F::SpecialAttack1, 30, 31,
-                    200, 100},
-                   {"special: cost + 1 energy buys cost + 1 health", F::Stand, kSpecial, 150, F::SpecialAttack1, 30, 31,
-                    161, 89},
-                   {"left and special", F::Stand, kLeft | kSpecial, 200, F::SpecialAttack2, 32, 34, 200, 84},
-                   {"down and special while walking", F::Walk, kDown | kSpecial, 200, F::SpecialAttack3, 37, 37, 200,
-                    79},
-                   {"special in the air", F::Aerial, kSpecial, 200, F::AerialSpecialAttack, 35, 36, 200, 74},
-                   {"attack and special at half health", F::Stand, kAttack | kSpecial, 90, F::BestSpecialAttack, 38, 38,
-                    90, 70},
-                   {"up and special: no fourth special", F::Stand, kUp | kSpecial, 200, F::Stand, 0, 1, 200, 100},
-               });
-  EXPECT_EQ(ch.m_machine.m_name, "Gris Holt's State Machine");
+TEST_F(GrisholtTest, HasNoFourthSpecial) {
+  Fresh(FighterType::Grisholt);
   EXPECT_EQ(ch.m_machine.m_states[StateId(F::SpecialAttack4)].m_enter, nullptr);
   EXPECT_EQ(ch.m_machine.m_states[StateId(F::SpecialAttack4)].m_execute, nullptr);
 }

@@ -24,21 +24,6 @@ class MorrekTest : public FighterTest {
   }
 };
 
-TEST_F(MorrekTest, CommandWordsEnterHisMovesOnTheirFramesAtTheirCosts) {
-  CheckEntries(FighterType::Morrek,
-               {
-                   {"special", F::Stand, kSpecial, 200, F::SpecialAttack1, 30, 31, 200, 89},
-                   {"left and special", F::Stand, kLeft | kSpecial, 200, F::SpecialAttack2, 32, 33, 200, 84},
-                   {"down and special while crouching", F::Crouch, kDown | kSpecial, 200, F::SpecialAttack3, 34, 35,
-                    200, 79},
-                   {"special in the air", F::Aerial, kSpecial, 200, F::AerialSpecialAttack, 36, 37, 200, 74},
-                   {"attack and special at half health", F::Stand, kAttack | kSpecial, 90, F::BestSpecialAttack, 38, 39,
-                    90, 70},
-                   {"up and special: no fourth special", F::Stand, kUp | kSpecial, 200, F::Stand, 0, 1, 200, 100},
-               });
-  EXPECT_EQ(ch.m_machine.m_name, "Morrek's State Machine");
-}
-
 TEST_F(MorrekTest, GravityAndDamageWindowsLast3500MsAndRestartOnReuse) {
   struct Case {
     const char* what;

@@ -407,7 +407,7 @@ TEST_F(MoveSetTemplateTest, SheetFramesNeededPerFighter) {
   EXPECT_EQ(MoveSetFrameCount(108), 33u);
   EXPECT_EQ(MoveSetFrameCount(109), 41u);
   EXPECT_EQ(MoveSetFrameCount(99), 0u);
-  EXPECT_EQ(MoveSetFrameCount(110), 0u);
+  EXPECT_EQ(MoveSetFrameCount(kFirstFighterType + kFighterTypeCount), 0u);
 }
 
 }  // namespace

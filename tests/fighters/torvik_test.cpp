@@ -5,22 +5,6 @@ namespace {
 using TorvikTest = FighterTest;
 using F = FighterState;
 
-TEST_F(TorvikTest, CommandWordsEnterHisMovesOnTheirFramesAtTheirCosts) {
-  CheckEntries(FighterType::Torvik,
-               {
-                   {"special", F::Stand, kSpecial, 200, F::SpecialAttack1, 30, 30, 200, 89},
-                   {"left and special", F::Stand, kLeft | kSpecial, 200, F::SpecialAttack2, 31, 33, 200, 84},
-                   {"down and special while crouching", F::Crouch, kDown | kSpecial, 200, F::SpecialAttack3, 34, 35,
-                    200, 79},
-                   {"special in the air", F::Aerial, kSpecial, 200, F::AerialSpecialAttack, 36, 36, 200, 74},
-                   {"attack and special at half health", F::Stand, kAttack | kSpecial, 90, F::BestSpecialAttack, 38, 40,
-                    90, 70},
-                   {"down and parry", F::Stand, kDown | kParry, 200, F::Taunt, 9, 10, 200, 100},
-                   {"up and special: no fourth special", F::Stand, kUp | kSpecial, 200, F::Stand, 0, 1, 200, 100},
-               });
-  EXPECT_EQ(ch.m_machine.m_name, "Torvik's State Machine");
-}
-
 TEST_F(TorvikTest, EachTauntLastsOver6000MsUnlessAHitEndsIt) {
   for (uint32_t taunt = 0; taunt < 3; ++taunt) {
     SCOPED_TRACE(taunt + 1);

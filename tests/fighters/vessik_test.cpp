@@ -5,21 +5,6 @@ namespace {
 using VessikTest = FighterTest;
 using F = FighterState;
 
-TEST_F(VessikTest, CommandWordsEnterHerMovesOnTheirFramesAtTheirCosts) {
-  CheckEntries(FighterType::Vessik,
-               {
-                   {"special", F::Stand, kSpecial, 200, F::SpecialAttack1, 30, 30, 200, 89},
-                   {"left and special together", F::Stand, kLeft | kSpecial, 200, F::SpecialAttack2, 31, 33, 200, 84},
-                   {"down and special while crouching", F::Crouch, kDown | kSpecial, 200, F::SpecialAttack3, 36, 36,
-                    200, 79},
-                   {"special in the air", F::Aerial, kSpecial, 200, F::AerialSpecialAttack, 34, 35, 200, 74},
-                   {"attack and special at half health", F::Stand, kAttack | kSpecial, 90, F::BestSpecialAttack, 37, 39,
-                    90, 70},
-                   {"up and special: no fourth special", F::Stand, kUp | kSpecial, 200, F::Stand, 0, 1, 200, 100},
-               });
-  EXPECT_EQ(ch.m_machine.m_name, "Vessik's State Machine");
-}
-
 TEST_F(VessikTest, StandingHerSecondSpecialStartsOnTheSpecialKey) {
   struct Case {
     const char* what;

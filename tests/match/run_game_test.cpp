@@ -7,6 +7,7 @@
 #include "engine/font.h"
 #include "engine/input.h"
 #include "fighters/fighter_state_machine.h"
+#include "fixtures/local_keys.h"
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "platform/window.h"
@@ -59,26 +60,7 @@ class MatchFrameTest : public ::testing::Test {
     game->RunGame();
   }
   // The local player's keys go through the input layer of a real window.
-  void StartInput(platform::Window& window) {
-    ASSERT_TRUE(window.Create("match frame test", 800, 600));
-    game->m_hWnd = &window;
-    game->m_reacquireInput = 1;
-    DI_Init();
-    game->ReadLocalInput();  // builds the action map
-    SDL_Event event{};
-    event.type = SDL_WINDOWEVENT;
-    event.window.windowID = window.Id();
-    event.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-    SDL_PushEvent(&event);
-  }
-  void PushKey(const platform::Window& window, SDL_Scancode key) {
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.windowID = window.Id();
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.scancode = key;
-    SDL_PushEvent(&event);
-  }
+  void StartInput(platform::Window& window) { ASSERT_TRUE(fixtures::StartLocalKeys(*game, window)); }
   void StopInput() {
     DI_Shutdown();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
@@ -284,7 +266,7 @@ TEST_F(MatchFrameTest, ADeadFighterWithoutLivesStaysOutAndItsPlayerWatches) {
   // The local player holds the left arrow.
   platform::Window window;
   StartInput(window);
-  PushKey(window, SDL_SCANCODE_LEFT);
+  fixtures::PushKey(window, SDL_SCANCODE_LEFT);
   const float before = game->m_camera.m_viewMin.x;
   Frame(20);
   ASSERT_TRUE(game->m_players[0].m_held.Has0(CommandWord::kLeft));
@@ -297,11 +279,11 @@ TEST_F(MatchFrameTest, ADeadFighterWithoutLivesStaysOutAndItsPlayerWatches) {
 TEST_F(MatchFrameTest, ThePauseKeyOpensThePauseMenuAndTheMatchGoesOnWithoutInput) {
   platform::Window window;
   StartInput(window);
-  PushKey(window, SDL_SCANCODE_ESCAPE);
+  fixtures::PushKey(window, SDL_SCANCODE_ESCAPE);
   Frame(20);
   EXPECT_NE(game->m_menu, nullptr);
   EXPECT_EQ(game->m_screenState, SCREEN_GAME_MENU);
-  PushKey(window, SDL_SCANCODE_RIGHT);
+  fixtures::PushKey(window, SDL_SCANCODE_RIGHT);
   const float x = Fighter(1).m_pos.y;
   Frame(20);
   EXPECT_FALSE(game->m_players[0].m_held.Has0(CommandWord::kRight));

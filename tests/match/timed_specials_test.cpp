@@ -131,7 +131,7 @@ TEST_F(TimedSpecials, BelgrinsRowCrossesTheLevelEvery122Pixels) {
 
 TEST_F(TimedSpecials, VessikBurstsNineBallsOnlyWhenHisLastSlotHoldsThem) {
   m_world.AddPlainMasters();
-  m_ch->SetProjectile(4, 726);
+  m_ch->SetProjectile(4, ProjectileId(ProjectileKind::Explosiveball));
   AtFrame(107, 39);
   EXPECT_EQ(m_world.CountOf(ProjectileKind::Explosiveball), 9u);
   EXPECT_TRUE(g_launches.empty());
@@ -209,7 +209,8 @@ TEST_F(MatchSounds, FramesPlayTheirSlotsOncePerChangeOfFrame) {
   } cases[] = {
       {100, 8, {15}},  {103, 8, {15}},  {108, 8, {15}},  {109, 8, {15}},  {103, 4, {44}},  {100, 4, {}},
       {100, 11, {23}}, {103, 11, {35}}, {108, 26, {65}}, {104, 26, {50}}, {108, 29, {71}}, {101, 34, {71}},
-      {102, 36, {53}}, {106, 36, {68}}, {105, 37, {65}}, {104, 38, {71}}, {108, 30, {}},   {110, 8, {}},
+      {102, 36, {53}}, {106, 36, {68}}, {105, 37, {65}}, {104, 38, {71}}, {108, 30, {}},
+      {kFirstFighterType + kFighterTypeCount, 8, {}},  // past the roster
   };
   for (const auto& c : cases) {
     At(c.fighter, 1);

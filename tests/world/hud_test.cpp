@@ -2,6 +2,7 @@
 
 #include "engine/gfx.h"
 #include "engine/texture.h"
+#include "fixtures/hud_on_device.h"
 #include "fixtures/media_files.h"
 #include "fixtures/temp_dir.h"
 #include "platform/window.h"
@@ -76,7 +77,7 @@ TEST(HeadUpDisplay, MeterWidthIsSixtyFourPixelsForAHundredPoints) {
 
 // Panels drawn on the offscreen device, with pictures of known shape: white border and life,
 // a meter whose red channel tells its column.
-class HudDevice : public testing::Test {
+class HudDevice : public testing::Test, public fixtures::HudOnDevice {
  protected:
   void SetUp() override {
     fixtures::WriteFile("images/interface/meter.bmp", fixtures::MakeBmp24(64, 32, [](int x, int) {
@@ -87,28 +88,10 @@ class HudDevice : public testing::Test {
     fixtures::WriteFile("images/interface/HUD_Highlight.bmp", fixtures::MakeBmp24(128, 64, [](int, int) {
                           return fixtures::Rgba{255, 255, 255, 255};
                         }));
-    fixtures::EnsureHudFiles(".");
-    ASSERT_TRUE(m_window.Create("hud test", 800, 600));
-    m_gfx.Create(&m_window, 800, 600, 32, false);
-    m_textures.SetDevice(m_gfx.m_device);
-    m_gfx.Clear(0, 0, 0);
-    m_hud.LoadTextures(m_textures);
-    m_character.m_kind = 100;
-    m_character.m_lives = 3;
-    m_slot.m_character = &m_character;
-    m_hud.AddPlayer(m_slot);
+    character.m_kind = 100;
+    character.m_lives = 3;
+    ASSERT_TRUE(Start("hud test"));
   }
-  void TearDown() override {
-    m_textures.ReleaseAll();
-    m_gfx.Release();
-  }
-  void Draw(uint8_t local) {
-    SpriteBatch sprite(m_gfx.m_device);
-    ASSERT_TRUE(sprite.Begin());
-    m_hud.DrawGUI(&sprite, local);
-    sprite.End();
-  }
-  uint32_t Pixel(int x, int y) { return m_gfx.m_device->ReadPixels(x, y, 1, 1).at(0); }
   static uint32_t Red(uint32_t p) { return p >> 16 & 0xFF; }
   // A meter pixel of the given column in a bar colour at the panel's alpha, over black.
   static void ExpectMeter(uint32_t pixel, int column, uint32_t colour) {
@@ -121,20 +104,11 @@ class HudDevice : public testing::Test {
     }
   }
   static constexpr uint32_t kBlue = 0x7F7FFF, kRed = 0xFF7F7F, kGreen = 0x7FFF7F;
-
-  fixtures::TempDir m_dir;
-  fixtures::ScopedChdir m_chdir{m_dir.Path()};
-  platform::Window m_window;
-  CGFX m_gfx;
-  CTextureManager m_textures;
-  Ingame_HUD m_hud{4};
-  CCharacter m_character;
-  PlayerSlot m_slot;
 };
 
 TEST_F(HudDevice, HealthAboveAHundredIsBlueOverRedAndEnergyIsGreen) {
-  m_hud.m_entries[0].m_shownHealth = 150;
-  m_hud.m_entries[0].m_shownEnergy = 50;
+  hud.m_entries[0].m_shownHealth = 150;
+  hud.m_entries[0].m_shownEnergy = 50;
   Draw(7);
   // The panel is at (16, 16): health from x 64 at y 32, energy at y 48. 150 health: 32 pixels
   // of blue, then the red remainder from the meter's column 33, 31 pixels long.
@@ -149,12 +123,12 @@ TEST_F(HudDevice, HealthAboveAHundredIsBlueOverRedAndEnergyIsGreen) {
 }
 
 TEST_F(HudDevice, LowHealthIsRedAloneAndNoneDrawsNoBar) {
-  m_hud.m_entries[0].m_shownHealth = 50;
+  hud.m_entries[0].m_shownHealth = 50;
   Draw(7);
   ExpectMeter(Pixel(64 + 31, 40), 31, kRed);
   EXPECT_EQ(Pixel(64 + 32, 40) & 0xFFFFFF, 0u);
-  m_gfx.Clear(0, 0, 0);
-  m_hud.m_entries[0].m_shownHealth = 0;
+  gfx.Clear(0, 0, 0);
+  hud.m_entries[0].m_shownHealth = 0;
   Draw(7);
   EXPECT_EQ(Pixel(64, 40) & 0xFFFFFF, 0u);
 }
@@ -166,8 +140,8 @@ TEST_F(HudDevice, LivesShowAllButTheOneBeingPlayed) {
     int shown;
   } cases[] = {{1, 0}, {3, 2}, {10, 1}};
   for (const auto& c : cases) {
-    m_gfx.Clear(0, 0, 0);
-    m_character.m_lives = c.lives;
+    gfx.Clear(0, 0, 0);
+    character.m_lives = c.lives;
     Draw(7);
     for (int k = 0; k < 4; ++k) {
       const bool lit = (Pixel(40 + 12 * k, 72) & 0xFFFFFF) != 0;

@@ -253,7 +253,8 @@ TEST(LevelLoading, CharacterFromItsPlayerFileWithMissingSoundsReported) {
   EXPECT_EQ(c.m_hasBoxes, 1);
   for (CSound* s : c.m_sounds) EXPECT_EQ(s, nullptr);
 
-  EXPECT_FALSE(masters.LoadCharacter(level->m_characters[1], 110, nullptr, nullptr, nullptr));
+  const auto pastTheRoster = static_cast<int32_t>(kFirstFighterType + kFighterTypeCount);
+  EXPECT_FALSE(masters.LoadCharacter(level->m_characters[1], pastTheRoster, nullptr, nullptr, nullptr));
   EXPECT_EQ(level->m_characters[1].m_kind, KIND_NONE);  // refused before loading anything
 }
 

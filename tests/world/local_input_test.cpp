@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/input.h"
+#include "fixtures/local_keys.h"
 #include "platform/window.h"
 #include "world/game_object.h"
 
@@ -43,14 +44,7 @@ class LocalInputTest : public testing::Test {
     event.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
     SDL_PushEvent(&event);
   }
-  void Key(SDL_Scancode key, bool down) {
-    SDL_Event event{};
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.windowID = m_window.Id();
-    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.scancode = key;
-    SDL_PushEvent(&event);
-  }
+  void Key(SDL_Scancode key, bool down) { fixtures::PushKey(m_window, key, down); }
   // The first read rebuilds the input devices (the game starts with a rebuild pending).
   void FirstRead() {
     ASSERT_EQ(game.m_reacquireInput, 1);

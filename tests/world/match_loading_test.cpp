@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/font.h"
 #include "fighters/fighter_state_machine.h"
 #include "fixtures/media_files.h"
+#include "match/menus/menu.h"
 #include "platform/random.h"
 #include "platform/window.h"
 #include "shell/error_message.h"
@@ -141,51 +143,76 @@ TEST_F(MatchLoadingTest, LoadBindsEachSlotToItsCharacterAndUnloadReturnsToTheMen
   EXPECT_NE(game->m_radarTexture, nullptr);
 }
 
-TEST_F(MatchLoadingTest, ASwitchDuringAMatchFetchesEveryTextureAgain) {
-  game->m_players[0].m_fighterId = 100;
-  game->LoadGame("Arena");
-  ASSERT_NE(game->m_level.m_tileLayer.m_texture, nullptr);
-  for (bool windowedAfter : {false, true}) {
-    game->SwitchScreenModes();
-    EXPECT_EQ(game->IsWindowed(), windowedAfter);
-    ASSERT_NE(game->m_device, nullptr);
-    const CTexture* tiles = game->m_level.m_tileLayer.m_texture;
-    ASSERT_NE(tiles, nullptr);
-    EXPECT_EQ(tiles->m_fileName, "images/level/bgtiles.bmp");
-    ASSERT_NE(game->m_radarTexture, nullptr);
-    EXPECT_EQ(game->m_radarTexture->m_fileName, "images/interface/radar.bmp");
-    const CTexture* sheet = game->m_players[0].m_character->m_texture;
-    ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(sheet->m_fileName, "images/characters/Kadrel.bmp");
-  }
-  EXPECT_TRUE(game->m_matchLoaded);
-  EXPECT_EQ(game->m_players[0].m_character->m_machine.CurrentState(), FighterState::Stand);
-}
-
-TEST_F(MatchLoadingTest, ADeviceLostDuringAMatchLeavesNoFreedTextureBehind) {
+// A lost device and a screen-mode switch both make the device anew: every holder fetches its
+// textures again on the new one, the head-up display and the radar only while a match is shown.
+TEST_F(MatchLoadingTest, ANewDeviceGetsEveryTextureAgainAndTheMatchPicturesOnlyInAMatch) {
+  const struct {
+    const char* what;
+    bool lost;   // else a screen-mode switch
+    bool match;  // else the menus, the match unloaded
+  } cases[] = {
+      {"lost in a match", true, true},
+      {"switched in a match", false, true},
+      {"switched back in a match", false, true},
+      {"lost in the menus", true, false},
+      {"switched in the menus", false, false},
+  };
   game->m_players[0].m_fighterId = 100;
   game->m_net.m_playerCount = 1;
   game->LoadGame("Arena");
-  game->m_device->LoseDeviceForTest();
-  ASSERT_NO_THROW(game->RenderScene(0, 0, 0));
-  EXPECT_EQ(game->m_deviceLost, 0);
-  // Drawing again reads every texture the match holds: under AddressSanitizer a freed one fails.
-  ASSERT_NO_THROW(game->RenderScene(0, 0, 0));
-  const CTexture* sheet = game->m_players[0].m_character->m_texture;
-  ASSERT_NE(sheet, nullptr);
-  EXPECT_TRUE(sheet->m_texture->IsAlive());
-  ASSERT_NE(game->m_level.m_tileLayer.m_texture, nullptr);
-  EXPECT_TRUE(game->m_level.m_tileLayer.m_texture->m_texture->IsAlive());
-  ASSERT_NE(game->m_hud.m_meterTexture, nullptr);
-  EXPECT_TRUE(game->m_hud.m_meterTexture->m_texture->IsAlive());
-  ASSERT_NE(game->m_radarTexture, nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!c.match && game->m_matchLoaded) {
+      game->UnloadGame();
+      game->m_menu = new Menu(game->m_device, 0);
+    }
+    const bool windowed = game->IsWindowed();
+    if (c.lost) {
+      game->m_device->LoseDeviceForTest();
+      ASSERT_NO_THROW(game->RenderScene(0, 0, 0));
+      EXPECT_EQ(game->m_deviceLost, 0);
+      EXPECT_EQ(game->IsWindowed(), windowed);
+    } else {
+      game->SwitchScreenModes();
+      EXPECT_EQ(game->IsWindowed(), !windowed);
+    }
+    ASSERT_NE(game->m_device, nullptr);
+    // Drawing again reads every texture shown: under AddressSanitizer a freed one fails.
+    ASSERT_NO_THROW(game->RenderScene(0, 0, 0));
+    EXPECT_EQ(game->m_textureManager.m_device, game->m_device);
+    ASSERT_NE(g_fontNormal, nullptr);
+    ASSERT_NE(g_fontNormal->m_texture, nullptr);
+    EXPECT_TRUE(g_fontNormal->m_texture->IsAlive());
+    if (c.match) {
+      const CTexture* tiles = game->m_level.m_tileLayer.m_texture;
+      ASSERT_NE(tiles, nullptr);
+      EXPECT_EQ(tiles->m_fileName, "images/level/bgtiles.bmp");
+      EXPECT_TRUE(tiles->m_texture->IsAlive());
+      const CTexture* sheet = game->m_players[0].m_character->m_texture;
+      ASSERT_NE(sheet, nullptr);
+      EXPECT_EQ(sheet->m_fileName, "images/characters/Kadrel.bmp");
+      EXPECT_TRUE(sheet->m_texture->IsAlive());
+      ASSERT_NE(game->m_hud.m_meterTexture, nullptr);
+      EXPECT_TRUE(game->m_hud.m_meterTexture->m_texture->IsAlive());
+      ASSERT_NE(game->m_radarTexture, nullptr);
+      EXPECT_EQ(game->m_radarTexture->m_fileName, "images/interface/radar.bmp");
+      EXPECT_TRUE(game->m_matchLoaded);
+      EXPECT_EQ(game->m_players[0].m_character->m_machine.CurrentState(), FighterState::Stand);
+    } else {
+      EXPECT_EQ(game->m_hud.m_meterTexture, nullptr);
+      EXPECT_EQ(game->m_radarTexture, nullptr);
+      EXPECT_EQ(game->m_menu->m_textures.m_device, game->m_device);
+    }
+  }
   EXPECT_TRUE(platform::RecordedMessageBoxes().empty());
 }
 
-TEST_F(MatchLoadingTest, AFighterIdOutsideTheTenIsRefusedBeforeAnythingLoads) {
+TEST_F(MatchLoadingTest, AFighterIdPastTheRosterIsRefusedBeforeAnythingLoads) {
+  const uint32_t pastTheRoster = kFirstFighterType + kFighterTypeCount;
   game->m_players[0].m_fighterId = 100;
-  game->m_players[1].m_fighterId = 110;
-  EXPECT_EQ(LoadError("Arena"), "(CGameObject::LoadGame) Unknown fighter 110 for player 1");
+  game->m_players[1].m_fighterId = pastTheRoster;
+  EXPECT_EQ(LoadError("Arena"),
+            "(CGameObject::LoadGame) Unknown fighter " + std::to_string(pastTheRoster) + " for player 1");
   EXPECT_EQ(game->m_screenState, SCREEN_MENUS);
   EXPECT_EQ(game->m_matchLoaded, 0);
   EXPECT_EQ(game->m_players[0].m_character, nullptr);

@@ -93,7 +93,7 @@ TEST_F(Projectiles, BurstsFanOutOverTheirRangeAtTheirSpeed) {
   world.Live().clear();
   FireProjectileBurst(&thrower, 50, 60, 0, 180, 5);
   ASSERT_EQ(world.Live().size(), 6u);
-  EXPECT_EQ(world.Live().back().m_kind, 726);
+  EXPECT_EQ(world.Live().back().m_kind, ProjectileId(ProjectileKind::Explosiveball));
   EXPECT_EQ(world.Live().back().m_owner, &thrower);
   EXPECT_FLOAT_EQ(world.Live().back().m_pos.x, 50);
   EXPECT_FLOAT_EQ(world.Live().back().m_velocity[0], 20 * g_cosTable[181]);

@@ -30,7 +30,7 @@ class CAI {
   void Init(CLevel* level);
   // The level of the match, shared by every controller; a null level changes nothing.
   static void SetLevel(CLevel* level);
-  // The fighter picks the generator; a type outside 100 to 109 keeps the generator set before.
+  // The fighter picks the generator; a type that is no fighter keeps the generator set before.
   void SetFighter(float factor, uint32_t fighterType);
   // The own slot and character by the player index, and the first 63 of the 64 slots.
   void LinkSlots(PlayerSlot* slots);

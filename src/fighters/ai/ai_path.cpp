@@ -1,42 +1,19 @@
 // Path following: the nearest nodes of both characters, a path between them, and the next walk
 // or jump along it.
-#include <array>
 #include <cmath>
 #include <limits>
 
 #include "fighters/ai/ai.h"
 #include "fighters/ai/ai_random.h"
 #include "fighters/ai/path_finding.h"
-#include "fighters/fighter_type.h"
 #include "world/character.h"
 #include "world/level.h"
+#include "world/roster/fighter_roster.h"
 
 namespace {
 
 constexpr float kNodeBand = 45.0f;  // how far above or below the feet a node may lie
 constexpr float kStepHeight = 60.0f;  // what counts as the same floor while walking a path
-
-// How a fighter jumps up to a higher node: up held for base + r(spread) frames, then, for some,
-// an attack of 5 + r(3) frames.
-struct PathJump {
-  uint32_t frames;
-  uint32_t spread;
-  bool attack;
-};
-
-// By fighter type 100 to 109; any other type does not jump.
-constexpr std::array<PathJump, kFighterTypeCount> kPathJumps = {{
-    {10, 3, false},   // Kadrel
-    {5, 3, true},     // Commando
-    {50, 15, false},  // ElderTavin
-    {5, 3, true},     // Valtrin
-    {50, 15, true},   // Morrek
-    {50, 15, false},  // Grisholt
-    {10, 3, false},   // Drubble
-    {5, 3, true},     // Vessik
-    {50, 15, true},   // Belgrin
-    {10, 3, false},   // Torvik
-}};
 
 // The character's foot point in level pixels.
 Vec3 FootOf(const CCharacter& ch) {
@@ -122,8 +99,9 @@ bool CAI::StepAlongPath(int node, int next) {
   }
   if (floor < foot.y - kStepHeight) {
     queueWalk();
-    if (IsFighterType(m_fighterType)) {
-      const PathJump& jump = kPathJumps[m_fighterType - kFirstFighterType];
+    // A type that is no fighter does not jump.
+    if (const FighterFacts* fighter = FindFighter(m_fighterType)) {
+      const PathJump& jump = fighter->pathJump;
       Queue(AICommand::Jump, jump.frames + RandomBelow(jump.spread));
       if (jump.attack) Queue(AICommand::Attack, 5 + RandomBelow(3));
     }

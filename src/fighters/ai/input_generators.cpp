@@ -1,6 +1,8 @@
 #include "fighters/ai/input_generators.h"
 
 #include <array>
+#include <iterator>
+#include <utility>
 
 #include "fighters/ai/ai.h"
 #include "fighters/fighter_type.h"
@@ -27,8 +29,8 @@ struct CommandShape {
   uint32_t second;
 };
 
-// By command value 0 to 23.
-constexpr std::array<CommandShape, 24> kShapes = {{
+// By command value, from 0 to the last command.
+constexpr CommandShape kShapes[] = {
     {Shape::Repeat, 0, 0},
     {Shape::Repeat, 0, 0},
     {Shape::Plain, kLeft, 0},                                // WalkLeft
@@ -53,7 +55,8 @@ constexpr std::array<CommandShape, 24> kShapes = {{
     {Shape::JumpThenSpecial, 0, 0},                          // JumpThenSpecial
     {Shape::PaceLeft, 0, 0},                                 // PaceLeft
     {Shape::PaceRight, 0, 0},                                // PaceRight
-}};
+};
+static_assert(std::size(kShapes) == static_cast<std::size_t>(AICommand::PaceRight) + 1);
 
 constexpr uint32_t kJumpThenSpecialJumpFrames = 6;
 constexpr uint32_t kPaceWalkFrames = 3;
@@ -97,7 +100,7 @@ CommandWord Generate(CAI& ai, GeneratorMemory& memory) {
   if (front.frames > 1) queue.push_front({front.command, front.frames - 1});
 
   const uint32_t value = static_cast<uint32_t>(front.command);
-  const CommandShape shape = value < kShapes.size() ? kShapes[value] : CommandShape{Shape::Repeat, 0, 0};
+  const CommandShape shape = value < std::size(kShapes) ? kShapes[value] : CommandShape{Shape::Repeat, 0, 0};
   const CCharacter* ch = ai.m_ownCharacter;
   switch (shape.shape) {
     case Shape::Repeat:
@@ -129,9 +132,23 @@ CommandWord Generate(CAI& ai, GeneratorMemory& memory) {
   return last;
 }
 
+// The generator of the fighter at a roster index, with that fighter's memory.
+template <std::size_t Index>
+CommandWord GenerateAt(CAI* controller) {
+  return Generate(*controller, g_memories[Index]);
+}
+
+template <std::size_t... Index>
+constexpr std::array<AIInputGenerator, sizeof...(Index)> MakeGenerators(std::index_sequence<Index...>) {
+  return {GenerateAt<Index>...};
+}
+
+// One generator per row of the roster.
+constexpr auto kGenerators = MakeGenerators(std::make_index_sequence<kFighterTypeCount>());
+
 template <FighterType F>
 CommandWord GenerateFor(CAI* controller) {
-  return Generate(*controller, g_memories[static_cast<uint32_t>(F) - kFirstFighterType]);
+  return kGenerators[TypeId(F) - kFirstFighterType](controller);
 }
 
 }  // namespace
@@ -148,9 +165,5 @@ CommandWord BelgrinAIInput(CAI* c) { return GenerateFor<FighterType::Belgrin>(c)
 CommandWord TorvikAIInput(CAI* c) { return GenerateFor<FighterType::Torvik>(c); }
 
 AIInputGenerator InputGeneratorFor(uint32_t fighterType) {
-  static constexpr AIInputGenerator kGenerators[kFighterTypeCount] = {
-      KadrelAIInput,   CommandoAIInput, ElderTavinAIInput, ValtrinAIInput, MorrekAIInput,
-      GrisholtAIInput, DrubbleAIInput,  VessikAIInput,     BelgrinAIInput, TorvikAIInput,
-  };
   return IsFighterType(fighterType) ? kGenerators[fighterType - kFirstFighterType] : nullptr;
 }

@@ -9,7 +9,8 @@ class CAI;
 using AIInputGenerator = CommandWord (*)(CAI* controller);
 
 // One generator per fighter. They behave alike; each remembers the last word it returned, and
-// controllers of the same fighter share that memory.
+// controllers of the same fighter share that memory. Every fighter of the roster has one; these
+// name the first ten.
 CommandWord KadrelAIInput(CAI* controller);
 CommandWord CommandoAIInput(CAI* controller);
 CommandWord ElderTavinAIInput(CAI* controller);
@@ -21,7 +22,7 @@ CommandWord VessikAIInput(CAI* controller);
 CommandWord BelgrinAIInput(CAI* controller);
 CommandWord TorvikAIInput(CAI* controller);
 
-// The generator of a fighter type 100 to 109; null for any other value.
+// The generator of a fighter type of the roster; null for any other value.
 AIInputGenerator InputGeneratorFor(uint32_t fighterType);
 
 // Button mask bits of CommandWord::FromButtons that the generators use.

@@ -8,7 +8,7 @@
 #include "world/fileio/fileio_odf.h"
 #include "world/master_lists.h"
 #include "world/names.h"
-#include "world/roster/fighter_ids.h"
+#include "world/roster/fighter_roster.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ void BuildFighterEntries(Menu& menu, MenuId id) {
 void LoadFighterPictures(Menu& menu) {
   MakePictures(menu, kFighterCount);
   for (uint8_t e = 0; e < kFighterCount; ++e) {
-    const std::string file = std::string("images/characters/i") + FighterName(static_cast<int32_t>(kFirstFighterType + e)) + ".bmp";
+    const std::string file = IconPictureOf(kFighterRoster[e]);
     MenuGraphics& g = menu.m_graphics[e];
     g.Set(file.c_str(), menu.Textures(), e, 0, 0, 2, "Character Icon");
     g.m_picture->SetCellSize(kIconCell, kIconCell);

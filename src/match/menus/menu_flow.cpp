@@ -16,6 +16,7 @@
 #include "platform/window.h"
 #include "world/character.h"
 #include "world/game_object.h"
+#include "world/roster/fighter_ids.h"
 
 uint8_t g_menuBots = 0;
 uint8_t g_menuMaxPlayers = 0;
@@ -126,7 +127,7 @@ bool CGameObject::RunLobby() {
   PlayerSlot& local = m_players[m_net.m_localIndex % kPlayerSlots];
   SetState(local.m_state, state_field::kType, MSG_PLAYER_STATE);
   if (menu.m_menuId == MENU_FIGHTER_SELECT || menu.m_menuId == MENU_LOBBY) {
-    SetState(local.m_state, state_field::kFighter, static_cast<uint32_t>(std::clamp<int32_t>(menu.m_selected, 0, 9)));
+    SetState(local.m_state, state_field::kFighter, NearestFighterChoice(menu.m_selected));
     SetState(local.m_state, state_field::kPlayer, m_net.m_localIndex);
     menu.m_stats[0] = local.m_wins;
     menu.m_stats[1] = local.m_losses;
@@ -269,12 +270,12 @@ void CGameObject::CarryOutMenuCommand() {
       ResetPlayers(*this);
       return;
     case MENUCMD_LADDER_FIGHTER: {
-      const int32_t fighter = std::clamp<int32_t>(menu.m_arg, 0, 9);
+      const uint32_t fighter = NearestFighterChoice(menu.m_arg);
       ResetPlayers(*this);
       g_menuBots = static_cast<uint8_t>(1 + (platform::Rand() & 1));
       g_menuMaxPlayers = static_cast<uint8_t>(g_menuBots + 1);
       // The ladder is hosted here: the local player is slot 0.
-      SetState(m_players[0].m_state, state_field::kFighter, static_cast<uint32_t>(fighter));
+      SetState(m_players[0].m_state, state_field::kFighter, fighter);
       menu.SetMenu(MENU_STORY);
       return;
     }
@@ -290,7 +291,7 @@ void CGameObject::CarryOutMenuCommand() {
       return;
     }
     case MENUCMD_LOBBY_FIGHTER:
-      SetState(local.m_state, state_field::kFighter, static_cast<uint32_t>(std::clamp<int32_t>(menu.m_arg, 0, 9)));
+      SetState(local.m_state, state_field::kFighter, NearestFighterChoice(menu.m_arg));
       ChooseFighter(*this);
       return;
     case MENUCMD_JOIN: {

@@ -8,6 +8,7 @@
 #include "platform/udp.h"
 #include "shell/error_message.h"
 #include "world/player_slot.h"
+#include "world/roster/fighter_ids.h"
 
 namespace {
 
@@ -276,8 +277,7 @@ void CQuorNet::ApplyPlayerStates(const PlayerState* states, uint32_t count, cons
     const uint32_t player = GetState(state, state_field::kPlayer);
     // A client speaks only for itself; the server never sends a client its own record.
     if (m_role == ROLE_SERVER ? player != static_cast<uint32_t>(from) : player == m_localIndex) continue;
-    // There are ten fighters: anything else is no choice yet.
-    if (GetState(state, state_field::kFighter) > 9) SetState(state, state_field::kReady, 0);
+    if (!IsFighterChoice(GetState(state, state_field::kFighter))) SetState(state, state_field::kReady, 0);
     m_slots[player].m_state = state;
     if (m_role == ROLE_CLIENT && m_playerCount <= player) m_playerCount = player + 1;
   }

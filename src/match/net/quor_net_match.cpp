@@ -4,13 +4,8 @@
 
 #include "match/net/quor_net.h"
 #include "platform/clock.h"
+#include "world/character.h"
 #include "world/player_slot.h"
-
-namespace {
-
-constexpr int32_t kNoFoodDropped = 666;
-
-}  // namespace
 
 int32_t CQuorNet::UpdateGame() {
   if (!m_slots) return 0;
@@ -158,7 +153,7 @@ void CQuorNet::AddSnapshotRecord(uint32_t player, int32_t droppedFood, int32_t x
   SetSnap(r, f::kEnergy, static_cast<uint32_t>(energy));
   SetSnap(r, f::kStatus, status);
   SetSnap(r, f::kFacing, facing);
-  SetSnap(r, f::kDrop, droppedFood == kNoFoodDropped ? NO_DROP : static_cast<uint32_t>(droppedFood));
+  SetSnap(r, f::kDrop, droppedFood == NO_DROPPED_FOOD ? NO_DROP : static_cast<uint32_t>(droppedFood));
   SetSnap(r, f::kLives, static_cast<uint32_t>(lives));
   SetSnap(r, f::kDropSide, dropSide);
   SetSnap(r, f::kDropNear, dropNear);

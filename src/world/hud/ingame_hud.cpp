@@ -7,6 +7,7 @@
 #include "shell/error_message.h"
 #include "world/character.h"
 #include "world/player_slot.h"
+#include "world/roster/fighter_roster.h"
 
 namespace {
 
@@ -14,12 +15,6 @@ constexpr const char* kBorderPicture = "images/interface/HUD_Border.bmp";
 constexpr const char* kHighlightPicture = "images/interface/HUD_Highlight.bmp";
 constexpr const char* kMeterPicture = "images/interface/meter.bmp";
 constexpr const char* kLifePicture = "images/interface/life.bmp";
-constexpr const char* kIconPictures[Ingame_HUD::kFighterIcons] = {
-    "images/characters/iKadrel.bmp",  "images/characters/iCommando.bmp", "images/characters/iElderTavin.bmp",
-    "images/characters/iValtrin.bmp", "images/characters/iMorrek.bmp",   "images/characters/iGrisholt.bmp",
-    "images/characters/iDrubble.bmp", "images/characters/iVessik.bmp",   "images/characters/iBelgrin.bmp",
-    "images/characters/iTorvik.bmp",
-};
 
 constexpr ColorARGB kHighlightColor = 0x7FFFFFFF;
 constexpr int32_t kMeterFull = 64;
@@ -55,7 +50,7 @@ Ingame_HUD::Ingame_HUD(uint8_t perRow) : m_perRow(perRow) {}
 void Ingame_HUD::LoadTextures(CTextureManager& textures) {
   m_borderTexture = textures.AddTexture(kBorderPicture);
   m_highlightTexture = textures.AddTexture(kHighlightPicture);
-  for (int i = 0; i < kFighterIcons; ++i) m_fighterIcons[i] = textures.AddTexture(kIconPictures[i]);
+  for (int i = 0; i < kFighterIcons; ++i) m_fighterIcons[i] = textures.AddTexture(IconPictureOf(kFighterRoster[i]));
   m_meterTexture = textures.AddTexture(kMeterPicture);
   m_lifeTexture = textures.AddTexture(kLifePicture);
 }
@@ -125,7 +120,8 @@ void Ingame_HUD::DrawPanel(SpriteBatch* sprite, const HUDEntry& entry, bool loca
   if (local) DrawSprite(sprite, TextureOf(m_highlightTexture), nullptr, kHighlightColor, x, y, 1.0f, 1.0f);
   DrawSprite(sprite, TextureOf(m_borderTexture), nullptr, m_color, x, y, 1.0f, 1.0f);
 
-  const int32_t icon = std::clamp(ch.m_kind - 100, 0, kFighterIcons - 1);
+  // A kind that is no fighter shows the nearest fighter's icon.
+  const int32_t icon = std::clamp(ch.m_kind - static_cast<int32_t>(kFirstFighterType), 0, kFighterIcons - 1);
   const Rect iconCell{0, 0, 128, 128};
   DrawSprite(sprite, TextureOf(m_fighterIcons[icon]), &iconCell,
              MakeColor(alpha, static_cast<uint32_t>(ch.m_tint[0]), static_cast<uint32_t>(ch.m_tint[1]),

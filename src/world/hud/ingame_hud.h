@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/gfx.h"
+#include "world/roster/fighter_ids.h"
 
 class CCharacter;
 class CTexture;
@@ -23,7 +24,7 @@ struct HUDEntry {
 // glide into their places and the bars glide toward the fighters' values.
 class Ingame_HUD {
  public:
-  static constexpr int kFighterIcons = 10;
+  static constexpr int kFighterIcons = kFighterTypeCount;
 
   explicit Ingame_HUD(uint8_t perRow);
 

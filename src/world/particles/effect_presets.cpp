@@ -21,18 +21,19 @@ enum class Aim : uint8_t {
 
 struct PresetRow {
   uint32_t preset;
-  uint32_t perTick;
+  uint32_t perTick;  // particles made per tick
   float maxSpeed;
-  float angleMin, angleMax;
+  float angleMin = 0.0f;
+  float angleMax = 0.0f;
   uint32_t particleLifetime;
   int32_t emitterLifetime;
-  uint32_t start[3];
+  uint32_t start[3];  // colour, r g b
   uint32_t end[3];
   float fade;
-  float scale;
-  float growth;
-  Spin spin;
-  Aim aim;
+  float scale = 1.0f;
+  float growth = 0.0f;
+  Spin spin = Spin::None;
+  Aim aim = Aim::Fixed;
   ParticleKind kind;
 };
 
@@ -40,28 +41,33 @@ constexpr int32_t kEndless = EMITTER_ENDLESS;
 
 // Presets 2, 3 and 4 have no row: they leave the parameters as they are.
 constexpr PresetRow kPresets[] = {
-    {EFFECT_FLAME, 2, 25, 0, 360, 25, kEndless, {255, 0, 0}, {255, 255, 0}, 0.375f, 1, 0, Spin::None, Aim::Fixed,
-     PARTICLE_FLAME},
-    {EFFECT_SMOKE, 1, 2, 0, 360, 50, kEndless, {64, 64, 64}, {199, 199, 199}, 0.75f, 1, 0.04f, Spin::Random,
-     Aim::Fixed, PARTICLE_SMOKE},
-    {EFFECT_BEAM, 2, 5, 0, 0, 50, kEndless, {0, 0, 255}, {255, 255, 255}, 0.5f, 1, 0, Spin::None, Aim::Fixed,
-     PARTICLE_BEAM},
-    {EFFECT_NOTE_BURST, 5, 10, 0, 360, 25, 2, {255, 255, 255}, {255, 255, 255}, 0.75f, 1, 0, Spin::None, Aim::Fixed,
-     PARTICLE_MUSIC_NOTE},
-    {EFFECT_BARF_BURST, 7, 10, 0, 360, 15, 3, {255, 255, 255}, {255, 255, 255}, 0.75f, 1, 0, Spin::None, Aim::Fixed,
-     PARTICLE_BARF},
-    {EFFECT_NOTES_RIGHT, 15, 20, 0, 0, 25, 3, {255, 255, 255}, {255, 255, 255}, 0.75f, 1, 0, Spin::None, Aim::Fixed,
-     PARTICLE_MUSIC_NOTE},
-    {EFFECT_NOTES_LEFT, 15, 20, 180, 180, 25, 3, {255, 255, 255}, {255, 255, 255}, 0.75f, 1, 0, Spin::None,
-     Aim::Fixed, PARTICLE_MUSIC_NOTE},
-    {EFFECT_BROWN_PUFF, 1, 5, 0, 180, 25, 3, {111, 97, 64}, {214, 214, 214}, 0.75f, 1, 0.02f, Spin::Random,
-     Aim::Fixed, PARTICLE_SMOKE},
-    {EFFECT_SMALL_FLAME, 2, 7, 0, 360, 25, 2, {255, 0, 0}, {255, 255, 0}, 0.75f, 1, 0, Spin::None, Aim::Fixed,
-     PARTICLE_FLAME},
-    {EFFECT_SNOW_BURST, 30, 10, 0, 360, 15, 3, {255, 255, 255}, {200, 255, 255}, 0.75f, 1, 0, Spin::None, Aim::Fixed,
-     PARTICLE_SNOW},
-    {EFFECT_SPARK_JET, 1, 20, 0, 0, 25, kEndless, {255, 255, 255}, {0, 0, 255}, 0.75f, 8, -0.32f, Spin::None,
-     Aim::AgainstDirection, PARTICLE_SPARK},
+    {.preset = EFFECT_FLAME, .perTick = 2, .maxSpeed = 25, .angleMax = 360, .particleLifetime = 25,
+     .emitterLifetime = kEndless, .start = {255, 0, 0}, .end = {255, 255, 0}, .fade = 0.375f, .kind = PARTICLE_FLAME},
+    {.preset = EFFECT_SMOKE, .perTick = 1, .maxSpeed = 2, .angleMax = 360, .particleLifetime = 50,
+     .emitterLifetime = kEndless, .start = {64, 64, 64}, .end = {199, 199, 199}, .fade = 0.75f, .growth = 0.04f,
+     .spin = Spin::Random, .kind = PARTICLE_SMOKE},
+    {.preset = EFFECT_BEAM, .perTick = 2, .maxSpeed = 5, .particleLifetime = 50, .emitterLifetime = kEndless,
+     .start = {0, 0, 255}, .end = {255, 255, 255}, .fade = 0.5f, .kind = PARTICLE_BEAM},
+    {.preset = EFFECT_NOTE_BURST, .perTick = 5, .maxSpeed = 10, .angleMax = 360, .particleLifetime = 25,
+     .emitterLifetime = 2, .start = {255, 255, 255}, .end = {255, 255, 255}, .fade = 0.75f,
+     .kind = PARTICLE_MUSIC_NOTE},
+    {.preset = EFFECT_BARF_BURST, .perTick = 7, .maxSpeed = 10, .angleMax = 360, .particleLifetime = 15,
+     .emitterLifetime = 3, .start = {255, 255, 255}, .end = {255, 255, 255}, .fade = 0.75f, .kind = PARTICLE_BARF},
+    {.preset = EFFECT_NOTES_RIGHT, .perTick = 15, .maxSpeed = 20, .particleLifetime = 25, .emitterLifetime = 3,
+     .start = {255, 255, 255}, .end = {255, 255, 255}, .fade = 0.75f, .kind = PARTICLE_MUSIC_NOTE},
+    {.preset = EFFECT_NOTES_LEFT, .perTick = 15, .maxSpeed = 20, .angleMin = 180, .angleMax = 180,
+     .particleLifetime = 25, .emitterLifetime = 3, .start = {255, 255, 255}, .end = {255, 255, 255}, .fade = 0.75f,
+     .kind = PARTICLE_MUSIC_NOTE},
+    {.preset = EFFECT_BROWN_PUFF, .perTick = 1, .maxSpeed = 5, .angleMax = 180, .particleLifetime = 25,
+     .emitterLifetime = 3, .start = {111, 97, 64}, .end = {214, 214, 214}, .fade = 0.75f, .growth = 0.02f,
+     .spin = Spin::Random, .kind = PARTICLE_SMOKE},
+    {.preset = EFFECT_SMALL_FLAME, .perTick = 2, .maxSpeed = 7, .angleMax = 360, .particleLifetime = 25,
+     .emitterLifetime = 2, .start = {255, 0, 0}, .end = {255, 255, 0}, .fade = 0.75f, .kind = PARTICLE_FLAME},
+    {.preset = EFFECT_SNOW_BURST, .perTick = 30, .maxSpeed = 10, .angleMax = 360, .particleLifetime = 15,
+     .emitterLifetime = 3, .start = {255, 255, 255}, .end = {200, 255, 255}, .fade = 0.75f, .kind = PARTICLE_SNOW},
+    {.preset = EFFECT_SPARK_JET, .perTick = 1, .maxSpeed = 20, .particleLifetime = 25, .emitterLifetime = kEndless,
+     .start = {255, 255, 255}, .end = {0, 0, 255}, .fade = 0.75f, .scale = 8, .growth = -0.32f,
+     .aim = Aim::AgainstDirection, .kind = PARTICLE_SPARK},
 };
 
 }  // namespace

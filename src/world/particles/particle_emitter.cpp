@@ -13,6 +13,9 @@
 #include "world/particles/particle_generator.h"
 #include "world/sprite.h"
 
+// Every particle kind has the name of its texture.
+static_assert(PARTICLE_BARF + 1 == NUM_PARTICLE_KINDS);
+
 namespace {
 
 // The unit direction of a new particle for an angle in degrees: 0 right, 90 up (screen y grows

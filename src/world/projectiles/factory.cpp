@@ -69,7 +69,7 @@ CSprite* CopyMasterProjectile(const ProjectileWorld& world, int32_t id) {
 
 CSprite* CreateProjectile(const ProjectileWorld& world, int32_t id, CSprite* owner, float x, float y, float vx,
                           float vy) {
-  if (!world.masters || world.masters->m_projectiles.size() < static_cast<std::size_t>(kProjectileKindCount)) {
+  if (!world.masters || world.masters->m_projectiles.size() < static_cast<std::size_t>(NUM_PROJECTILE_KINDS)) {
     throw MakeErrorMessage("Master List of Projectiles Not Yet Created");
   }
   CSprite* p = CopyMasterProjectile(world, id);
@@ -109,7 +109,7 @@ void FireProjectileBurst(CSprite* owner, float x, float y, int32_t angleFrom, in
   FireProjectileBurst(CurrentProjectileWorld(), owner, x, y, angleFrom, angleTo, n);
 }
 
-const ProjectileKindInfo kProjectileKinds[kProjectileKindCount] = {
+constexpr ProjectileKindInfo kProjectileKinds[NUM_PROJECTILE_KINDS] = {
     {LaunchAirwave, UpdateAirwave},
     {LaunchEnergywave, UpdateEnergywave},
     {LaunchBullet, UpdateBullet},
@@ -142,7 +142,7 @@ const ProjectileKindInfo kProjectileKinds[kProjectileKindCount] = {
 };
 
 const ProjectileKindInfo* ProjectileKindOf(int32_t id) {
-  const int32_t index = id - kFirstProjectileKind;
-  if (index < 0 || index >= kProjectileKindCount) return nullptr;
+  const int32_t index = id - FIRST_PROJECTILE_KIND;
+  if (index < 0 || index >= NUM_PROJECTILE_KINDS) return nullptr;
   return &kProjectileKinds[index];
 }

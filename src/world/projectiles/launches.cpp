@@ -24,20 +24,33 @@ struct Along {
   double pixels = 0.0;
   double ofWidth = 0.0;
 };
+constexpr Along OfWidth(double share) { return {0.0, share}; }
 
-constexpr int kKeepGravity = -1;
+// Whether the projectile falls, or keeps what its master says.
+enum Gravity { kNoGravity, kFalls, kKeepGravity };
 
-// Start point (x + right or left offset, y + dy + dh x H), the velocity facing right (mirrored in
-// x when facing left), the projectile's facing and z, and the gravity flag.
-Origin Place(CSprite& p, Along right, Along left, double dy, double dh, float vx, float vy, int gravity) {
+// Where and how a launch starts: the start point (x + right or left offset, y + dy + dh x H), the
+// velocity facing right (mirrored in x when facing left), and the gravity.
+struct Start {
+  Along right;
+  Along left;
+  double dy = 0.0;
+  double dh = 0.0;
+  float vx = 0.0f;
+  float vy = 0.0f;
+  Gravity gravity = kNoGravity;
+};
+
+// Places the projectile at its start, facing the owner's way at z 0.
+Origin Place(CSprite& p, const Start& s) {
   const Origin o = OriginOf(p);
-  const Along& a = o.left ? left : right;
+  const Along& a = o.left ? s.left : s.right;
   const double x = o.x + a.pixels + a.ofWidth * o.w;
-  const double y = o.y + dy + dh * o.h;
+  const double y = o.y + s.dy + s.dh * o.h;
   p.SetPosition(static_cast<float>(x), static_cast<float>(y), 0.0f);
-  p.SetVelocity(o.left ? -vx : vx, vy);
+  p.SetVelocity(o.left ? -s.vx : s.vx, s.vy);
   p.m_facing = o.left ? 1 : 0;
-  if (gravity != kKeepGravity) p.m_hasGravity = static_cast<uint8_t>(gravity);
+  if (s.gravity != kKeepGravity) p.m_hasGravity = s.gravity == kFalls ? 1 : 0;
   return o;
 }
 
@@ -69,27 +82,31 @@ int32_t Mod25(float v) { return TruncToInt32(v) % 25; }
 }  // namespace
 
 void LaunchAirwave(const ProjectileWorld& w, CSprite& p) {
-  Place(p, {80}, {-15}, 50, 0, 75, 0, 0);
+  Place(p, {.right = {80}, .left = {-15}, .dy = 50, .vx = 75, .gravity = kNoGravity});
   TrailSmokeAndFlame(w, p);
 }
 
 void LaunchEnergywave(const ProjectileWorld&, CSprite& p) {
-  Place(p, {-10}, {-10}, 0, 0.25, 0, -75, 0);
+  Place(p, {.right = {-10}, .left = {-10}, .dh = 0.25, .vy = -75, .gravity = kNoGravity});
   p.SetAnimationRange(0, 1);
 }
 
-void LaunchBullet(const ProjectileWorld&, CSprite& p) { Place(p, {66}, {10}, 49, 0, 50, 0, 0); }
+void LaunchBullet(const ProjectileWorld&, CSprite& p) {
+  Place(p, {.right = {66}, .left = {10}, .dy = 49, .vx = 50, .gravity = kNoGravity});
+}
 
-void LaunchGrenade(const ProjectileWorld&, CSprite& p) { Place(p, {50}, {35}, 35, 0, 50, -75, 1); }
+void LaunchGrenade(const ProjectileWorld&, CSprite& p) {
+  Place(p, {.right = {50}, .left = {35}, .dy = 35, .vx = 50, .vy = -75, .gravity = kFalls});
+}
 
 void LaunchMine(const ProjectileWorld&, CSprite& p) {
-  Place(p, {0, 0.5}, {0, 0.5}, 0, 0.8, 0, 15, 1);
+  Place(p, {.right = OfWidth(0.5), .left = OfWidth(0.5), .dh = 0.8, .vy = 15, .gravity = kFalls});
   p.SetLifetime(LIVES_FOR_EVER);
   p.SetAnimationRange(0, p.GetNumFrames() > 0 ? p.GetNumFrames() - 1 : 0);
 }
 
 void LaunchRocket(const ProjectileWorld& w, CSprite& p) {
-  const Origin o = Place(p, {75}, {-55}, 35, 0, 20, 0, 0);
+  const Origin o = Place(p, {.right = {75}, .left = {-55}, .dy = 35, .vx = 20, .gravity = kNoGravity});
   const uint32_t slot = GetFreeEmitterSlot(&p);
   const float x = o.left ? p.m_pos.x + 220.0f : p.m_pos.x;
   StartEffect(w, {EFFECT_SMOKE, EFFECT_FLAME}, x, p.m_pos.y + 30.0f, 0.0f, 0.0f, &p);
@@ -107,25 +124,31 @@ void LaunchShrapnel(const ProjectileWorld&, CSprite& p) {
   p.SetLifetime(6000);
 }
 
-void LaunchTacoDown(const ProjectileWorld&, CSprite& p) { Place(p, {0, 0.5}, {0, 0.5}, 0, 0.8, 5, 10, 1); }
+void LaunchTacoDown(const ProjectileWorld&, CSprite& p) {
+  Place(p, {.right = OfWidth(0.5), .left = OfWidth(0.5), .dh = 0.8, .vx = 5, .vy = 10, .gravity = kFalls});
+}
 
 void LaunchGoat(const ProjectileWorld&, CSprite& p) {
-  Place(p, {20}, {-20}, 30, 0, 25, 0, 1);
+  Place(p, {.right = {20}, .left = {-20}, .dy = 30, .vx = 25, .gravity = kFalls});
   p.SetAnimationRange(0, 1);
 }
 
 // Thrown backwards: away from where the owner faces.
-void LaunchTacoBack(const ProjectileWorld&, CSprite& p) { Place(p, {0, 0.5}, {0, 0.5}, 0, 0.5, -50, 0, 0); }
+void LaunchTacoBack(const ProjectileWorld&, CSprite& p) {
+  Place(p, {.right = OfWidth(0.5), .left = OfWidth(0.5), .dh = 0.5, .vx = -50, .gravity = kNoGravity});
+}
 
 void LaunchFireball(const ProjectileWorld& w, CSprite& p) {
-  Place(p, {50}, {-15}, 35, 0, 75, 0, 0);
+  Place(p, {.right = {50}, .left = {-15}, .dy = 35, .vx = 75, .gravity = kNoGravity});
   TrailSmokeAndFlame(w, p);
 }
 
-void LaunchIceblast(const ProjectileWorld&, CSprite& p) { Place(p, {50}, {-15}, 35, 0, 50, 0, 0); }
+void LaunchIceblast(const ProjectileWorld&, CSprite& p) {
+  Place(p, {.right = {50}, .left = {-15}, .dy = 35, .vx = 50, .gravity = kNoGravity});
+}
 
 void LaunchCross(const ProjectileWorld& w, CSprite& p) {
-  const Origin o = Place(p, {0, 0.5}, {0, 0.5}, 0, 0.5, 50, 0, 0);
+  const Origin o = Place(p, {.right = OfWidth(0.5), .left = OfWidth(0.5), .dh = 0.5, .vx = 50, .gravity = kNoGravity});
   p.m_rotation = 90.0f;
   const uint32_t slot = SparkJet(w, p);
   const double cw = p.m_cellWidth;
@@ -134,7 +157,8 @@ void LaunchCross(const ProjectileWorld& w, CSprite& p) {
 }
 
 void LaunchHolybeam(const ProjectileWorld& w, CSprite& p) {
-  const Origin o = Place(p, {0, 0.5}, {0, 0.5}, -20, 0, 75, 0, kKeepGravity);
+  const Origin o =
+      Place(p, {.right = OfWidth(0.5), .left = OfWidth(0.5), .dy = -20, .vx = 75, .gravity = kKeepGravity});
   const uint32_t slot = SparkJet(w, p);
   const double cw = p.m_cellWidth;
   const double ch = p.m_cellHeight;
@@ -143,21 +167,26 @@ void LaunchHolybeam(const ProjectileWorld& w, CSprite& p) {
 
 void LaunchSnowBoulderDown(const ProjectileWorld&, CSprite& p) { FromTheSky(p, 50.0f); }
 
-void LaunchStronggrenade(const ProjectileWorld&, CSprite& p) { Place(p, {50}, {35}, 35, 0, 50, -75, 1); }
+void LaunchStronggrenade(const ProjectileWorld&, CSprite& p) {
+  Place(p, {.right = {50}, .left = {35}, .dy = 35, .vx = 50, .vy = -75, .gravity = kFalls});
+}
 
-void LaunchTacoFwd(const ProjectileWorld&, CSprite& p) { Place(p, {0, 0.6}, {0, 0.13}, 0, 0.25, 30, 0, 0); }
+void LaunchTacoFwd(const ProjectileWorld&, CSprite& p) {
+  Place(p, {.right = OfWidth(0.6), .left = OfWidth(0.13), .dh = 0.25, .vx = 30, .gravity = kNoGravity});
+}
 
 void LaunchAcidwater(const ProjectileWorld& w, CSprite& p) {
-  Place(p, {50}, {-15}, 35, 0, 5, 0, 0);
+  Place(p, {.right = {50}, .left = {-15}, .dy = 35, .vx = 5, .gravity = kNoGravity});
   StartEffect(w, {EFFECT_SMOKE}, p.m_pos.x, p.m_pos.y, 0.0f, 0.0f, &p);
 }
 
 void LaunchTeddybearbomb(const ProjectileWorld&, CSprite& p) {
-  Place(p, {0, 0.6}, {0, -0.25}, 0, 0.25, 30, -30, 1);
+  Place(p, {.right = OfWidth(0.6), .left = OfWidth(-0.25), .dh = 0.25, .vx = 30, .vy = -30, .gravity = kFalls});
 }
 
 void LaunchExplosiveballoons(const ProjectileWorld&, CSprite& p) {
-  const Origin o = Place(p, {0, 0.6}, {0, -0.25}, 0, 0.3, 0, -5, 0);
+  const Origin o =
+      Place(p, {.right = OfWidth(0.6), .left = OfWidth(-0.25), .dh = 0.3, .vy = -5, .gravity = kNoGravity});
   const float px = p.m_pos.x;
   const float py = p.m_pos.y;
   const auto ox = static_cast<float>(o.x);
@@ -168,15 +197,17 @@ void LaunchExplosiveballoons(const ProjectileWorld&, CSprite& p) {
   p.m_phase[2] = ox != 0.0f ? static_cast<int32_t>(static_cast<uint32_t>(TruncToInt32(oy / ox)) * 4567u) : Mod25(oy);
 }
 
-void LaunchDummy(const ProjectileWorld&, CSprite& p) { Place(p, {0, 0.6}, {0, -0.25}, 0, 0, 7, -5, 1); }
+void LaunchDummy(const ProjectileWorld&, CSprite& p) {
+  Place(p, {.right = OfWidth(0.6), .left = OfWidth(-0.25), .vx = 7, .vy = -5, .gravity = kFalls});
+}
 
 void LaunchExplosiveball(const ProjectileWorld& w, CSprite& p) {
-  Place(p, {50}, {0}, 35, 0, 25, 35, 1);
+  Place(p, {.right = {50}, .left = {0}, .dy = 35, .vx = 25, .vy = 35, .gravity = kFalls});
   StartEffect(w, {EFFECT_NONE, EFFECT_FLAME}, p.m_pos.x, p.m_pos.y, 0.0f, 0.0f, &p);
 }
 
 void LaunchSnowBoulderFwd(const ProjectileWorld&, CSprite& p) {
-  Place(p, {0, 1.0}, {0, -0.5}, 0, 0, 50, 0, kKeepGravity);
+  Place(p, {.right = OfWidth(1.0), .left = OfWidth(-0.5), .vx = 50, .gravity = kKeepGravity});
 }
 
 void LaunchBlizzard(const ProjectileWorld&, CSprite& p) { FromTheSky(p, 65.0f); }

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 
+#include "world/names.h"
 #include "world/sprite.h"
 
 class CLevel;
@@ -15,11 +16,8 @@ enum class ProjectileKind : int32_t {
   Goat, TacoBack, Fireball, Iceblast, Cross, Holybeam, Spear, Scalpel, SnowBoulderDown, Stronggrenade,
   Beachball, TacoFwd, Acidwater, Teddybearbomb, Explosiveballoons, Dummy, Explosiveball, SnowBoulderFwd, Blizzard,
 };
-constexpr int32_t kFirstProjectileKind = 700;
-constexpr int32_t kProjectileKindCount = 29;
-constexpr int32_t ProjectileId(ProjectileKind kind) { return kFirstProjectileKind + static_cast<int32_t>(kind); }
-// A taco that came to rest is eaten as the taco food item.
-constexpr int32_t KIND_TACO_FOOD = 212;
+static_assert(static_cast<int32_t>(ProjectileKind::Blizzard) + 1 == NUM_PROJECTILE_KINDS);
+constexpr int32_t ProjectileId(ProjectileKind kind) { return FIRST_PROJECTILE_KIND + static_cast<int32_t>(kind); }
 
 // What projectiles touch of the running game: the masters they are copied from, the level whose
 // list they live in and whose characters and objects they hit, the physics, the particles, and
@@ -129,6 +127,6 @@ struct ProjectileKindInfo {
   LaunchFn launch;  // null: the master's position and velocity stay
   CSprite::Behavior behavior;
 };
-extern const ProjectileKindInfo kProjectileKinds[kProjectileKindCount];
+extern const ProjectileKindInfo kProjectileKinds[NUM_PROJECTILE_KINDS];
 // The row of an object kind; null outside 700 to 728.
 const ProjectileKindInfo* ProjectileKindOf(int32_t id);

@@ -21,7 +21,15 @@ enum class FighterType : uint32_t {
 constexpr uint32_t kFirstFighterType = 100;
 constexpr uint32_t kFighterTypeCount = 10;
 
-constexpr bool IsFighterType(uint32_t kind) { return kind - kFirstFighterType < kFighterTypeCount; }
+// A player's choice of fighter, as the menus and the player state carry it, counts from 0 for
+// the first type; any other value is no choice yet.
+constexpr bool IsFighterChoice(uint32_t choice) { return choice < kFighterTypeCount; }
+constexpr bool IsFighterType(uint32_t kind) { return IsFighterChoice(kind - kFirstFighterType); }
+// The nearest choice of a fighter to a menu's entry or argument.
+constexpr uint32_t NearestFighterChoice(int32_t value) {
+  if (value < 0) return 0;
+  return IsFighterChoice(static_cast<uint32_t>(value)) ? static_cast<uint32_t>(value) : kFighterTypeCount - 1;
+}
 constexpr uint32_t TypeId(FighterType type) { return static_cast<uint32_t>(type); }
 
 // The fighter's states; the id is the registration index. Ids 0 to 12 are the attack states and
@@ -54,5 +62,6 @@ enum class FighterState : int32_t {
 };
 
 constexpr int kFighterStateCount = 24;
+static_assert(static_cast<int>(FighterState::Aerial) + 1 == kFighterStateCount);
 
 constexpr int32_t StateId(FighterState state) { return static_cast<int32_t>(state); }

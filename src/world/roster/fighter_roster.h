@@ -1,12 +1,15 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
+#include "world/roster/fighter_frames.h"
 #include "world/roster/fighter_ids.h"
 
 // The roster: every fact that belongs to one fighter, in one row per fighter. The game (file
-// names, spawns, the result screen and its announcer), the move sets (their values, frames, title
-// and builder) and the data set generator (names, sheets, projectile lists) all read it here.
+// names, spawns, icons, the result screen and its announcer), the move sets (their values, frames,
+// title and builder), the match (frame sounds and timed specials), the computer players (how they
+// climb) and the data set generator (names, sheets, projectile lists) all read it here.
 
 class FighterStateMachine;
 class PlayerSlot;
@@ -36,22 +39,33 @@ struct FighterParams {
   bool hasAirFallBias = false;
   float airFallBias = 0.0f;
   uint32_t dodgeEndMs = 0;
-  uint32_t tauntMs[3] = {};
+  uint32_t tauntMs[3] = {1000, 500, 1000};
   AnimRange animRanges[kFighterStateCount] = {};
+};
+
+// How the fighter's computer player climbs to a higher node of its path: up held for frames +
+// r(spread) frames, then, for some, an attack of 5 + r(3) frames.
+struct PathJump {
+  uint32_t frames = 0;
+  uint32_t spread = 0;
+  bool attack = false;
 };
 
 struct FighterFacts {
   FighterType type;
-  const char* name;          // base name of the player, collision and sheet files
-  const char* displayName;   // the name the player data carries
-  const char* machineTitle;  // the name the fighter's state machine is initialised with
-  const char* winText;       // the result screen's headline
-  int32_t winSoundSlot;      // the announcer sound of the win (slots 3 to 12)
-  const char* winSoundFile;  // what that slot loads; two fighters may share a file
-  float spawnLift;           // raised this far above the usual spawn height
-  uint32_t projectileSlots;  // slots of the projectile list that the moves launch
+  const char* name = nullptr;          // base name of the player, collision, sheet and icon files
+  const char* displayName = nullptr;   // the name the player data carries
+  const char* machineTitle = nullptr;  // the name the fighter's state machine is initialised with
+  const char* winText = nullptr;       // the result screen's headline
+  int32_t winSoundSlot = 0;            // the announcer sound of the win (slots 3 on)
+  const char* winSoundFile = nullptr;  // what that slot loads; two fighters may share a file
+  float spawnLift = 0.0f;              // raised this far above the usual spawn height
+  uint32_t projectileSlots = 0;        // slots of the projectile list that the moves launch
   FighterParams moveSet;
-  FighterBuilder build;      // null while the fighter's move set is not in the game
+  FighterBuilder build = nullptr;
+  PathJump pathJump;
+  FrameSounds frameSounds;
+  TimedSpecials timedSpecials;
 };
 
 // Each builder lives with its fighter's move set in src/fighters/.
@@ -69,36 +83,14 @@ void BuildTorvikStateMachine(FighterStateMachine& machine, PlayerSlot* slot);
 namespace roster_detail {
 
 using S = FighterState;
+using namespace frame_cells;
 
 struct RangeEntry {
   FighterState state;
   AnimRange range;
 };
 
-// jump, dodge, walk clamp, walk push, air clamp, air push, fall bias (none when hasBias is false),
-// dodge end, taunt times; states not in `ranges` set no range.
-template <std::size_t N>
-constexpr FighterParams MakeParams(float jump, float dodge, float walkClamp, float walkPush, float airClamp,
-                                   float airPush, bool hasBias, float bias, uint32_t dodgeEnd, uint32_t taunt1,
-                                   uint32_t taunt2, uint32_t taunt3, const RangeEntry (&ranges)[N]) {
-  FighterParams p;
-  p.jumpImpulse = jump;
-  p.dodgeSpeed = dodge;
-  p.walkClampFactor = walkClamp;
-  p.walkPushFactor = walkPush;
-  p.airClampFactor = airClamp;
-  p.airPushFactor = airPush;
-  p.hasAirFallBias = hasBias;
-  p.airFallBias = bias;
-  p.dodgeEndMs = dodgeEnd;
-  p.tauntMs[0] = taunt1;
-  p.tauntMs[1] = taunt2;
-  p.tauntMs[2] = taunt3;
-  for (const RangeEntry& e : ranges) p.animRanges[StateId(e.state)] = e.range;
-  return p;
-}
-
-// A fighter's own frames replace entries of a layout.
+// The fighter's own frames replace entries of a layout; states not named keep theirs.
 template <std::size_t N>
 constexpr FighterParams WithRanges(FighterParams p, const RangeEntry (&ranges)[N]) {
   for (const RangeEntry& e : ranges) p.animRanges[StateId(e.state)] = e.range;
@@ -126,153 +118,288 @@ inline constexpr RangeEntry kCommonRanges[] = {
     {S::CrouchingForwardAttack, FrameRange(28, 29)},
 };
 
-// The common layout with the taunt times 1000, 500 and 1000 ms, or `taunt` for all three.
-constexpr FighterParams Common(float jump, float dodge, float walkClamp, float walkPush, float airClamp,
-                               float airPush, bool hasBias, float bias, uint32_t dodgeEnd, uint32_t taunt = 0) {
-  return MakeParams(jump, dodge, walkClamp, walkPush, airClamp, airPush, hasBias, bias, dodgeEnd,
-                    taunt ? taunt : 1000, taunt ? taunt : 500, taunt ? taunt : 1000, kCommonRanges);
+// The values on the common layout, then the fighter's own frames.
+template <std::size_t N>
+constexpr FighterParams Common(FighterParams p, const RangeEntry (&ranges)[N]) {
+  return WithRanges(WithRanges(p, kCommonRanges), ranges);
 }
+
+// The sounds of the common layout, up to frame 30.
+inline constexpr FrameSounds kCommonSounds =
+    WithSounds(FrameSounds{}, {{5, SoundB(32)}, {8, Sound(15)}, {9, kTaunt}, {10, kTaunt}, {11, Sound(23)},
+                               {13, SoundA(26)}, {14, Sound(29)}, {15, Sound(35)}, {17, SoundC(38)}, {20, Sound(41)},
+                               {22, Sound(44)}, {24, Sound(47)}, {26, Sound(50)}, {28, Sound(56)}, {30, Sound(59)}});
+
+// How the computer players climb: short hops or long climbs, some with an attack on top.
+constexpr PathJump kHop{.frames = 10, .spread = 3};
+constexpr PathJump kHopAttack{.frames = 5, .spread = 3, .attack = true};
+constexpr PathJump kClimb{.frames = 50, .spread = 15};
+constexpr PathJump kClimbAttack{.frames = 50, .spread = 15, .attack = true};
+
+// By type - 100.
+inline constexpr FighterFacts kRows[kFighterTypeCount] = {
+    {.type = FighterType::Kadrel,
+     .name = "Kadrel",
+     .displayName = "Kadrel",
+     .machineTitle = "Kadrel's State Machine",
+     .winText = "Kadrel Wins!",
+     .winSoundSlot = 11,
+     .winSoundFile = "sfx/kadrel wins.wav",
+     .projectileSlots = 2,
+     .moveSet = Common({.jumpImpulse = 110, .dodgeSpeed = 70, .walkClampFactor = 1 / 1.5f, .walkPushFactor = 0.2f,
+                        .airClampFactor = 1 / 1.7f, .airPushFactor = 1 / 3.0f, .dodgeEndMs = 420},
+                       {{S::AerialSpecialAttack, FrameRange(22, 23)},
+                        {S::SpecialAttack1, FrameRange(30, 31)},
+                        {S::SpecialAttack2, FrameRange(32, 33)},
+                        {S::SpecialAttack3, SingleFrame(34)},
+                        {S::BestSpecialAttack, FrameRange(35, 36)}}),
+     .build = BuildKadrelStateMachine,
+     .pathJump = kHop,
+     .frameSounds = WithSounds(kCommonSounds, {{32, Sound(62)}, {34, Sound(65)}, {35, Sound(71)}}),
+     .timedSpecials = MakeSpecials({{32, Launch(0)}, {23, Launch(1, 500)}})},
+    {.type = FighterType::Commando,
+     .name = "Commando",
+     .displayName = "Commando",
+     .machineTitle = "Dastrel's State Machine",
+     .winText = "Commando Wins!",
+     .winSoundSlot = 12,
+     .winSoundFile = "sfx/dastrel wins.wav",
+     .projectileSlots = 5,
+     .moveSet = Common({.jumpImpulse = 120, .dodgeSpeed = 74, .walkClampFactor = 1 / 1.5f, .walkPushFactor = 0.2f,
+                        .airClampFactor = 1 / 1.7f, .airPushFactor = 0.2f, .dodgeEndMs = 420},
+                       {{S::AerialSpecialAttack, SingleFrame(33)},
+                        {S::SpecialAttack1, FrameRange(30, 31)},
+                        {S::SpecialAttack2, SingleFrame(32)},
+                        {S::SpecialAttack3, SingleFrame(32)},
+                        {S::BestSpecialAttack, FrameRange(34, 35)}}),
+     .build = BuildCommandoStateMachine,
+     .pathJump = kHopAttack,
+     .frameSounds = WithSounds(kCommonSounds, {{32, Sound(62)}, {34, Sound(71)}}),
+     .timedSpecials = MakeSpecials({{31, Launch(0)}, {32, Launch(1)}, {33, Launch(3)}, {35, Launch(4)}})},
+    {.type = FighterType::ElderTavin,
+     .name = "ElderTavin",
+     .displayName = "Elder Tavin",
+     .machineTitle = "Elder Tavin's State Machine",
+     .winText = "Elder Tavin Wins!",
+     .winSoundSlot = 8,
+     .winSoundFile = "sfx/elder tavin wins.wav",
+     .projectileSlots = 0,
+     .moveSet = Common({.jumpImpulse = 115, .dodgeSpeed = 75, .walkClampFactor = 1 / 1.7f, .walkPushFactor = 0.2f,
+                        .airClampFactor = 1 / 1.9f, .airPushFactor = 1 / 7.0f, .dodgeEndMs = 420},
+                       {{S::AerialSpecialAttack, SingleFrame(36)},
+                        {S::SpecialAttack1, SingleFrame(30)},
+                        {S::SpecialAttack2, FrameRange(31, 33)},
+                        {S::SpecialAttack3, FrameRange(34, 35)},
+                        {S::BestSpecialAttack, FrameRange(37, 39)}}),
+     .build = BuildElderTavinStateMachine,
+     .pathJump = kClimb,
+     .frameSounds = WithSounds(kCommonSounds, {{31, Sound(62)}, {34, Sound(65)}, {36, Sound(53)}, {37, Sound(71)}}),
+     .timedSpecials = {}},
+    // A sheet of his own layout; he spawns 15 higher than the others.
+    {.type = FighterType::Valtrin,
+     .name = "Valtrin",
+     .displayName = "Valtrin",
+     .machineTitle = "Valtrin's State Machine",
+     .winText = "Valtrin Wins!",
+     .winSoundSlot = 3,
+     .winSoundFile = "sfx/valtrin 27 wins.wav",
+     .spawnLift = 15.0f,
+     .projectileSlots = 1,
+     .moveSet = WithRanges({.jumpImpulse = 160, .dodgeSpeed = 67, .walkClampFactor = 1 / 1.5f, .walkPushFactor = 0.2f,
+                            .airClampFactor = 1.0f, .airPushFactor = 0.2f, .hasAirFallBias = true, .airFallBias = 1.0f,
+                            .dodgeEndMs = 420},
+                           {{S::Stand, SingleFrame(0)},
+                            {S::Walk, FrameRange(1, 3)},
+                            {S::Aerial, SingleFrame(6)},
+                            {S::Parry, SingleFrame(7)},
+                            {S::Crouch, SingleFrame(26)},
+                            {S::Dodge, SingleFrame(8)},
+                            {S::Taunt, FrameRange(13, 14)},
+                            {S::Damaged, FrameRange(20, 21)},
+                            {S::Dead, SingleFrame(9)},
+                            {S::Frozen, SingleFrame(10)},
+                            {S::NormalStandAttack, FrameRange(11, 12)},
+                            {S::StrongStandAttack, FrameRange(27, 29)},
+                            {S::NormalUpAttack, FrameRange(4, 5)},
+                            {S::AerialUpAttack, FrameRange(4, 5)},
+                            {S::AerialDownAttack, SingleFrame(22)},
+                            {S::AerialForwardAttack, SingleFrame(15)},
+                            {S::CrouchingForwardAttack, FrameRange(16, 17)},
+                            {S::AerialSpecialAttack, kNoFrames},
+                            {S::SpecialAttack1, FrameRange(27, 29)},
+                            {S::SpecialAttack2, FrameRange(18, 19)},
+                            {S::SpecialAttack3, FrameRange(23, 25)},
+                            {S::BestSpecialAttack, SingleFrame(30)}}),
+     .build = BuildValtrinStateMachine,
+     .pathJump = kHopAttack,
+     .frameSounds = WithSounds(FrameSounds{}, {{4, Sound(44)},
+                                               {6, SoundB(32)},
+                                               {8, Sound(15)},
+                                               {9, SoundA(26)},
+                                               {11, Sound(35)},
+                                               {13, kTaunt},
+                                               {14, kTaunt},
+                                               {15, Sound(50)},
+                                               {16, Sound(56)},
+                                               {18, Sound(62)},
+                                               {20, Sound(23)},
+                                               {22, Sound(47)},
+                                               {23, Sound(65)},
+                                               {27, SoundC(38)},
+                                               {30, Sound(71)},
+                                               {36, Sound(68)}}),
+     .timedSpecials = MakeSpecials({{19, Launch(0)}, {30, Special(SpecialAction::ShrapnelRing)}})},
+    // Morrek's win sound is Vessik's file, loaded a second time.
+    {.type = FighterType::Morrek,
+     .name = "Morrek",
+     .displayName = "Morrek",
+     .machineTitle = "Morrek's State Machine",
+     .winText = "Morrek Wins!",
+     .winSoundSlot = 6,
+     .winSoundFile = "sfx/vessik wins.wav",
+     .projectileSlots = 2,
+     .moveSet = Common({.jumpImpulse = 105, .dodgeSpeed = 75, .walkClampFactor = 1 / 1.5f, .walkPushFactor = 0.2f,
+                        .airClampFactor = 1 / 1.9f, .airPushFactor = 1 / 3.3f, .hasAirFallBias = true,
+                        .airFallBias = -0.8f, .dodgeEndMs = 600},
+                       {{S::AerialSpecialAttack, FrameRange(36, 37)},
+                        {S::SpecialAttack1, FrameRange(30, 31)},
+                        {S::SpecialAttack2, FrameRange(32, 33)},
+                        {S::SpecialAttack3, FrameRange(34, 35)},
+                        {S::BestSpecialAttack, FrameRange(38, 39)}}),
+     .build = BuildMorrekStateMachine,
+     .pathJump = kClimbAttack,
+     .frameSounds = WithSounds(kCommonSounds, {{32, Sound(62)}, {34, Sound(65)}, {36, Sound(53)}, {38, Sound(71)}}),
+     .timedSpecials = MakeSpecials({{30, Launch(0)}, {33, Launch(1)}})},
+    {.type = FighterType::Grisholt,
+     .name = "Grisholt",
+     .displayName = "Grisholt",
+     .machineTitle = "Gris Holt's State Machine",
+     .winText = "Gris Holt Wins!",
+     .winSoundSlot = 10,
+     .winSoundFile = "sfx/gris holt wins.wav",
+     .projectileSlots = 2,
+     .moveSet = Common({.jumpImpulse = 110, .dodgeSpeed = 69, .walkClampFactor = 1 / 1.5f, .walkPushFactor = 0.2f,
+                        .airClampFactor = 1 / 1.7f, .airPushFactor = 1 / 3.0f, .dodgeEndMs = 420},
+                       {{S::AerialSpecialAttack, FrameRange(35, 36)},
+                        {S::SpecialAttack1, FrameRange(30, 31)},
+                        {S::SpecialAttack2, FrameRange(32, 34)},
+                        {S::SpecialAttack3, SingleFrame(37)},
+                        {S::BestSpecialAttack, SingleFrame(38)}}),
+     .build = BuildGrisholtStateMachine,
+     .pathJump = kClimb,
+     .frameSounds = WithSounds(kCommonSounds, {{32, Sound(62)}, {37, Sound(65)}, {38, Sound(71)}}),
+     .timedSpecials = MakeSpecials({{36, Launch(0)}, {38, Launch(1)}})},
+    {.type = FighterType::Drubble,
+     .name = "Drubble",
+     .displayName = "Drubble",
+     .machineTitle = "Drubble's State Machine",
+     .winText = "Drubble Wins!",
+     .winSoundSlot = 9,
+     .winSoundFile = "sfx/drubble wins.wav",
+     .projectileSlots = 3,
+     .moveSet = Common({.jumpImpulse = 110, .dodgeSpeed = 69, .walkClampFactor = 1 / 2.1f, .walkPushFactor = 0.2f,
+                        .airClampFactor = 1 / 1.4f, .airPushFactor = 1 / 5.5f, .dodgeEndMs = 400},
+                       {{S::AerialDownAttack, SingleFrame(24)},
+                        {S::AerialForwardAttack, SingleFrame(25)},
+                        {S::CrouchingForwardAttack, FrameRange(26, 27)},
+                        {S::AerialSpecialAttack, SingleFrame(29)},
+                        {S::SpecialAttack1, FrameRange(28, 29)},
+                        {S::SpecialAttack2, FrameRange(30, 31)},
+                        {S::SpecialAttack3, SingleFrame(13)},
+                        {S::BestSpecialAttack, FrameRange(32, 33)}}),
+     .build = BuildDrubbleStateMachine,
+     .pathJump = kHop,
+     .frameSounds = WithSounds(kCommonSounds, {{31, Sound(62)}, {34, Sound(65)}, {36, Sound(68)}, {37, Sound(71)}}),
+     .timedSpecials = MakeSpecials({{31, Launch(1)}, {29, Launch(2)}, {28, Launch(0)}})},
+    {.type = FighterType::Vessik,
+     .name = "Vessik",
+     .displayName = "Vessik",
+     .machineTitle = "Vessik's State Machine",
+     .winText = "Vessik Wins!",
+     .winSoundSlot = 5,
+     .winSoundFile = "sfx/vessik wins.wav",
+     .projectileSlots = 5,
+     .moveSet = Common({.jumpImpulse = 120, .dodgeSpeed = 77, .walkClampFactor = 1 / 1.7f, .walkPushFactor = 0.2f,
+                        .airClampFactor = 1 / 1.9f, .airPushFactor = 0.2f, .dodgeEndMs = 250},
+                       {{S::AerialSpecialAttack, FrameRange(34, 35)},
+                        {S::SpecialAttack1, SingleFrame(30)},
+                        {S::SpecialAttack2, FrameRange(31, 33)},
+                        {S::SpecialAttack3, SingleFrame(36)},
+                        {S::BestSpecialAttack, FrameRange(37, 39)}}),
+     .build = BuildVessikStateMachine,
+     .pathJump = kHopAttack,
+     .frameSounds = WithSounds(kCommonSounds, {{31, Sound(62)}, {36, Sound(65)}, {37, Sound(71)}}),
+     .timedSpecials = MakeSpecials({{30, Launch(0)},
+                                    {33, Launch(1)},
+                                    {36, Launch(2)},
+                                    {34, Launch(3)},
+                                    {39, Special(SpecialAction::BallBurstOr, 4)}})},
+    // The shortest sheet: his own sounds from frame 26, none on 30.
+    {.type = FighterType::Belgrin,
+     .name = "Belgrin",
+     .displayName = "Belgrin",
+     .machineTitle = "Belgrin's State Machine",
+     .winText = "Belgrin Wins!",
+     .winSoundSlot = 4,
+     .winSoundFile = "sfx/belg wins.wav",
+     .projectileSlots = 3,
+     .moveSet = Common({.jumpImpulse = 110, .dodgeSpeed = 71, .walkClampFactor = 1 / 1.7f, .walkPushFactor = 1 / 3.0f,
+                        .airClampFactor = 1 / 1.5f, .airPushFactor = 1 / 3.0f, .dodgeEndMs = 420},
+                       {{S::Walk, FrameRange(2, 5)},
+                        {S::Aerial, SingleFrame(6)},
+                        {S::Parry, SingleFrame(24)},
+                        {S::Taunt, SingleFrame(9)},
+                        {S::Damaged, FrameRange(10, 11)},
+                        {S::Dead, SingleFrame(32)},
+                        {S::Frozen, kNoFrames},
+                        {S::NormalStandAttack, FrameRange(12, 13)},
+                        {S::StrongStandAttack, FrameRange(18, 19)},
+                        {S::NormalUpAttack, FrameRange(30, 31)},
+                        {S::AerialDownAttack, FrameRange(20, 21)},
+                        {S::AerialForwardAttack, FrameRange(16, 17)},
+                        {S::CrouchingForwardAttack, FrameRange(14, 15)},
+                        {S::AerialSpecialAttack, SingleFrame(25)},
+                        {S::SpecialAttack1, SingleFrame(28)},
+                        {S::SpecialAttack2, SingleFrame(27)},
+                        {S::SpecialAttack3, SingleFrame(26)},
+                        {S::BestSpecialAttack, SingleFrame(29)}}),
+     .build = BuildBelgrinStateMachine,
+     .pathJump = kClimbAttack,
+     .frameSounds = WithSounds(kCommonSounds,
+                               {{26, Sound(65)}, {27, Sound(62)}, {28, Sound(59)}, {29, Sound(71)}, {30, kSilent}}),
+     .timedSpecials = MakeSpecials({{28, Special(SpecialAction::SnowFromCorner)},
+                                    {27, Launch(0)},
+                                    {26, Launch(1)},
+                                    {29, Special(SpecialAction::ProjectileRow, 2)},
+                                    {25, Special(SpecialAction::SnowFromCentre)}})},
+    // His taunts last 6000 ms each.
+    {.type = FighterType::Torvik,
+     .name = "Torvik",
+     .displayName = "Torvik",
+     .machineTitle = "Torvik's State Machine",
+     .winText = "Torvik Wins!",
+     .winSoundSlot = 7,
+     .winSoundFile = "sfx/torvik wins.wav",
+     .projectileSlots = 0,
+     .moveSet = Common({.jumpImpulse = 108, .dodgeSpeed = 72, .walkClampFactor = 1 / 1.5f, .walkPushFactor = 0.2f,
+                        .airClampFactor = 1 / 1.9f, .airPushFactor = 1 / 7.0f, .dodgeEndMs = 420,
+                        .tauntMs = {6000, 6000, 6000}},
+                       {{S::AerialSpecialAttack, SingleFrame(36)},
+                        {S::SpecialAttack1, SingleFrame(30)},
+                        {S::SpecialAttack2, FrameRange(31, 33)},
+                        {S::SpecialAttack3, FrameRange(34, 35)},
+                        {S::BestSpecialAttack, FrameRange(38, 40)}}),
+     .build = BuildTorvikStateMachine,
+     .pathJump = kHop,
+     .frameSounds = WithSounds(kCommonSounds, {{31, Sound(62)}, {34, Sound(65)}, {37, Sound(71)}}),
+     .timedSpecials = MakeSpecials({{30, Special(SpecialAction::NoteBurst)},
+                                    {31, Special(SpecialAction::BarfBurst)},
+                                    {39, Special(SpecialAction::NoteStreams)}})},
+};
 
 }  // namespace roster_detail
 
-// By type - 100.
-inline constexpr FighterFacts kFighterRoster[kFighterTypeCount] = {
-    {FighterType::Kadrel, "Kadrel", "Kadrel", "Kadrel's State Machine", "Kadrel Wins!", 11, "sfx/kadrel wins.wav",
-     0.0f, 2,
-     roster_detail::WithRanges(roster_detail::Common(110, 70, 1 / 1.5f, 0.2f, 1 / 1.7f, 1 / 3.0f, false, 0, 420),
-                               {{FighterState::AerialSpecialAttack, FrameRange(22, 23)},
-                                {FighterState::SpecialAttack1, FrameRange(30, 31)},
-                                {FighterState::SpecialAttack2, FrameRange(32, 33)},
-                                {FighterState::SpecialAttack3, SingleFrame(34)},
-                                {FighterState::BestSpecialAttack, FrameRange(35, 36)}}),
-     BuildKadrelStateMachine},
-    {FighterType::Commando, "Commando", "Commando", "Dastrel's State Machine", "Commando Wins!", 12,
-     "sfx/dastrel wins.wav", 0.0f, 5,
-     roster_detail::WithRanges(roster_detail::Common(120, 74, 1 / 1.5f, 0.2f, 1 / 1.7f, 0.2f, false, 0, 420),
-                               {{FighterState::AerialSpecialAttack, SingleFrame(33)},
-                                {FighterState::SpecialAttack1, FrameRange(30, 31)},
-                                {FighterState::SpecialAttack2, SingleFrame(32)},
-                                {FighterState::SpecialAttack3, SingleFrame(32)},
-                                {FighterState::BestSpecialAttack, FrameRange(34, 35)}}),
-     BuildCommandoStateMachine},
-    {FighterType::ElderTavin, "ElderTavin", "Elder Tavin", "Elder Tavin's State Machine", "Elder Tavin Wins!", 8,
-     "sfx/elder tavin wins.wav", 0.0f, 0,
-     roster_detail::WithRanges(roster_detail::Common(115, 75, 1 / 1.7f, 0.2f, 1 / 1.9f, 1 / 7.0f, false, 0, 420),
-                               {{FighterState::AerialSpecialAttack, SingleFrame(36)},
-                                {FighterState::SpecialAttack1, SingleFrame(30)},
-                                {FighterState::SpecialAttack2, FrameRange(31, 33)},
-                                {FighterState::SpecialAttack3, FrameRange(34, 35)},
-                                {FighterState::BestSpecialAttack, FrameRange(37, 39)}}),
-     BuildElderTavinStateMachine},
-    // A sheet of his own layout; he spawns 15 higher than the others.
-    {FighterType::Valtrin, "Valtrin", "Valtrin", "Valtrin's State Machine", "Valtrin Wins!", 3,
-     "sfx/valtrin 27 wins.wav", 15.0f, 1,
-     roster_detail::MakeParams(160, 67, 1 / 1.5f, 0.2f, 1.0f, 0.2f, true, 1.0f, 420, 1000, 500, 1000,
-                               {{FighterState::Stand, SingleFrame(0)},
-                                {FighterState::Walk, FrameRange(1, 3)},
-                                {FighterState::Aerial, SingleFrame(6)},
-                                {FighterState::Parry, SingleFrame(7)},
-                                {FighterState::Crouch, SingleFrame(26)},
-                                {FighterState::Dodge, SingleFrame(8)},
-                                {FighterState::Taunt, FrameRange(13, 14)},
-                                {FighterState::Damaged, FrameRange(20, 21)},
-                                {FighterState::Dead, SingleFrame(9)},
-                                {FighterState::Frozen, SingleFrame(10)},
-                                {FighterState::NormalStandAttack, FrameRange(11, 12)},
-                                {FighterState::StrongStandAttack, FrameRange(27, 29)},
-                                {FighterState::NormalUpAttack, FrameRange(4, 5)},
-                                {FighterState::AerialUpAttack, FrameRange(4, 5)},
-                                {FighterState::AerialDownAttack, SingleFrame(22)},
-                                {FighterState::AerialForwardAttack, SingleFrame(15)},
-                                {FighterState::CrouchingForwardAttack, FrameRange(16, 17)},
-                                {FighterState::AerialSpecialAttack, kNoFrames},
-                                {FighterState::SpecialAttack1, FrameRange(27, 29)},
-                                {FighterState::SpecialAttack2, FrameRange(18, 19)},
-                                {FighterState::SpecialAttack3, FrameRange(23, 25)},
-                                {FighterState::BestSpecialAttack, SingleFrame(30)}}),
-     BuildValtrinStateMachine},
-    // Morrek's win sound is Vessik's file, loaded a second time.
-    {FighterType::Morrek, "Morrek", "Morrek", "Morrek's State Machine", "Morrek Wins!", 6, "sfx/vessik wins.wav",
-     0.0f, 2,
-     roster_detail::WithRanges(roster_detail::Common(105, 75, 1 / 1.5f, 0.2f, 1 / 1.9f, 1 / 3.3f, true, -0.8f, 600),
-                               {{FighterState::AerialSpecialAttack, FrameRange(36, 37)},
-                                {FighterState::SpecialAttack1, FrameRange(30, 31)},
-                                {FighterState::SpecialAttack2, FrameRange(32, 33)},
-                                {FighterState::SpecialAttack3, FrameRange(34, 35)},
-                                {FighterState::BestSpecialAttack, FrameRange(38, 39)}}),
-     BuildMorrekStateMachine},
-    {FighterType::Grisholt, "Grisholt", "Grisholt", "Gris Holt's State Machine", "Gris Holt Wins!", 10,
-     "sfx/gris holt wins.wav", 0.0f, 2,
-     roster_detail::WithRanges(roster_detail::Common(110, 69, 1 / 1.5f, 0.2f, 1 / 1.7f, 1 / 3.0f, false, 0, 420),
-                               {{FighterState::AerialSpecialAttack, FrameRange(35, 36)},
-                                {FighterState::SpecialAttack1, FrameRange(30, 31)},
-                                {FighterState::SpecialAttack2, FrameRange(32, 34)},
-                                {FighterState::SpecialAttack3, SingleFrame(37)},
-                                {FighterState::BestSpecialAttack, SingleFrame(38)}}),
-     BuildGrisholtStateMachine},
-    {FighterType::Drubble, "Drubble", "Drubble", "Drubble's State Machine", "Drubble Wins!", 9,
-     "sfx/drubble wins.wav", 0.0f, 3,
-     roster_detail::WithRanges(roster_detail::Common(110, 69, 1 / 2.1f, 0.2f, 1 / 1.4f, 1 / 5.5f, false, 0, 400),
-                               {{FighterState::AerialDownAttack, SingleFrame(24)},
-                                {FighterState::AerialForwardAttack, SingleFrame(25)},
-                                {FighterState::CrouchingForwardAttack, FrameRange(26, 27)},
-                                {FighterState::AerialSpecialAttack, SingleFrame(29)},
-                                {FighterState::SpecialAttack1, FrameRange(28, 29)},
-                                {FighterState::SpecialAttack2, FrameRange(30, 31)},
-                                {FighterState::SpecialAttack3, SingleFrame(13)},
-                                {FighterState::BestSpecialAttack, FrameRange(32, 33)}}),
-     BuildDrubbleStateMachine},
-    {FighterType::Vessik, "Vessik", "Vessik", "Vessik's State Machine", "Vessik Wins!", 5, "sfx/vessik wins.wav",
-     0.0f, 5,
-     roster_detail::WithRanges(roster_detail::Common(120, 77, 1 / 1.7f, 0.2f, 1 / 1.9f, 0.2f, false, 0, 250),
-                               {{FighterState::AerialSpecialAttack, FrameRange(34, 35)},
-                                {FighterState::SpecialAttack1, SingleFrame(30)},
-                                {FighterState::SpecialAttack2, FrameRange(31, 33)},
-                                {FighterState::SpecialAttack3, SingleFrame(36)},
-                                {FighterState::BestSpecialAttack, FrameRange(37, 39)}}),
-     BuildVessikStateMachine},
-    {FighterType::Belgrin, "Belgrin", "Belgrin", "Belgrin's State Machine", "Belgrin Wins!", 4,
-     "sfx/belg wins.wav", 0.0f, 3,
-     roster_detail::WithRanges(
-         roster_detail::Common(110, 71, 1 / 1.7f, 1 / 3.0f, 1 / 1.5f, 1 / 3.0f, false, 0, 420),
-         {{FighterState::Walk, FrameRange(2, 5)},
-          {FighterState::Aerial, SingleFrame(6)},
-          {FighterState::Parry, SingleFrame(24)},
-          {FighterState::Taunt, SingleFrame(9)},
-          {FighterState::Damaged, FrameRange(10, 11)},
-          {FighterState::Dead, SingleFrame(32)},
-          {FighterState::Frozen, kNoFrames},
-          {FighterState::NormalStandAttack, FrameRange(12, 13)},
-          {FighterState::StrongStandAttack, FrameRange(18, 19)},
-          {FighterState::NormalUpAttack, FrameRange(30, 31)},
-          {FighterState::AerialDownAttack, FrameRange(20, 21)},
-          {FighterState::AerialForwardAttack, FrameRange(16, 17)},
-          {FighterState::CrouchingForwardAttack, FrameRange(14, 15)},
-          {FighterState::AerialSpecialAttack, SingleFrame(25)},
-          {FighterState::SpecialAttack1, SingleFrame(28)},
-          {FighterState::SpecialAttack2, SingleFrame(27)},
-          {FighterState::SpecialAttack3, SingleFrame(26)},
-          {FighterState::BestSpecialAttack, SingleFrame(29)}}),
-     BuildBelgrinStateMachine},
-    {FighterType::Torvik, "Torvik", "Torvik", "Torvik's State Machine", "Torvik Wins!", 7, "sfx/torvik wins.wav",
-     0.0f, 0,
-     roster_detail::WithRanges(
-         roster_detail::Common(108, 72, 1 / 1.5f, 0.2f, 1 / 1.9f, 1 / 7.0f, false, 0, 420, 6000),
-         {{FighterState::AerialSpecialAttack, SingleFrame(36)},
-          {FighterState::SpecialAttack1, SingleFrame(30)},
-          {FighterState::SpecialAttack2, FrameRange(31, 33)},
-          {FighterState::SpecialAttack3, FrameRange(34, 35)},
-          {FighterState::BestSpecialAttack, FrameRange(38, 40)}}),
-     BuildTorvikStateMachine},
-};
-
-constexpr bool RosterInTypeOrder() {
-  for (uint32_t i = 0; i < kFighterTypeCount; ++i) {
-    if (TypeId(kFighterRoster[i].type) != kFirstFighterType + i) return false;
-  }
-  return true;
-}
-static_assert(RosterInTypeOrder());
+inline constexpr const auto& kFighterRoster = roster_detail::kRows;
 
 constexpr const FighterFacts& FactsOf(FighterType type) { return kFighterRoster[TypeId(type) - kFirstFighterType]; }
 // Null for a kind that is no fighter.
@@ -280,7 +407,14 @@ constexpr const FighterFacts* FindFighter(uint32_t kind) {
   return IsFighterType(kind) ? &kFighterRoster[kind - kFirstFighterType] : nullptr;
 }
 
-constexpr const FighterParams& ParamsOf(uint32_t fighterType) { return kFighterRoster[fighterType - kFirstFighterType].moveSet; }
+constexpr const FighterParams& ParamsOf(uint32_t fighterType) {
+  return kFighterRoster[fighterType - kFirstFighterType].moveSet;
+}
+
+// The icon of the fighter select screens and the head-up display.
+inline std::string IconPictureOf(const FighterFacts& fighter) {
+  return std::string("images/characters/i") + fighter.name + ".bmp";
+}
 
 // The number of sheet frames a fighter's moves show: one past the highest frame of any of its
 // states. 0 for a kind that is no fighter.
@@ -295,23 +429,72 @@ constexpr uint32_t MoveSetFrameCount(uint32_t fighterType) {
   return count;
 }
 
-// The announcer's sounds the game loads at start-up, by slot: three lines, then the fighters' win
-// sounds at the slots their rows name.
-constexpr int kAnnouncerSoundSlots = 13;
+// The announcer's sounds the game loads at start-up, by slot: three lines, then one win sound per
+// fighter at the slot its row names.
+constexpr int kAnnouncerLineCount = 3;
+constexpr int kAnnouncerSoundSlots = kAnnouncerLineCount + static_cast<int>(kFighterTypeCount);
 constexpr const char* AnnouncerSoundFile(int slot) {
-  constexpr const char* kLines[3] = {"sfx/announcer - fight.wav", "sfx/announcer - you lose.wav",
-                                     "sfx/announcer - you win.wav"};
-  if (slot >= 0 && slot < 3) return kLines[slot];
+  constexpr const char* kLines[kAnnouncerLineCount] = {"sfx/announcer - fight.wav", "sfx/announcer - you lose.wav",
+                                                       "sfx/announcer - you win.wav"};
+  if (slot >= 0 && slot < kAnnouncerLineCount) return kLines[slot];
   for (const FighterFacts& fighter : kFighterRoster) {
     if (fighter.winSoundSlot == slot) return fighter.winSoundFile;
   }
   return nullptr;
 }
 
+namespace roster_detail {
+
+constexpr bool InTypeOrder() {
+  for (uint32_t i = 0; i < kFighterTypeCount; ++i) {
+    if (TypeId(kRows[i].type) != kFirstFighterType + i) return false;
+  }
+  return true;
+}
+
+// With one slot per fighter, every slot named means every fighter has a slot of its own.
 constexpr bool EveryAnnouncerSlotNamed() {
   for (int slot = 0; slot < kAnnouncerSoundSlots; ++slot) {
     if (!AnnouncerSoundFile(slot)) return false;
   }
   return true;
 }
-static_assert(EveryAnnouncerSlotNamed());
+
+constexpr bool HasNames(const FighterFacts& f) {
+  return f.name && f.displayName && f.machineTitle && f.winText && f.winSoundFile;
+}
+
+// A computer player that climbs holds up at least a frame, and draws its spread from a range.
+constexpr bool Climbs(const FighterFacts& f) { return f.pathJump.frames > 0 && f.pathJump.spread > 0; }
+
+constexpr bool HasFrameSounds(const FighterFacts& f) {
+  for (const FrameSoundCell& cell : f.frameSounds.cells) {
+    if (cell.slot != 0 || cell.gate == SoundGate::Taunt) return true;
+  }
+  return false;
+}
+
+// Every special launches from a slot of the fighter's projectile list.
+constexpr bool SpecialsInItsSlots(const FighterFacts& f) {
+  for (const TimedSpecial& special : f.timedSpecials.cells) {
+    const bool launches = special.action == SpecialAction::Launch || special.action == SpecialAction::BallBurstOr ||
+                          special.action == SpecialAction::ProjectileRow;
+    if (launches && special.slot >= f.projectileSlots) return false;
+  }
+  return true;
+}
+
+constexpr bool EveryRowComplete() {
+  for (const FighterFacts& f : kRows) {
+    if (!HasNames(f) || !f.build || !Climbs(f) || !HasFrameSounds(f) || !SpecialsInItsSlots(f)) return false;
+    if (!f.moveSet.animRanges[StateId(FighterState::Stand)].set) return false;
+    if (MoveSetFrameCount(TypeId(f.type)) > kEventFrames) return false;
+  }
+  return true;
+}
+
+}  // namespace roster_detail
+
+static_assert(roster_detail::InTypeOrder());
+static_assert(roster_detail::EveryAnnouncerSlotNamed());
+static_assert(roster_detail::EveryRowComplete());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench_match.h"
+#include "fighters/ai/ai.h"
 #include "fighters/ai/path_finding.h"
 #include "platform/random.h"
 #include "world/fileio/fileio_ldf.h"
@@ -98,6 +99,7 @@ void BM_ComputerPlayersMatch(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     platform::SeedRand(++seed);
+    CAI::s_retargetTimer = 0;
     bench::BenchMatch match("computer players match", map, kEightComputerPlayers);
     CGameObject& game = match.Game();
     for (uint32_t i = 0; i < match.Players(); ++i) game.m_players[i].m_character->m_lives = kLives;

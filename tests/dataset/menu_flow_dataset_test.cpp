@@ -80,6 +80,15 @@ class MenuFlow : public ::testing::Test {
   std::string LevelName(int map) {
     return CFileioLDF("datafiles/ldf/Map" + std::to_string(map) + ".ldf").m_levelName.c_str();
   }
+  // The host screen's entries, then its accept key.
+  void Host(const char* mode, const char* bots, const char* players, const char* livesOrLimit) {
+    Menu& host = Root();
+    host.m_items[1].text = mode;
+    host.m_items[3].text = bots;
+    host.m_items[4].text = players;
+    host.m_items[5].text = livesOrLimit;
+    Activate(0);
+  }
   // Match frames on the test's clock, nobody at the keys, until the result screen opens or the
   // game time runs out; `each` looks at every frame. The game time played, in milliseconds.
   template <typename Each>
@@ -304,12 +313,7 @@ TEST_F(MenuFlow, HostedGamesTheLobbyKeyAndAKillRaceWithinTheLimitsOfAMatch) {
 
 
   // Hosted again, as a kill race of two against seven computer players and a limit of 0.
-  Menu& host = Root();
-  host.m_items[1].text = "Serial Killer";
-  host.m_items[3].text = "7";  // seven computer players
-  host.m_items[4].text = "2";  // in a game of two
-  host.m_items[5].text = "0";  // a kill limit of 0
-  Activate(0);
+  Host("Serial Killer", "7", "2", "0");
   ASSERT_EQ(Root().m_menuId, MENU_LOBBY);
   EXPECT_EQ(g_menuMaxPlayers, 2);
   EXPECT_EQ(g_menuBots, 1);
@@ -345,12 +349,7 @@ TEST_F(MenuFlow, ASerialKillerGameOfTwoComputerPlayersAndAnIdleHostReachesItsKil
   Root().SetMenu(MENU_MULTIPLAYER);
   Activate(0);
   ASSERT_EQ(Root().m_menuId, MENU_HOST);
-  Menu& host = Root();
-  host.m_items[1].text = "Serial Killer";
-  host.m_items[3].text = "2";  // two computer players
-  host.m_items[4].text = "3";  // in a game of three
-  host.m_items[5].text = "5";  // a kill limit of 5
-  Activate(0);
+  Host("Serial Killer", "2", "3", "5");  // two computer players in a game of three, limit 5
   ASSERT_EQ(Root().m_menuId, MENU_LOBBY);
   Activate(0);  // the host chooses Kadrel and is ready
   Frame();

@@ -1,112 +1,41 @@
-// Computer players: one frame of seven controllers on the largest map of the default data set,
-// and searches of the largest default navigation graph.
+// Computer players: one frame of eight controllers on the largest map of the default data set,
+// searches of the largest default navigation graph, and whole matches of eight computer players
+// on every map, counted in the match's own time.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
+#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "dataset/dataset.h"
+#include "bench_match.h"
+#include "fighters/ai/ai.h"
 #include "fighters/ai/path_finding.h"
 #include "platform/random.h"
-#include "platform/window.h"
 #include "world/fileio/fileio_ldf.h"
-#include "world/game_object.h"
 
 namespace {
 
-constexpr uint32_t kBots = 7;
-constexpr uint32_t kFrameMs = 16;
 constexpr int kMaps = 8;
-
-// The data set of this very build, made once per run into a folder of its own.
-class BenchData {
- public:
-  BenchData() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    setenv("QUORVALE_HEADLESS", "1", 0);
-    m_dir = std::filesystem::temp_directory_path() / ("quorvale_ai_bench_" + std::to_string(getpid()));
-    dataset::MakeDataSet(m_dir.string());
-  }
-  ~BenchData() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_dir, ignored);
-  }
-  std::string Dir() const { return m_dir.string(); }
-
- private:
-  std::filesystem::path m_dir;
-};
-
-std::string DataDir() {
-  static BenchData data;
-  return data.Dir();
-}
+// The fighters the menus give computer players, twice over.
+const std::vector<uint32_t> kEightComputerPlayers = {101, 104, 107, 102, 101, 104, 107, 102};
 
 CFileioLDF MapFile(int map) {
   CFileioLDF file;
-  file.Load(DataDir() + "/datafiles/ldf/Map" + std::to_string(map) + ".ldf");
+  file.Load((bench::BenchMatch::DataDir() / "datafiles/ldf" / ("Map" + std::to_string(map) + ".ldf")).string());
   return file;
 }
 
-// One Kadrel and seven computer players on the map of the largest area, past the countdown.
-class BotMatch {
- public:
-  BotMatch() {
-    std::filesystem::current_path(DataDir());
-    int largest = 1;
-    uint64_t area = 0;
-    for (int map = 1; map <= kMaps; ++map) {
-      const CFileioLDF file = MapFile(map);
-      if (uint64_t a = uint64_t{file.m_levelWidth} * file.m_levelHeight; a > area) area = a, largest = map;
-    }
-    m_map = "Map" + std::to_string(largest);
-    platform::SeedRand(1);
-    m_window.Create("computer players bench", 800, 600);
-    m_game = std::make_unique<CGameObject>();
-    m_game->m_hWnd = &m_window;
-    m_game->Init();
-    m_game->m_reacquireInput = 0;
-    m_game->m_net.m_role = ROLE_SERVER;
-    m_game->m_net.m_singlePlayer = 1;
-    m_game->m_players[0].m_fighterId = 100;
-    m_game->m_net.m_playerCount = 1;
-    for (uint32_t i = 0; i < kBots; ++i) {
-      m_game->AddAI(102);
-      m_game->m_players[i + 1].m_fighterId = 100;
-    }
-    m_game->LoadGame(m_map.c_str());
-    m_game->m_countdownMs = COUNTDOWN_MS;
-  }
-  // A whole match frame; nobody runs out of lives.
-  void Frame() {
-    m_game->m_elapsedMs = kFrameMs;
-    m_game->RunGame();
-    for (uint32_t i = 0; i <= kBots; ++i) m_game->m_players[i].m_character->m_lives = 3;
-  }
-  CGameObject& Game() { return *m_game; }
-  const std::string& Map() const { return m_map; }
-
- private:
-  platform::Window m_window;
-  std::unique_ptr<CGameObject> m_game;
-  std::string m_map;
-};
-
 void BM_ComputerPlayersFrame(benchmark::State& state) {
-  static BotMatch match;
+  platform::SeedRand(1);
+  static bench::BenchMatch match("computer players bench", "", kEightComputerPlayers);
   CGameObject& game = match.Game();
   for (auto _ : state) {
     state.PauseTiming();
-    match.Frame();
+    match.Update();
     state.ResumeTiming();
     game.UpdateComputerPlayers();
   }
-  state.SetLabel(match.Map() + ", 7 computer players");
+  state.SetLabel(match.Map() + ", 8 computer players");
 }
 BENCHMARK(BM_ComputerPlayersFrame)->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
@@ -155,5 +84,51 @@ void BM_FindPathLongest(benchmark::State& state) {
   state.SetLabel(label + ", " + std::to_string(longest) + " on the path");
 }
 BENCHMARK(BM_FindPathLongest)->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// Whole Survival matches of eight computer players with three lives each on the map of the
+// argument, one per iteration, each from its own seed. Counted per match: deaths, kills, suicides
+// and the game minutes to the result screen; "kill_share" is kills over deaths and
+// "minutes_max" the longest match. A match without a result in 20 game minutes counts as
+// "unfinished" and is stopped there.
+void BM_ComputerPlayersMatch(benchmark::State& state) {
+  constexpr int32_t kLives = 3;
+  constexpr uint32_t kMaxFrames = 20 * 60 * 1000 / bench::kFrameMs;
+  const std::string map = "Map" + std::to_string(state.range(0));
+  double deaths = 0, kills = 0, suicides = 0, minutes = 0, longest = 0, unfinished = 0;
+  unsigned seed = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    platform::SeedRand(++seed);
+    CAI::s_retargetTimer = 0;
+    bench::BenchMatch match("computer players match", map, kEightComputerPlayers);
+    CGameObject& game = match.Game();
+    for (uint32_t i = 0; i < match.Players(); ++i) game.m_players[i].m_character->m_lives = kLives;
+    state.ResumeTiming();
+    uint32_t frames = 0;
+    for (; frames < kMaxFrames && game.m_screenState == SCREEN_GAME; ++frames) match.Step();
+    state.PauseTiming();
+    unfinished += game.m_screenState == SCREEN_GAME;
+    for (uint32_t i = 0; i < match.Players(); ++i) {
+      const PlayerSlot& slot = game.m_players[i];
+      deaths += slot.m_deaths;
+      kills += slot.m_kills;
+      suicides += slot.m_suicides;
+    }
+    const double played = frames * bench::kFrameMs / 60000.0;
+    minutes += played;
+    longest = std::max(longest, played);
+    state.ResumeTiming();
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["deaths"] = deaths / n;
+  state.counters["kills"] = kills / n;
+  state.counters["suicides"] = suicides / n;
+  state.counters["kill_share"] = deaths > 0 ? kills / deaths : 0;
+  state.counters["minutes"] = minutes / n;
+  state.counters["minutes_max"] = longest;
+  state.counters["unfinished"] = unfinished;
+  state.SetLabel(map + ", 8 computer players, 3 lives");
+}
+BENCHMARK(BM_ComputerPlayersMatch)->DenseRange(1, kMaps)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,11 +1,15 @@
 #pragma once
-// A match of eight Kadrels on the largest map of the default data set (made in the system's
-// temporary folder on the first run), on the offscreen video driver: the software renderer. The
-// platform clock runs with the game's time, so fighters that die come back after their delay.
+// A match on the default data set (made in the system's temporary folder on the first run), on
+// the offscreen video driver: the software renderer. The platform clock runs with the game's
+// time, so fighters that die come back after their delay. By default eight Kadrels on the
+// largest map, driven by nobody; or computer players in every slot on a chosen map.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dataset/dataset.h"
 #include "platform/clock.h"
@@ -16,16 +20,20 @@ namespace bench {
 
 constexpr uint32_t kFighters = 8;
 constexpr uint32_t kFrameMs = 16;
+constexpr uint32_t kStartMs = 1000000;
 
 class BenchMatch {
  public:
-  explicit BenchMatch(const char* title) {
+  explicit BenchMatch(const char* title) : BenchMatch(title, "", {}) {}
+  // Computer players of the given fighters from slot 0 on the map ("" for the largest); with
+  // none, eight Kadrels that nobody drives.
+  BenchMatch(const char* title, const std::string& map, const std::vector<uint32_t>& computerPlayers) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("QUORVALE_HEADLESS", "1", 0);
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / "quorvale_bench_data";
-    if (!std::filesystem::exists(data / "datafiles")) dataset::MakeDataSet(data.string());
-    std::filesystem::current_path(data);
+    std::filesystem::current_path(DataDir());
+    // The game's clock starts at the same time on every run, so a match plays the same way.
+    platform::SetClockForTest(kStartMs);
 
     m_window.Create(title, 800, 600);
     m_game = std::make_unique<CGameObject>();
@@ -33,15 +41,25 @@ class BenchMatch {
     m_game->m_hWnd = &m_window;
     m_game->Init();
     m_game->m_reacquireInput = 0;
-    m_map = LargestMap();
+    m_map = map.empty() ? LargestMap() : map;
     m_game->m_net.m_role = ROLE_SERVER;
     m_game->m_net.m_singlePlayer = 1;
-    m_game->m_net.m_playerCount = kFighters;
-    for (uint32_t i = 0; i < kFighters; ++i) m_game->m_players[i].m_fighterId = 100;
+    if (computerPlayers.empty()) {
+      m_game->m_net.m_playerCount = kFighters;
+      for (uint32_t i = 0; i < kFighters; ++i) m_game->m_players[i].m_fighterId = 100;
+    } else {
+      m_game->m_net.m_playerCount = 0;
+      m_game->m_net.m_localIndex = 63;  // the keys of this machine go to a slot nobody plays
+      for (uint32_t i = 0; i < computerPlayers.size(); ++i) {
+        m_game->AddAI(102);  // the controller the menus give every computer player
+        m_game->m_players[i].m_fighterId = computerPlayers[i];
+      }
+    }
+    m_players = m_game->m_net.m_playerCount;
     m_game->LoadGame(m_map.c_str());
     m_game->m_countdownMs = COUNTDOWN_MS;
     m_game->m_countdownDigit = 0;
-    platform::SetClockForTest(m_game->m_lastTime);
+    m_game->m_lastTime = timeGetTime();
   }
   ~BenchMatch() {
     g_game = nullptr;
@@ -51,13 +69,17 @@ class BenchMatch {
   BenchMatch(const BenchMatch&) = delete;
   BenchMatch& operator=(const BenchMatch&) = delete;
 
-  // One match frame of kFrameMs; nobody wins: a fighter that died is given its lives back.
-  void Update() {
+  // One match frame of kFrameMs, played by the rules.
+  void Step() {
     platform::AdvanceClockForTest(kFrameMs);
     m_game->m_lastTime = timeGetTime();
     m_game->m_elapsedMs = kFrameMs;
     m_game->RunGame();
-    for (uint32_t i = 0; i < kFighters; ++i) {
+  }
+  // One match frame; nobody wins: a fighter that died is given its lives back.
+  void Update() {
+    Step();
+    for (uint32_t i = 0; i < m_players; ++i) {
       if (CCharacter* ch = m_game->m_players[i].m_character) ch->m_lives = 3;
     }
   }
@@ -65,16 +87,39 @@ class BenchMatch {
   // Fighters on their feet now.
   int Living() const {
     int living = 0;
-    for (uint32_t i = 0; i < kFighters; ++i) {
+    for (uint32_t i = 0; i < m_players; ++i) {
       const CCharacter* ch = m_game->m_players[i].m_character;
       living += ch && ch->m_health > 0;
     }
     return living;
   }
+  uint32_t Players() const { return m_players; }
   CGameObject& Game() { return *m_game; }
   const std::string& Map() const { return m_map; }
 
+  // The folder of the data set, made on first use.
+  static const std::filesystem::path& DataDir() {
+    static const Data data;
+    return data.Dir();
+  }
+
  private:
+  // The data set of this build, made once per run: one left by another build may differ.
+  class Data {
+   public:
+    Data() : m_dir(std::filesystem::temp_directory_path() / ("quorvale_bench_data_" + std::to_string(getpid()))) {
+      dataset::MakeDataSet(m_dir.string());
+    }
+    ~Data() {
+      std::error_code ignored;
+      std::filesystem::current_path(std::filesystem::temp_directory_path(), ignored);
+      std::filesystem::remove_all(m_dir, ignored);
+    }
+    const std::filesystem::path& Dir() const { return m_dir; }
+
+   private:
+    std::filesystem::path m_dir;
+  };
   std::string LargestMap() {
     std::string best = "Map1";
     uint64_t bestArea = 0;
@@ -94,6 +139,7 @@ class BenchMatch {
   platform::Window m_window;
   std::unique_ptr<CGameObject> m_game;
   std::string m_map;
+  uint32_t m_players = 0;
 };
 
 }  // namespace bench

@@ -1,4 +1,4 @@
-// Eight maps: themed ground, ledges and hazards, spawn points on platforms, navigation graphs.
+// Eight maps: themed ground, ledges, kerbs and hazards, spawn points on platforms, navigation graphs.
 #include "dataset/levels.h"
 
 #include <algorithm>
@@ -150,7 +150,8 @@ ObjectArt Kind(const std::string& key, int id, int w, int h, int frames) {
   return a;
 }
 
-constexpr int kGround = 0, kLedge = 1, kHazard = 2;
+constexpr int kGround = 0, kLedge = 1, kHazard = 2, kKerb = 3;
+constexpr int kTile = 64;
 
 struct Piece {
   int kind;
@@ -162,10 +163,38 @@ struct Layout {
   std::vector<Piece> pieces;
 };
 
-// Ground blocks along the bottom with hazards in the gaps, and ledges in tiers 112 pixels apart:
-// a jump reaches the next tier, and a fighter fits under a ledge. Ledges bridge every hazard and
-// climb in steps whose ends overhang the tier below, so that a fighter can jump up beside a ledge's
-// end and drop back from it onto firm ground: computer players never jump across a gap.
+// Whether a piece of the given kind covers the tile that starts at x.
+bool Covers(const Layout& L, int kind, int x) {
+  return std::any_of(L.pieces.begin(), L.pieces.end(), [&](const Piece& p) {
+    return p.kind == kind && x >= p.x && x < p.x + kTile * (p.copiesRight + 1);
+  });
+}
+
+// A kerb, a firm block one tile high and kKerbTiles wide, on each end of the ground beside a
+// hazard or the level's end: a walker stops at it, a fighter closing in on a foe sees a wall
+// there and turns, and a jump clears it. It is wide enough that a fighter jumping onto it from a
+// run lands on it rather than beyond it. The kerbs come after every other piece.
+constexpr int kKerbTiles = 2;
+void AddKerbs(Layout& L) {
+  std::vector<Piece> kerbs;
+  for (const Piece& p : L.pieces) {
+    if (p.kind != kGround) continue;
+    const int left = p.x, right = p.x + kTile * (p.copiesRight + 1);
+    const int y = p.y - kTile;
+    if (left == 0 || Covers(L, kHazard, left - kTile)) kerbs.push_back({kKerb, left, y, kKerbTiles - 1});
+    if (right == L.width || Covers(L, kHazard, right)) kerbs.push_back({kKerb, right - kKerbTiles * kTile, y, kKerbTiles - 1});
+  }
+  L.pieces.insert(L.pieces.end(), kerbs.begin(), kerbs.end());
+}
+
+// Ground blocks along the bottom with hazards in the gaps or at the level's right end, kerbs at the
+// ground's ends, and ledges in tiers 112 pixels apart: a jump reaches the next tier, and a fighter
+// fits under a ledge. Ledges bridge every gap and climb in steps whose ends overhang the tier
+// below, so that a fighter can jump up beside a ledge's end and drop back from it onto firm ground:
+// computer players never jump across a gap. A ledge's end lies a tile or more inside the floor
+// beside a kerb, so a player that walks up to the kerb is not yet where it jumps from, and well
+// away from any hazard, which a fighter dropping from it would reach. Fights drift leftward, so a
+// hazard at the level's end is at its right.
 Layout MakeLayout(int map) {
   Layout L;
   auto ground = [&](int tile, int n) { L.pieces.push_back({kGround, tile * 64, L.height - 64, n - 1}); };
@@ -173,85 +202,96 @@ Layout MakeLayout(int map) {
   auto ledge = [&](int x, int tier, int n) { L.pieces.push_back({kLedge, x, L.height - 64 - 112 * tier, n - 1}); };
   switch (map) {
     case 0:  // Green Hills: wide meadow, two pools bridged, a ladder of ledges in the middle
-      L.width = 1600, L.height = 832;
-      ground(0, 7), hazard(7, 2), ground(9, 7), hazard(16, 2), ground(18, 7);
-      ledge(256, 1, 7), ledge(896, 1, 7), ledge(448, 2, 10), ledge(320, 3, 4), ledge(960, 3, 4);
+      L.width = 1792, L.height = 832;
+      ground(0, 8), hazard(8, 2), ground(10, 8), hazard(18, 2), ground(20, 8);
+      ledge(320, 1, 8), ledge(960, 1, 8), ledge(448, 2, 10), ledge(320, 3, 4), ledge(960, 3, 4);
       break;
     case 1:  // Stone Keep: towers of ledges at both sides, a bridged courtyard
       L.width = 1408, L.height = 960;
       ground(0, 9), hazard(9, 4), ground(13, 9);
       ledge(384, 1, 10), ledge(64, 2, 6), ledge(960, 2, 6), ledge(256, 3, 6), ledge(768, 3, 6), ledge(448, 4, 8);
       break;
-    case 2:  // Frost Peak: a tall climb over icy water
-      L.width = 1216, L.height = 1216;
-      ground(0, 6), hazard(6, 7), ground(13, 6);
-      ledge(192, 1, 6), ledge(384, 2, 7), ledge(640, 1, 6), ledge(576, 3, 6), ledge(192, 4, 9), ledge(576, 5, 6),
-          ledge(192, 6, 9), ledge(576, 7, 6);
+    case 2:  // Frost Peak: a tall climb above a snowfield that ends in icy water
+      L.width = 1600, L.height = 1216;
+      ground(0, 22), hazard(22, 3);
+      ledge(320, 1, 3), ledge(832, 1, 4), ledge(448, 2, 8), ledge(704, 3, 6), ledge(320, 4, 9), ledge(704, 5, 6),
+          ledge(320, 6, 9), ledge(704, 7, 6);
       break;
-    case 3:  // Lava Forge: islands over a lava lake
+    case 3:  // Lava Forge: islands by a lava lake
       L.width = 2048, L.height = 832;
-      ground(0, 6), hazard(6, 2), ground(8, 6), hazard(14, 2), ground(16, 6), hazard(22, 2), ground(24, 6),
-          hazard(30, 2);
-      ledge(256, 1, 6), ledge(832, 1, 5), ledge(1344, 1, 5), ledge(448, 2, 5), ledge(1024, 2, 5), ledge(1536, 2, 5),
-          ledge(640, 3, 5), ledge(1216, 3, 5);
+      ground(0, 8), hazard(8, 2), ground(10, 8), hazard(18, 2), ground(20, 8), hazard(28, 4);
+      ledge(320, 1, 8), ledge(960, 1, 8), ledge(448, 2, 14), ledge(640, 3, 8);
       break;
     case 4:  // Sunny Beach: a long shore with the sea on the right
       L.width = 1792, L.height = 832;
       ground(0, 20), hazard(20, 8);
-      ledge(192, 1, 4), ledge(384, 2, 4), ledge(768, 1, 4), ledge(960, 2, 4), ledge(576, 3, 4), ledge(1152, 3, 3);
+      ledge(192, 1, 4), ledge(768, 1, 4), ledge(384, 2, 8), ledge(576, 3, 4);
       break;
     case 5:  // Crystal Cave: a pit in the middle crossed by ledges
       L.width = 1280, L.height = 1024;
-      ground(0, 7), hazard(7, 6), ground(13, 7);
+      ground(0, 8), hazard(8, 4), ground(12, 8);
       ledge(320, 1, 10), ledge(64, 2, 6), ledge(832, 2, 6), ledge(320, 3, 8), ledge(640, 4, 6), ledge(256, 5, 8);
       break;
     case 6:  // Old Docks: piers over the harbour
       L.width = 2432, L.height = 832;
-      ground(0, 8), hazard(8, 2), ground(10, 6), hazard(16, 2), ground(18, 6), hazard(24, 2), ground(26, 6),
-          hazard(32, 2), ground(34, 4);
-      ledge(384, 1, 6), ledge(960, 1, 5), ledge(1472, 1, 5), ledge(1984, 1, 5), ledge(576, 2, 5), ledge(1664, 2, 5),
-          ledge(768, 3, 5);
+      ground(0, 8), hazard(8, 2), ground(10, 8), hazard(18, 2), ground(20, 8), hazard(28, 2), ground(30, 8);
+      ledge(320, 1, 8), ledge(960, 1, 8), ledge(1600, 1, 8), ledge(576, 2, 5), ledge(1664, 2, 5), ledge(768, 3, 5);
       break;
-    default:  // Sky Temple: floating terraces above the clouds
+    default:  // Sky Temple: terraces rising from a court at the edge of the clouds
       L.width = 1600, L.height = 1216;
-      ground(0, 5), hazard(5, 15), ground(20, 5);
-      ledge(128, 1, 6), ledge(320, 2, 6), ledge(640, 1, 6), ledge(896, 2, 6), ledge(1088, 1, 6), ledge(512, 3, 6),
-          ledge(704, 4, 6), ledge(320, 5, 9), ledge(704, 6, 6), ledge(320, 7, 9);
+      ground(0, 22), hazard(22, 3);
+      ledge(320, 1, 4), ledge(832, 1, 4), ledge(448, 2, 8), ledge(576, 3, 4), ledge(384, 4, 4), ledge(768, 4, 4),
+          ledge(576, 5, 4);
       break;
   }
+  AddKerbs(L);
   return L;
 }
 
 struct Span {
   int left, right, top;
+  bool kerb = false;
 };
 
-// Whether a platform other than `skip` lies less than `height` above the top over x +- 20.
+// Whether a platform other than `skip` and the kerbs lies less than `height` above the top over
+// x +- 20.
 bool CoveredAbove(const std::vector<Span>& spans, int x, int top, int height, size_t skip) {
   for (size_t j = 0; j < spans.size(); ++j) {
     const Span& s = spans[j];
-    if (j != skip && s.top < top && s.top > top - height && s.left < x + 20 && s.right > x - 20) return true;
+    if (j != skip && !s.kerb && s.top < top && s.top > top - height && s.left < x + 20 && s.right > x - 20) return true;
   }
   return false;
 }
 
 // The navigation graph of the computer players. Nodes are short spans of platform tops; a player
 // has reached one within its width of its left end, and walks to its middle. Each platform has a
-// node inside each end. Every ledge end that overhangs a platform one tier lower gets a launch node
-// beside it on the lower platform, joined both ways to a landing node inside the end: from the
-// launch node a player walks and jumps onto the ledge, and from the landing node it walks off the
-// end and drops back. Nodes of one platform are joined to their neighbours. Hazards are never
-// walked over.
+// node inside each end. Every ledge end that overhangs a platform one tier lower (its kerbs
+// included) gets a launch node beside it on the lower platform, joined both ways to a landing node
+// inside the end: from the launch node a player walks and jumps onto the ledge, and from the
+// landing node it walks off the end and drops back. A launch node is reached only where a short
+// walk and a jump carry every fighter onto the ledge. Nodes of one platform are joined to their
+// neighbours. A kerb's node beside the ground it stands on is joined to the ground's end node
+// there: a player jumps onto the kerb and walks off it. Hazards are never walked over.
 CNodeGraph MakeGraph(const std::vector<Span>& spans) {
   constexpr int kEndInset = 24;    // the end nodes' middles lie this far inside a platform
   constexpr int kHalfWidth = 12;
-  constexpr int kLaunchNear = 30;  // a launch node is reached from this far beside the end ...
-  constexpr int kLaunchFar = 150;  // ... out to this far where the lower platform reaches so far,
-  constexpr int kLaunchRoom = 100; // and at least this far
+  constexpr int kLaunchNear = 30;  // no ledge above the way from this far beside the end ...
+  constexpr int kLaunchAt = 92;    // ... to a launch node reached from this far beside it,
+  constexpr int kLaunchReach = 12; // give or take this much
   constexpr int kLanding = 40;     // width of a landing node, 10 pixels inside the end
   constexpr int kMargin = 16;
   constexpr int kTierMin = 100, kTierMax = 124;
   constexpr int kHeadRoom = 200;  // no other ledge this close above a launch node
+  // A platform's ends with the kerbs beside it.
+  auto outer = [&](const Span& floor) {
+    std::pair<int, int> ends{floor.left, floor.right};
+    for (const Span& k : spans) {
+      if (!k.kerb || k.top != floor.top - kTile) continue;
+      if (k.right == floor.left) ends.first = k.left;
+      if (k.left == floor.right) ends.second = k.right;
+    }
+    return ends;
+  };
   struct Node {
     size_t span;
     int left, right;
@@ -273,19 +313,25 @@ CNodeGraph MakeGraph(const std::vector<Span>& spans) {
     for (size_t q = 0; q < spans.size(); ++q) {
       const Span &lower = spans[p], &upper = spans[q];
       const int rise = lower.top - upper.top;
-      if (rise < kTierMin || rise > kTierMax) continue;
+      if (upper.kerb && rise == kTile && (upper.right == lower.left || upper.left == lower.right)) {
+        const bool onLeft = upper.right == lower.left;
+        const int kerbEnd = onLeft ? upper.right - kEndInset - kHalfWidth : upper.left + kEndInset - kHalfWidth;
+        const int groundEnd = onLeft ? lower.left + kEndInset - kHalfWidth : lower.right - kEndInset - kHalfWidth;
+        links.push_back({add(q, kerbEnd, kerbEnd + 2 * kHalfWidth), add(p, groundEnd, groundEnd + 2 * kHalfWidth)});
+        continue;
+      }
+      if (lower.kerb || upper.kerb || rise < kTierMin || rise > kTierMax) continue;
+      const auto [outerLeft, outerRight] = outer(lower);
       for (int side : {-1, 1}) {
         const int end = side < 0 ? upper.left : upper.right;
-        if (end < lower.left + kMargin || end > lower.right - kMargin) continue;
+        if (end < outerLeft + kMargin || end > outerRight - kMargin) continue;
         const int room = side < 0 ? end - (lower.left + kMargin) : lower.right - kMargin - end;
-        const int far = std::min(kLaunchFar, room);
-        if (far < kLaunchRoom) continue;
-        // The node's reach is a circle of its width about its left end: it covers kLaunchNear to
-        // `far` beside the end.
-        const int width = (far - kLaunchNear) / 2;
-        const int left = end + side * (far + kLaunchNear) / 2;
+        if (room < kLaunchAt + kLaunchReach) continue;
+        // The node's reach is a circle of its width about its left end.
+        const int left = end + side * kLaunchAt;
+        const int width = kLaunchReach;
         bool blocked = false;
-        for (int d = kLaunchNear; d <= far; d += 20)
+        for (int d = kLaunchNear; d <= kLaunchAt + kLaunchReach; d += 20)
           blocked = blocked || CoveredAbove(spans, end + side * d, lower.top, kHeadRoom, q);
         if (blocked) continue;
         const int landing = side < 0 ? end + 10 : end - 10 - kLanding;
@@ -309,6 +355,40 @@ CNodeGraph MakeGraph(const std::vector<Span>& spans) {
     g.AddConnection(b, a, cost);
   }
   return g;
+}
+
+// The eight spawn points' x, spread evenly over the ground's floors (the kerbs left out) where no
+// ledge hangs low overhead: fighters come into the match where the others walk, and a fighter
+// placed at (x - 50, y - 100) with y 40 above the ground drops 16 pixels onto it.
+std::vector<int> SpawnXs(const std::vector<Span>& spans, int groundTop) {
+  std::vector<size_t> grounds;
+  for (size_t i = 0; i < spans.size(); ++i)
+    if (!spans[i].kerb && spans[i].top == groundTop) grounds.push_back(i);
+  std::vector<int> xs;
+  for (size_t s = 0; s < static_cast<size_t>(kNumSpawnPoints); ++s) {
+    const size_t g = s % grounds.size();
+    const int shares = static_cast<int>((kNumSpawnPoints - 1 - g) / grounds.size()) + 1;
+    const int share = static_cast<int>(s / grounds.size());
+    const Span& sp = spans[grounds[g]];
+    const int wanted = sp.left + (share + 1) * (sp.right - sp.left) / (shares + 1);
+    int x = wanted;
+    for (int d = 0; d < sp.right - sp.left; d += 16) {
+      const int below = wanted - d, above = wanted + d;
+      auto free = [&](int c) {
+        return c >= sp.left + 32 && c <= sp.right - 32 && !CoveredAbove(spans, c, sp.top, 130, grounds[g]);
+      };
+      if (free(below)) {
+        x = below;
+        break;
+      }
+      if (free(above)) {
+        x = above;
+        break;
+      }
+    }
+    xs.push_back(x);
+  }
+  return xs;
 }
 
 }  // namespace
@@ -337,6 +417,15 @@ std::vector<ObjectArt> MakeLevelObjectKinds() {
     ledge.boxes[0][1] = {0, 0, 64, 12, static_cast<int32_t>(BoxKind::Solid)};
     ledge.sprite.frictionCoeff = th.pattern == Theme::Pattern::Snow ? 0.25f : 0.8f;
     kinds.push_back(std::move(ledge));
+
+    ObjectArt kerb = Kind(th.prefix + "Kerb", 302 + index * 10, 64, 64, 1);
+    Texture(kerb.sheet, 0, 0, 64, 64, th, true);
+    kerb.sheet.FillRect(0, 0, 2, 64, Shade(th.body, 0.6f));
+    kerb.sheet.FillRect(62, 0, 64, 64, Shade(th.body, 0.6f));
+    kerb.boxes[0][0] = {0, 0, 64, 64, static_cast<int32_t>(BoxKind::Solid)};
+    kerb.boxes[0][1] = {0, 0, 64, 64, static_cast<int32_t>(BoxKind::Solid)};
+    kerb.sprite.frictionCoeff = th.pattern == Theme::Pattern::Snow ? 0.25f : 0.8f;
+    kinds.push_back(std::move(kerb));
 
     // Hazards loop their two frames (object id 71): bubbling lava, rippling water, drifting clouds.
     ObjectArt hazard = Kind(th.prefix + "Hazard", 71, 64, 32, 2);
@@ -371,7 +460,8 @@ std::vector<LevelDesign> MakeLevels() {
     f.m_levelWidth = static_cast<uint32_t>(L.width);
     f.m_levelHeight = static_cast<uint32_t>(L.height);
     f.m_tileCell = static_cast<uint32_t>(th.tile);
-    const char* suffix[] = {"Ground", "Ledge", "Hazard"};
+    const char* suffix[] = {"Ground", "Ledge", "Hazard", "Kerb"};
+    // The floors a fighter stands on (the ground without its kerbs' tiles) and then the kerbs.
     std::vector<Span> spans;
     for (const Piece& p : L.pieces) {
       LevelObject o;
@@ -380,26 +470,16 @@ std::vector<LevelDesign> MakeLevels() {
       o.y = static_cast<uint32_t>(p.y);
       o.repeatRight = static_cast<uint32_t>(p.copiesRight);
       f.m_arrays[kPlacedObjectArray].push_back(o);
-      if (p.kind != kHazard) spans.push_back({p.x, p.x + 64 * (p.copiesRight + 1), p.y});
+      if (p.kind == kHazard) continue;
+      Span span{p.x, p.x + kTile * (p.copiesRight + 1), p.y, p.kind == kKerb};
+      if (p.kind == kGround && Covers(L, kKerb, span.left)) span.left += kKerbTiles * kTile;
+      if (p.kind == kGround && Covers(L, kKerb, span.right - kTile)) span.right -= kKerbTiles * kTile;
+      spans.push_back(span);
     }
     f.m_graph = MakeGraph(spans);
-    // Eight spawn points spread over the platforms, where no ledge hangs low overhead: a fighter
-    // placed at (x - 50, y - 100) drops 16 pixels onto the platform.
-    for (int s = 0; s < kNumSpawnPoints; ++s) {
-      const size_t index = (static_cast<size_t>(s) * 5 + 1) % spans.size();
-      const Span& sp = spans[index];
-      int slot = s / static_cast<int>(spans.size());
-      int x = (sp.left + sp.right) / 2 + (slot % 2 ? 32 : 0);
-      for (int step = 0; step < (sp.right - sp.left) / 32; ++step) {
-        const int candidate = (sp.left + sp.right) / 2 + (step % 2 ? 1 : -1) * 32 * ((step + 1) / 2);
-        if (candidate < sp.left + 32 || candidate > sp.right - 32) continue;
-        if (!CoveredAbove(spans, candidate, sp.top, 130, index)) {
-          x = candidate + (slot % 2 ? 8 : 0);
-          break;
-        }
-      }
-      f.m_spawnPoints[static_cast<size_t>(s)] = {static_cast<uint32_t>(x), static_cast<uint32_t>(sp.top - 40), 0};
-    }
+    const std::vector<int> spawnXs = SpawnXs(spans, L.height - kTile);
+    for (size_t s = 0; s < spawnXs.size(); ++s)
+      f.m_spawnPoints[s] = {static_cast<uint32_t>(spawnXs[s]), static_cast<uint32_t>(L.height - kTile - 40), 0};
     levels.push_back(std::move(d));
   }
   return levels;

@@ -10,7 +10,7 @@ namespace dataset {
 // The 16 background tiles (256 x 256, cells of 64 x 64 cut column by column).
 Image MakeBackgroundTiles();
 
-// The placed-object kinds of the eight maps (ground blocks, ledges and hazards).
+// The placed-object kinds of the eight maps (ground blocks, ledges, kerbs and hazards).
 std::vector<ObjectArt> MakeLevelObjectKinds();
 
 // The level files "Map1" to "Map8", navigation graphs included.

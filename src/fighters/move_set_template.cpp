@@ -52,7 +52,9 @@ void ApplyKnockback(PlayerSlot* slot) {
 
 void CheckPickup(PlayerSlot* slot) {
   CCharacter& ch = CharacterOf(slot);
-  if (!ch.m_contact.touchedFood) return;
+  // A fighter killed earlier in the same handler eats nothing: with health a dead body never
+  // comes back and never leaves the match.
+  if (!ch.m_contact.touchedFood || ch.m_expired) return;
   const int32_t kind = ch.m_contact.foodKind;
   if (kind == KIND_TACO_FOOD) {
     // The taco is tested first: a fighter whose favourite it is still gets hurt.

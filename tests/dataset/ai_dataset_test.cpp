@@ -36,6 +36,7 @@ class AiMatch {
   AiMatch() : m_chdir(dataset_test::DataDir()) {
     m_window.Create("computer players", 800, 600);
     game = std::make_unique<CGameObject>();
+    g_game = game.get();  // the fighters' launches reach the game through it
     game->m_hWnd = &m_window;
     game->InitD3D(false);
     game->m_textureManager.SetDevice(game->m_device);
@@ -48,6 +49,7 @@ class AiMatch {
     game->m_net.m_playerCount = 1;
   }
   ~AiMatch() {
+    g_game = nullptr;
     game.reset();
     m_window.Destroy();
   }
@@ -121,7 +123,9 @@ TEST_F(AiOnDefaultMaps, AComputerPlayerClimbsToATargetOnEveryPlatformOfTheTalles
     }
   }
   ASSERT_GT(tops.size(), 5u);
-  // From the left end of the first ground to every platform, the highest included.
+  // From the left end of the first ground, beside the kerb at the level's end, to every platform,
+  // the highest included.
+  constexpr float kKerbWidth = 128;
   for (size_t t = 1; t < tops.size(); ++t) {
     SCOPED_TRACE("platform at " + std::to_string(tops[t].left) + ", " + std::to_string(tops[t].y));
     platform::SeedRand(static_cast<unsigned>(100 + t));
@@ -130,7 +134,7 @@ TEST_F(AiOnDefaultMaps, AComputerPlayerClimbsToATargetOnEveryPlatformOfTheTalles
     match.Load(tallest);
     // Feet one pixel into the surface, as the collision pass leaves them.
     match.Fighter(0).SetPosition((tops[t].left + tops[t].right) / 2 - 48, tops[t].y + 1 - 124, 0);
-    match.Fighter(1).SetPosition(tops[0].left + 40 - 48, tops[0].y + 1 - 124, 0);
+    match.Fighter(1).SetPosition(tops[0].left + kKerbWidth + 40 - 48, tops[0].y + 1 - 124, 0);
     const CAI& ai = match.game->m_ai[0];
     int frames = 0;
     while (frames < 1500 && !(frames > 5 && ai.m_platform >= 0 && ai.m_platform == ai.m_targetPlatform)) {

@@ -23,8 +23,8 @@ constexpr uint32_t kStuckFrames = 10000 / fixtures::ScriptedMatch::kFrameMs;
 
 TEST(DefaultDataSet, AllTenFightersDrivenByCommandWordsFightToResults) {
   using FT = FighterType;
-  // A match holds at most eight: the five newest in both, the other five shared out. The long shore
-  // of the fifth map keeps most of the fighting away from its sea.
+  // A match holds at most eight: the five newest in both, the other five shared out. The scripts
+  // walk but seldom climb: on the wide court of the eighth map they meet on one floor.
   const std::vector<FT> lineups[] = {
       {FT::Grisholt, FT::Drubble, FT::Vessik, FT::Belgrin, FT::Torvik, FT::Kadrel, FT::Commando, FT::ElderTavin},
       {FT::Torvik, FT::Belgrin, FT::Vessik, FT::Drubble, FT::Grisholt, FT::Valtrin, FT::Morrek},
@@ -37,7 +37,7 @@ TEST(DefaultDataSet, AllTenFightersDrivenByCommandWordsFightToResults) {
     fixtures::ScriptedMatch match;
     ASSERT_TRUE(match.Ok());
     CGameObject& game = match.Game();
-    match.Load(lineup, "Map5", 60, kLives);
+    match.Load(lineup, "Map8", 60, kLives);
     ASSERT_EQ(game.m_screenState, SCREEN_GAME);
     for (uint32_t i = 0; i < players; ++i) ASSERT_TRUE(game.m_players[i].m_character->m_machine.HasCurrentState());
 

@@ -307,6 +307,66 @@ const PictureRule kPictures[] = {
     {"images/interface/quorfont32alt.bmp", 512, 512}, {"images/level/bgtiles.bmp", 256, 256},
 };
 
+// The first box of every placed object, at its place and over its copies.
+struct PlacedBox {
+  float left, right, top;
+  BoxKind kind;
+};
+std::vector<PlacedBox> PlacedBoxes(const CFileioLDF& ldf) {
+  std::vector<PlacedBox> out;
+  for (const LevelObject& o : ldf.m_arrays[kPlacedObjectArray]) {
+    CFileioCDF cdf;
+    cdf.Load(Path(std::string("datafiles/cdf/") + o.spriteName.c_str() + ".cdf"));
+    CFileioODF sdf;
+    sdf.Load(Path(std::string("datafiles/odf_sdf/") + o.spriteName.c_str() + ".sdf"));
+    const CollisionRect& b = cdf.GetRects()[0][0];
+    const float copies = static_cast<float>(o.repeatRight * sdf.GetObjectHeader()->frameWidth);
+    out.push_back({static_cast<float>(o.x) + b.startX, static_cast<float>(o.x) + b.endX + copies,
+                   static_cast<float>(o.y) + b.startY, static_cast<BoxKind>(b.type)});
+  }
+  return out;
+}
+
+TEST(DefaultDataSet, WalkersAndDropsFromLedgesStayClearOfHazards) {
+  constexpr float kTile = 64, kDropReach = 128;
+  for (int map = 1; map <= 8; ++map) {
+    SCOPED_TRACE("Map" + std::to_string(map));
+    const CFileioLDF ldf(Path("datafiles/ldf/Map" + std::to_string(map) + ".ldf"));
+    const std::vector<PlacedBox> boxes = PlacedBoxes(ldf);
+    const float groundTop = static_cast<float>(ldf.m_levelHeight) - kTile;
+    auto any = [&](auto test) { return std::any_of(boxes.begin(), boxes.end(), test); };
+    auto hazardNear = [&](float x) {
+      return any([&](const PlacedBox& b) { return b.kind == BoxKind::Out && b.left < x + kDropReach && b.right > x - kDropReach; });
+    };
+    for (const PlacedBox& b : boxes) {
+      if (b.kind != BoxKind::Solid) continue;
+      if (b.top == groundTop) {
+        // The ground ends at a hazard or the level's end under a kerb: a block one tile high on
+        // its end tile.
+        for (float end : {b.left, b.right - kTile}) {
+          const float beyond = end == b.left ? b.left - 1 : b.right + 1;
+          const bool ground = any([&](const PlacedBox& g) { return g.top == groundTop && g.left < beyond && g.right > beyond; });
+          if (ground) continue;
+          EXPECT_TRUE(any([&](const PlacedBox& k) {
+            return k.kind == BoxKind::Solid && k.left <= end && k.right >= end + kTile && k.top == groundTop - kTile;
+          })) << "no kerb on the ground's end at " << end;
+        }
+      } else if (b.top < groundTop - kTile) {
+        // A fighter walking off a ledge's end lands on a lower ledge, or on the ground far from
+        // any hazard.
+        for (float x : {b.left - 16, b.right + 16}) {
+          const PlacedBox* below = nullptr;
+          for (const PlacedBox& p : boxes) {
+            if (p.kind == BoxKind::Solid && p.top > b.top && p.left <= x && p.right >= x && (!below || p.top < below->top)) below = &p;
+          }
+          ASSERT_NE(below, nullptr) << "nothing below the ledge end at " << x << ", " << b.top;
+          if (below->top >= groundTop - kTile) EXPECT_FALSE(hazardNear(x)) << "ledge end at " << x << ", " << b.top;
+        }
+      }
+    }
+  }
+}
+
 TEST(DefaultDataSet, InterfacePicturesHaveTheirSizes) {
   for (const PictureRule& rule : kPictures) {
     SCOPED_TRACE(rule.path);

@@ -17,7 +17,8 @@ TEST(DefaultDataSet, FourFightersDrivenByCommandWordsFightToAResult) {
   fixtures::ScriptedMatch match;
   ASSERT_TRUE(match.Ok());
   CGameObject& game = match.Game();
-  match.Load({FighterType::Commando, FighterType::ElderTavin, FighterType::Valtrin, FighterType::Morrek}, "Map5", 200);
+  // The scripts walk but seldom climb: on the wide court of the eighth map they meet on one floor.
+  match.Load({FighterType::Commando, FighterType::ElderTavin, FighterType::Valtrin, FighterType::Morrek}, "Map8", 200);
   ASSERT_EQ(game.m_screenState, SCREEN_GAME);
   for (uint32_t i = 0; i < kPlayers; ++i) ASSERT_TRUE(game.m_players[i].m_character->m_machine.HasCurrentState());
 

@@ -24,6 +24,9 @@
 
 namespace {
 
+constexpr uint32_t kFrameMs = 16;
+constexpr uint32_t kMinuteMs = 60000;
+
 class MenuFlow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -33,11 +36,13 @@ class MenuFlow : public ::testing::Test {
     platform::SeedRand(7);
     ASSERT_TRUE(m_window.Create("menu flow", 800, 600));
     game = std::make_unique<CGameObject>();
+    g_game = game.get();  // the fighters' launches reach the game through it
     game->m_hWnd = &m_window;
     ASSERT_TRUE(game->Init());
     ASSERT_NE(game->m_menu, nullptr);
   }
   void TearDown() override {
+    g_game = nullptr;
     game.reset();
     m_window.Destroy();
     platform::ReleaseClockForTest();
@@ -68,6 +73,28 @@ class MenuFlow : public ::testing::Test {
   }
   std::string LevelName(int map) {
     return CFileioLDF("datafiles/ldf/Map" + std::to_string(map) + ".ldf").m_levelName.c_str();
+  }
+  // The host screen's entries, then its accept key.
+  void Host(const char* mode, const char* bots, const char* players, const char* livesOrLimit) {
+    Menu& host = Root();
+    host.m_items[1].text = mode;
+    host.m_items[3].text = bots;
+    host.m_items[4].text = players;
+    host.m_items[5].text = livesOrLimit;
+    Activate(0);
+  }
+  // Match frames on the test's clock, nobody at the keys, until the result screen opens or the
+  // game time runs out; `each` looks at every frame. The game time played, in milliseconds.
+  template <typename Each>
+  uint32_t PlayUntilResult(uint32_t limitMs, Each each) {
+    uint32_t played = 0;
+    while (played < limitMs && game->m_screenState != SCREEN_MENUS) {
+      platform::AdvanceClockForTest(kFrameMs);
+      fixtures::RunScreenState(*game);
+      played += kFrameMs;
+      each();
+    }
+    return played;
   }
 
   fixtures::TempDir m_config;
@@ -160,6 +187,45 @@ TEST_F(MenuFlow, ALostLadderMatchEndsInGameOverAndTheMapsGoRound) {
   EXPECT_EQ(game->m_matchLoaded, 0);
 }
 
+TEST_F(MenuFlow, AnIdlePlayerIsBeatenInTheFirstLadderMatchByTheComputerPlayersBlows) {
+  Root().SetMenu(MENU_FIGHTER_SELECT);
+  Activate(0);
+  Activate(0);
+  Frame();
+  ASSERT_EQ(game->m_screenState, SCREEN_GAME);
+  const int32_t players = static_cast<int32_t>(game->m_net.m_playerCount);
+  ASSERT_GE(players, 2);
+  // The player never moves by itself: every life it loses is a computer player's kill, or a
+  // blow sent it flying out of the level (which credits nobody).
+  const PlayerSlot& idle = game->m_players[0];
+  const CCharacter& body = *idle.m_character;
+  const float width = static_cast<float>(game->m_level.m_width), height = static_cast<float>(game->m_level.m_height);
+  int32_t deaths = 0, kills = 0;
+  float lastX = body.m_pos.x, lastY = body.m_pos.y;
+  const uint32_t played = PlayUntilResult(20 * kMinuteMs, [&] {
+    if (idle.m_deaths != deaths) {
+      deaths = idle.m_deaths;
+      const int32_t by = idle.m_lastAttacker;
+      if (by >= 1 && by < players) {
+        ++kills;
+      } else {
+        EXPECT_TRUE(lastX < 0 || lastX > width || lastY > height) << "death " << deaths << " by " << by << " at " << lastX << ", " << lastY;
+      }
+    }
+    lastX = body.m_pos.x;
+    lastY = body.m_pos.y;
+  });
+  ASSERT_EQ(game->m_screenState, SCREEN_MENUS) << "no result after " << played / kMinuteMs << " minutes";
+  ASSERT_EQ(Root().m_menuId, MENU_RESULT);
+  EXPECT_GT(game->m_winner, 0);
+  EXPECT_EQ(idle.m_deaths, 5);
+  EXPECT_EQ(idle.m_suicides, 0);
+  EXPECT_GE(kills, 3) << "most lives are lost to kills";
+  Activate(0);
+  ASSERT_NE(game->m_menu, nullptr);
+  EXPECT_EQ(Root().m_menuId, MENU_GAME_OVER);
+}
+
 TEST_F(MenuFlow, TheLadderIsPlayedBySlotZeroWhateverCameBefore) {
   // Left over from a joined game: this machine was player 3 of a client.
   game->m_net.m_role = ROLE_CLIENT;
@@ -241,12 +307,7 @@ TEST_F(MenuFlow, HostedGamesTheLobbyKeyAndAKillRaceWithinTheLimitsOfAMatch) {
 
 
   // Hosted again, as a kill race of two against seven computer players and a limit of 0.
-  Menu& host = Root();
-  host.m_items[1].text = "Serial Killer";
-  host.m_items[3].text = "7";  // seven computer players
-  host.m_items[4].text = "2";  // in a game of two
-  host.m_items[5].text = "0";  // a kill limit of 0
-  Activate(0);
+  Host("Serial Killer", "7", "2", "0");
   ASSERT_EQ(Root().m_menuId, MENU_LOBBY);
   EXPECT_EQ(g_menuMaxPlayers, 2);
   EXPECT_EQ(g_menuBots, 1);
@@ -272,6 +333,31 @@ TEST_F(MenuFlow, HostedGamesTheLobbyKeyAndAKillRaceWithinTheLimitsOfAMatch) {
   EXPECT_EQ(Field(0, state_field::kMap), 1u);
   EXPECT_EQ(game->m_net.m_playerCount, 2u);
   EXPECT_EQ(game->m_players[0].m_wins, 1);
+}
+
+// A hosted Serial Killer game on ports of the system's choosing, so that it shares none with
+// another test: two computer players and a host who never touches a key.
+TEST_F(MenuFlow, ASerialKillerGameOfTwoComputerPlayersAndAnIdleHostReachesItsKillLimit) {
+  for (uint16_t& port : game->m_net.m_ports) port = 0;
+  Root().SetMenu(MENU_MAIN);
+  Root().SetMenu(MENU_MULTIPLAYER);
+  Activate(0);
+  ASSERT_EQ(Root().m_menuId, MENU_HOST);
+  Host("Serial Killer", "2", "3", "5");  // two computer players in a game of three, limit 5
+  ASSERT_EQ(Root().m_menuId, MENU_LOBBY);
+  Activate(0);  // the host chooses Kadrel and is ready
+  Frame();
+  ASSERT_EQ(game->m_screenState, SCREEN_GAME);
+  ASSERT_EQ(game->m_net.m_playerCount, 3u);
+  EXPECT_EQ(game->m_killLimit, 5u);
+
+  const uint32_t played = PlayUntilResult(5 * kMinuteMs, [] {});
+  ASSERT_EQ(game->m_screenState, SCREEN_MENUS) << "no winner within five minutes of play";
+  ASSERT_EQ(Root().m_menuId, MENU_RESULT);
+  const int32_t winner = game->m_winner;
+  ASSERT_TRUE(winner == 1 || winner == 2) << winner;
+  EXPECT_EQ(game->m_players[winner].m_kills, 5);
+  EXPECT_EQ(game->m_players[0].m_kills, 0);
 }
 
 }  // namespace

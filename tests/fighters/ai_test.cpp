@@ -99,13 +99,16 @@ TEST_F(AiTest, TheTargetIsTheWeakestLivingOtherPlayer) {
     int free;                     // a slot whose character is free (kind 666), or -1
     uint32_t count;
     int expected;
+    int out = -1;  // a slot whose character has no lives left, or -1
   } cases[] = {
       {"nobody weaker than the slot below", {200, 200, 200, 200, 200, 200}, -1, -1, 6, 0},
       {"the weakest", {200, 200, 150, 90, 120, 200}, -1, -1, 6, 3},
       {"the earliest of equals", {200, 200, 120, 120, 200, 200}, -1, -1, 6, 2},
       {"not itself", {200, 10, 200, 200, 200, 200}, -1, -1, 6, 0},
       {"not the dead, the expired or the free", {200, 200, 0, 150, 30, 20}, 4, 5, 6, 3},
-      {"a dead slot below stays", {0, 200, 150, 150, 150, 150}, -1, -1, 6, 0},
+      {"a dead slot below that comes back stays", {0, 200, 150, 150, 150, 150}, -1, -1, 6, 0},
+      {"a slot below out of the match gives way to the weakest", {0, 200, 150, 120, 150, 150}, 0, -1, 6, 3, 0},
+      {"... and stays when nobody else lives", {0, 200, 0, 0, 0, 0}, 0, -1, 6, 0, 0},
       {"only slots below the player count", {200, 200, 200, 200, 200, 10}, -1, -1, 5, 0},
   };
   for (const Case& c : cases) {
@@ -114,6 +117,7 @@ TEST_F(AiTest, TheTargetIsTheWeakestLivingOtherPlayer) {
       Fighter(i).m_health = c.health[i];
       Fighter(i).m_expired = static_cast<int>(i) == c.expired;
       Fighter(i).SetKind(static_cast<int>(i) == c.free ? KIND_NONE : 100);
+      Fighter(i).m_lives = static_cast<int>(i) == c.out ? 0 : 3;
     }
     ai.m_playerCount = c.count;
     ai.ChooseTarget();
@@ -333,6 +337,34 @@ TEST_F(AiFightTest, AFarTargetIsWalkedToUnlessAWallStandsAhead) {
   ai.m_commandQueue.clear();
   Fighter(0).SetCollisionBox(0, 0, kBodyTop, kBodyBottom, kBodyLeft, kBodyRight, BoxKind::Attack);
   EXPECT_FALSE(ai.Fight());
+}
+
+TEST_F(AiFightTest, AWalkTowardTheTargetEndsWhereABlowReachesItAndAWalkAwayDoesNot) {
+  Place(300);
+  ASSERT_TRUE(ai.Fight());
+  ASSERT_EQ(ai.m_commandQueue.front().command, AICommand::WalkRight);
+  // Out of a blow's reach (within a leap's): the walk goes on.
+  Fighter(0).SetPosition(550, 297, 0);
+  ai.Update(16);
+  ASSERT_FALSE(ai.m_commandQueue.empty());
+  EXPECT_EQ(ai.m_commandQueue.front().command, AICommand::WalkRight);
+  // Within it: the rest of the walk is dropped, and the plan made in its place is a blow.
+  Fighter(0).SetPosition(540, 297, 0);
+  std::vector<uint32_t> d = SeedWhere([](auto& v) { return v[0] % 3 == 0; });
+  ai.Update(16);
+  EXPECT_EQ(Queued(), (Plan{{AICommand::Attack, 10 + d[1] % 3}}));
+
+  // A walk away from a wall ahead is not a walk toward the target: it goes on.
+  ai.m_commandQueue.clear();
+  Fighter(0).SetPosition(800, 297, 0);
+  AddObject(570, 300, 20, 100);
+  Look();
+  ASSERT_TRUE(ai.Fight());
+  ASSERT_EQ(ai.m_commandQueue.front().command, AICommand::WalkLeft);
+  Fighter(0).SetPosition(540, 297, 0);
+  ai.Update(16);
+  ASSERT_FALSE(ai.m_commandQueue.empty());
+  EXPECT_EQ(ai.m_commandQueue.front().command, AICommand::WalkLeft);
 }
 
 // A ground node and a ledge node 120 pixels higher, joined both ways.

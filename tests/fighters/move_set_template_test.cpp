@@ -380,6 +380,23 @@ TEST_F(MoveSetTemplateTest, RespawnAfterMoreThan4000MsWithFullHealthAndEnergy) {
   EXPECT_FALSE(RespawnIfDue(&slot));
 }
 
+TEST_F(MoveSetTemplateTest, AFighterKilledAsItTouchesFoodStaysDeadWithoutHealthAndComesBack) {
+  // A special blow below half health kills at once, and the food touched in the same frame is
+  // looked at after the blow.
+  ch.m_health = 50;
+  ch.m_contact.hit = 1;
+  ch.m_contact.specialHit = 1;
+  ch.m_contact.damage = 60;
+  ch.m_contact.touchedFood = 1;
+  ch.m_contact.foodKind = 200;
+  Frame();
+  ASSERT_EQ(State(), FighterState::Dead);
+  EXPECT_EQ(ch.m_health, 0);
+  EXPECT_EQ(ch.m_ateFood, 0);
+  Advance(4001);
+  EXPECT_TRUE(RespawnIfDue(&slot));
+}
+
 TEST_F(MoveSetTemplateTest, WalkPushesTowardsTheHeldSideAndClampsOverSpeed) {
   PressFrame(kRight);
   ASSERT_EQ(State(), FighterState::Walk);

@@ -38,6 +38,8 @@ const CSprite* PlatformObject(const CLevel* level, int32_t index) {
 
 bool IsTargetable(const CCharacter* ch) { return ch && ch->m_kind != KIND_NONE && ch->m_health > 0 && !ch->m_expired; }
 
+bool IsOutOfMatch(const CCharacter& ch) { return ch.m_lives <= 0 && ch.m_health <= 0; }
+
 // The box in level pixels: the position cut toward zero plus the box's edges.
 void PlaceBox(int32_t (&out)[4], const CCharacter& ch) {
   const int32_t x = static_cast<int32_t>(ch.m_pos.x);
@@ -135,8 +137,15 @@ bool CAI::Think(uint32_t dt) {
 
 void CAI::ChooseTarget() {
   const bool hasBelow = m_playerIndex >= 1 && m_playerIndex <= AI_SLOT_COUNT;
-  m_targetSlot = hasBelow ? m_slots[m_playerIndex - 1] : nullptr;
-  m_targetCharacter = m_targetSlot ? m_targetSlot->m_character : nullptr;
+  PlayerSlot* const below = hasBelow ? m_slots[m_playerIndex - 1] : nullptr;
+  m_targetSlot = below;
+  m_targetCharacter = below ? below->m_character : nullptr;
+  // A slot below that has left the match (no lives, no health) would be kept for good, as nobody
+  // living is weaker: the weakest living player is chosen instead, if there is one.
+  if (m_targetCharacter && IsOutOfMatch(*m_targetCharacter)) {
+    m_targetSlot = nullptr;
+    m_targetCharacter = nullptr;
+  }
   const uint32_t count = m_playerCount < AI_SLOT_COUNT ? m_playerCount : AI_SLOT_COUNT;
   for (uint32_t i = 0; i < count; ++i) {
     PlayerSlot* slot = m_slots[i];
@@ -146,6 +155,10 @@ void CAI::ChooseTarget() {
       m_targetSlot = slot;
       m_targetCharacter = slot->m_character;
     }
+  }
+  if (!m_targetCharacter) {
+    m_targetSlot = below;
+    m_targetCharacter = below ? below->m_character : nullptr;
   }
 }
 
@@ -187,7 +200,10 @@ bool CAI::CanReachPlatform() const {
 }
 
 void CAI::Decide() {
+  // A walk toward the target ends where the target is within reach, not past it.
+  if (m_closingIn && Dx() < kJumpAttackNear) m_commandQueue.clear();
   if (!m_commandQueue.empty()) return;
+  m_closingIn = false;
   if (!Fight()) FollowPath();
 }
 
@@ -211,6 +227,7 @@ bool CAI::Fight() {
   uint32_t count = 1;
   const bool wall = SweepPlatforms(point, box, {0.0f, 1.0f, 0.0f}, count, s_level) == BoxKind::Solid;
   Queue(wall ? away : toward, 50 + RandomBelow(15));
+  m_closingIn = !wall;
   return true;
 }
 

@@ -85,6 +85,8 @@ class CAI {
   int32_t m_targetState = 0;
   std::deque<QueuedCommand> m_commandQueue;
   uint32_t m_playerCount = 0;
+  // The plan is a walk toward the target, which ends once the target is within reach.
+  bool m_closingIn = false;
 
   static CLevel* s_level;
   static uint32_t s_retargetTimer;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "fixtures/game_errors.h"
 #include "platform/message_box.h"
 
 int main(int argc, char** argv) {
@@ -13,5 +14,6 @@ int main(int argc, char** argv) {
   // Tests never block on a modal box: boxes are recorded instead.
   platform::SetHeadlessMessageBoxes(true);
   testing::InitGoogleTest(&argc, argv);
+  fixtures::GameErrorPrinter::Install();
   return RUN_ALL_TESTS();
 }

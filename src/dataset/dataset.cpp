@@ -1,5 +1,7 @@
 #include "dataset/dataset.h"
 
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -87,9 +89,12 @@ void MakeDataSet(const std::string& outDir) {
     fs::create_directories(fs::path(outDir) / dir);
   // The speech in a child process, started while this one has no threads of its own yet.
   std::fflush(nullptr);
+  const pid_t generator = getpid();
   const pid_t speaker = fork();
   if (speaker < 0) throw std::runtime_error("cannot start the speech process");
   if (speaker == 0) {
+    // The speech ends with the generator, however that ends.
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != generator) _exit(1);
     int status = 0;
     try {
       WriteSpeech(outDir);

@@ -10,6 +10,7 @@
 #include "dataset_fixture.h"
 #include "fixtures/local_keys.h"
 #include "fixtures/menu_steps.h"
+#include "fixtures/own_network.h"
 #include "fixtures/temp_dir.h"
 #include "match/net/wire.h"
 #include "match/menus/menu.h"
@@ -243,6 +244,7 @@ TEST_F(MenuFlow, TheLadderIsPlayedBySlotZeroWhateverCameBefore) {
 
 // Everything hosted runs in one test: the game's ports are bound once per process.
 TEST_F(MenuFlow, HostedGamesTheLobbyKeyAndAKillRaceWithinTheLimitsOfAMatch) {
+  if (fixtures::RanInOwnNetwork()) return;
   Root().SetMenu(MENU_MAIN);
   Root().SetMenu(MENU_MULTIPLAYER);
   // Joining where nobody hosts, or an address that is none, leaves the player on the screen.

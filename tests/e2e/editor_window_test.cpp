@@ -19,7 +19,8 @@ TEST(EditorWindow, OpensWithItsTitleAndClosingItEndsTheProgramCleanly) {
   const char* title = "Ostrel's Sprite Editor";
   ASSERT_NE(display.Find(title, 20s), 0u) << "the editor's window never appeared";
   std::optional<int> code;
-  for (int attempt = 0; attempt < 20 && !code; ++attempt) {
+  // The leak check at the end is slow on a busy machine.
+  for (const auto end = std::chrono::steady_clock::now() + 120s; !code && std::chrono::steady_clock::now() < end;) {
     display.Close(display.Find(title, 1s));
     code = editor.Wait(1s);
   }

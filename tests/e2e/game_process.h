@@ -3,6 +3,7 @@
 // by title and talks to it as a window manager would.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,16 +11,30 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "fixtures/spawn.h"
+
 namespace e2e {
 
 inline std::string BinaryDir() { return QUORVALE_BINARY_DIR; }
 inline std::string DataDir() { return BinaryDir() + "/data"; }
+
+// Makes the default data set in DataDir() unless it is there (tools/test makes it before the
+// tests run); false when the generator fails.
+inline bool EnsureDataSet() {
+  const std::string data = DataDir();
+  if (std::filesystem::exists(data + "/datafiles/ldf/Map1.ldf") && std::filesystem::exists(data + "/story.txt")) {
+    return true;
+  }
+  return fixtures::RunCommand(BinaryDir() + "/makedata " + data, std::chrono::minutes(10)) == 0;
+}
 
 // Where and how a program is started: its folder, environment changes (a value of nullopt
 // removes the variable) and a file that receives its standard error output.
@@ -29,13 +44,17 @@ struct Launch {
   std::string stderrPath;
 };
 
+// Sends a key event ("keydown", "keyup" or "key") to the window; false when xdotool failed.
+inline bool SendKey(const std::string& event, Window window, const std::string& key) {
+  return fixtures::RunCommand("xdotool " + event + " --window " + std::to_string(window) + " " + key) == 0;
+}
+
 class GameProcess {
  public:
   explicit GameProcess(std::vector<std::string> args = {}, std::string program = "quorvale")
       : GameProcess(Launch{}, std::move(args), std::move(program)) {}
   GameProcess(const Launch& launch, std::vector<std::string> args, std::string program = "quorvale") {
-    m_pid = fork();
-    if (m_pid == 0) {
+    m_pid = fixtures::Spawn([&] {
       if (chdir(launch.dir.c_str()) != 0) _exit(120);
       setenv("SDL_VIDEODRIVER", "x11", 1);
       setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -54,14 +73,10 @@ class GameProcess {
       for (auto& a : args) argv.push_back(a.data());
       argv.push_back(nullptr);
       execv(path.c_str(), argv.data());
-      _exit(127);
-    }
+    });
   }
   ~GameProcess() {
-    if (m_pid > 0 && !m_exitCode) {
-      kill(m_pid, SIGKILL);
-      waitpid(m_pid, nullptr, 0);
-    }
+    if (!m_exitCode) fixtures::EndGroup(m_pid);
   }
   // Waits for the process to end; nullopt on time-out.
   std::optional<int> Wait(std::chrono::milliseconds limit) {
@@ -103,6 +118,34 @@ class Display {
     }
     return 0;
   }
+  // The top left width x height pixels of the window (0xRRGGBB, row by row), taken once the window
+  // is viewable at that size at least: a window being made or made anew gives no picture for a
+  // while. Throws when none comes within the limit.
+  std::vector<uint32_t> Grab(Window w, int width, int height,
+                             std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    XWindowAttributes seen{};
+    do {
+      if (XGetWindowAttributes(m_display, w, &seen) && seen.map_state == IsViewable && seen.width >= width &&
+          seen.height >= height) {
+        if (XImage* image = XGetImage(m_display, w, 0, 0, width, height, AllPlanes, ZPixmap)) {
+          std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+          const bool whole = image->width == width && image->height == height;
+          for (int y = 0; whole && y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+              pixels[static_cast<size_t>(y) * width + x] = XGetPixel(image, x, y) & 0xFFFFFF;
+            }
+          }
+          XDestroyImage(image);
+          if (whole) return pixels;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (std::chrono::steady_clock::now() < end);
+    throw std::runtime_error("no picture of window " + std::to_string(w) + " within " + std::to_string(limit.count()) +
+                             " ms: it is " + std::to_string(seen.width) + " x " + std::to_string(seen.height) +
+                             (seen.map_state == IsViewable ? ", viewable" : ", not viewable"));
+  }
   // Sends the window manager's close request (WM_DELETE_WINDOW).
   void Close(Window w) {
     XEvent ev{};
@@ -135,5 +178,33 @@ class Display {
   }
   ::Display* m_display;
 };
+
+// The game's intro pages as they come: two go by on their own, the third waits for the accept key.
+// They are done once two at least were seen and the screen has stayed the same for 3 s (a slow
+// start can take the first page past before it is drawn).
+inline std::vector<std::vector<uint32_t>> WaitForIntroPages(Display& display, Window window, int width, int height) {
+  using namespace std::chrono_literals;
+  const auto count = [](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    size_t n = 0;
+    for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+    return n;
+  };
+  const std::vector<uint32_t> black(static_cast<size_t>(width) * height, 0);
+  std::vector<std::vector<uint32_t>> pages;
+  std::vector<uint32_t> shown = display.Grab(window, width, height);
+  auto since = std::chrono::steady_clock::now();
+  const auto end = since + 60s;
+  while ((pages.size() < 2 || std::chrono::steady_clock::now() - since < 3s) &&
+         std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(100ms);
+    std::vector<uint32_t> now = display.Grab(window, width, height);
+    if (count(shown, now) > 10000) {
+      since = std::chrono::steady_clock::now();
+      if (count(black, now) > 10000) pages.push_back(now);
+      shown = std::move(now);
+    }
+  }
+  return pages;
+}
 
 }  // namespace e2e

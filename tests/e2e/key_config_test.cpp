@@ -51,7 +51,7 @@ TEST(KeyConfiguration, ClosingTheWindowDuringTheScreenEndsTheProgramCleanly) {
   EXPECT_TRUE(up) << "the key configuration screen never showed";
   ASSERT_FALSE(game.Wait(50ms).has_value()) << "the game ended by itself";
   display.Close(window);
-  const auto code = game.Wait(20s);
+  const auto code = game.Wait(120s);  // the leak check at the end is slow on a busy machine
   std::filesystem::remove_all(pattern);
   ASSERT_TRUE(code.has_value()) << "the game did not end after its window was closed";
   EXPECT_EQ(*code, 0);

@@ -34,11 +34,8 @@ class LadderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!m_display.Open()) GTEST_SKIP() << "no X display (run through tools/test)";
+    ASSERT_TRUE(e2e::EnsureDataSet()) << "the default data set could not be made";
     const std::string data = e2e::DataDir();
-    if (!std::filesystem::exists(data + "/datafiles/ldf/Map1.ldf") || !std::filesystem::exists(data + "/story.txt")) {
-      const std::string make = e2e::BinaryDir() + "/makedata " + data;
-      ASSERT_EQ(std::system(make.c_str()), 0) << make;
-    }
     m_chdir = std::make_unique<fixtures::ScopedChdir>(data);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);

@@ -77,11 +77,8 @@ FighterState State(const CCharacter& ch) { return ch.m_machine.CurrentState(); }
 TEST(WholeMatch, TwoKadrelsFightToAResultInTheRealRenderer) {
   e2e::Display display;
   if (!display.Open()) GTEST_SKIP() << "no X display (run through tools/test)";
+  ASSERT_TRUE(e2e::EnsureDataSet()) << "the default data set could not be made";
   const std::string data = e2e::DataDir();
-  if (!std::filesystem::exists(data + "/datafiles/ldf/Map1.ldf")) {
-    const std::string make = e2e::BinaryDir() + "/makedata " + data;
-    ASSERT_EQ(std::system(make.c_str()), 0) << make;
-  }
   std::filesystem::current_path(data);
   setenv("SDL_VIDEODRIVER", "x11", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);

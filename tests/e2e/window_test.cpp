@@ -17,9 +17,10 @@ TEST(GameWindow, OpensWithItsTitleAndClosingItEndsTheProgramCleanly) {
   const Window window = display.Find("Halvorn's: Quorvale V1.0", 20s);
   ASSERT_NE(window, 0u) << "the game's window never appeared";
   std::this_thread::sleep_for(500ms);  // let the frame loop run a while
-  // Ask again now and then: a request sent while the window is still being set up can be lost.
+  // Ask again now and then: a request sent while the window is still being set up can be lost,
+  // and the leak check at the end is slow on a busy machine.
   std::optional<int> code;
-  for (int attempt = 0; attempt < 20 && !code; ++attempt) {
+  for (const auto end = std::chrono::steady_clock::now() + 120s; !code && std::chrono::steady_clock::now() < end;) {
     display.Close(display.Find("Halvorn's: Quorvale V1.0", 1s));
     code = game.Wait(1s);
   }

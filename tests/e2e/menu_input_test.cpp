@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -48,10 +47,7 @@ class MenuSession {
   void Start() {
     ASSERT_TRUE(m_display.Open());
     const std::string data = e2e::DataDir();
-    if (!std::filesystem::exists(data + "/datafiles/ldf/Map1.ldf") || !std::filesystem::exists(data + "/story.txt")) {
-      const std::string make = e2e::BinaryDir() + "/makedata " + data;
-      ASSERT_EQ(std::system(make.c_str()), 0) << make;
-    }
+    ASSERT_TRUE(e2e::EnsureDataSet()) << "the data set could not be made in " << data;
     e2e::Launch launch;
     // The GL driver of the virtual display leaves a block behind that the sanitizer build's leak
     // check trips over; the software renderer draws the same pictures.
@@ -125,7 +121,7 @@ class MenuSession {
     });
   }
 
-  void Run(const std::string& command) { EXPECT_EQ(std::system(command.c_str()), 0) << command; }
+  void Run(const std::string& command) { EXPECT_EQ(fixtures::RunCommand(command), 0) << command; }
 
   // A key pressed for a moment, or held for `hold`.
   void Press(const std::string& key, std::chrono::milliseconds hold = 120ms) {

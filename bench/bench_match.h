@@ -8,6 +8,7 @@
 #include <string>
 
 #include "dataset/dataset.h"
+#include "match/menus/menu.h"
 #include "platform/clock.h"
 #include "platform/window.h"
 #include "world/game_object.h"
@@ -39,6 +40,10 @@ class BenchMatch {
     m_game->m_net.m_playerCount = kFighters;
     for (uint32_t i = 0; i < kFighters; ++i) m_game->m_players[i].m_fighterId = 100;
     m_game->LoadGame(m_map.c_str());
+    // As a match started from the menus: they close, and nothing is drawn over the match.
+    delete m_game->m_menu;
+    m_game->m_menu = nullptr;
+    m_game->m_screenState = SCREEN_GAME;
     m_game->m_countdownMs = COUNTDOWN_MS;
     m_game->m_countdownDigit = 0;
     platform::SetClockForTest(m_game->m_lastTime);

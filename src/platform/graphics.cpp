@@ -142,6 +142,8 @@ std::unique_ptr<Texture> Renderer::CreateTexture(const Image& image) {
       const uint8_t* p = &image.rgba[i * 4];
       texture->m_pixels[i] = uint32_t{p[3]} << 24 | uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
     }
+    texture->m_visible = VisibleTexels(texture->m_pixels.data(), image.width, image.height);
+    texture->m_id = ++m_texturesMade;
   } else {
     SDL_Texture* handle =
         SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
@@ -166,7 +168,8 @@ bool Renderer::DrawQuads(const Texture& texture, const std::vector<Vertex>& corn
   if (!m_renderer || !texture.m_alive || texture.m_owner != this || corners.size() < 4) return false;
   const std::size_t quads = corners.size() / 4;
   if (DrawsInMemory()) {
-    const ConstPixelBuffer source{texture.m_pixels.data(), texture.m_width, texture.m_height};
+    const ConstPixelBuffer source{texture.m_pixels.data(), texture.m_width, texture.m_height, texture.m_visible,
+                                  texture.m_id};
     m_drawList->AddQuads(source, corners.data(), quads);
     m_uniformColour.reset();
     m_changedSinceShown = true;

@@ -1,5 +1,7 @@
 #include "platform/draw_list.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,6 +11,9 @@ namespace {
 
 // Below this many quads a frame is drawn on the calling thread: waking the others costs more.
 constexpr std::size_t kQuadsWorthSharing = 64;
+// Bands a thread, and the fewest rows a band has.
+constexpr int kBandsPerThread = 4;
+constexpr int kLeastBandRows = 8;
 
 }  // namespace
 
@@ -86,8 +91,12 @@ void BandWorkers::Work() {
 DrawList::DrawList(int threads) : m_workers(threads - 1) {}
 
 int DrawList::DefaultThreads() {
-  const unsigned cores = std::thread::hardware_concurrency();
-  return static_cast<int>(std::clamp(cores, 1u, 8u));
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  const int count = sched_getaffinity(0, sizeof cores, &cores) == 0
+                        ? CPU_COUNT(&cores)
+                        : static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(count, 1, 8);
 }
 
 void DrawList::Clear(uint32_t colour) {
@@ -109,8 +118,9 @@ void DrawList::AddQuads(const ConstPixelBuffer& texture, const Vertex* corners, 
     const float bottom = std::max(std::max(c[0].y, c[1].y), std::max(c[2].y, c[3].y));
     RowSpan rows{INT32_MIN, INT32_MAX};  // corners that are not numbers: every band decides alone
     if (std::isfinite(top) && std::isfinite(bottom)) {
-      rows.top = static_cast<int32_t>(std::clamp(std::floor(top) - 1.0f, -1e9f, 1e9f));
-      rows.bottom = static_cast<int32_t>(std::clamp(std::ceil(bottom) + 1.0f, -1e9f, 1e9f));
+      // Whole rows, a little beyond either way (converting drops the fraction towards zero).
+      rows.top = static_cast<int32_t>(std::clamp(top, -1e9f, 1e9f)) - 2;
+      rows.bottom = static_cast<int32_t>(std::clamp(bottom, -1e9f, 1e9f)) + 2;
     }
     m_rows.push_back(rows);
   }
@@ -124,16 +134,63 @@ void DrawList::DrawBand(const PixelBuffer& target, int rowBegin, int rowEnd) con
   PixelBuffer band = target;
   band.rowBegin = rowBegin;
   band.rowEnd = rowEnd;
-  for (const Batch& batch : m_batches) {
-    for (std::size_t q = batch.first; q < batch.first + batch.quads; ++q) {
-      if (m_rows[q].bottom < rowBegin || m_rows[q].top >= rowEnd) continue;
-      RasterQuad(band, batch.texture, &m_corners[q * 4]);
+  // A stretch of the list at a time: the quads that reach the band's rows picked out without a
+  // branch to guess, their corners fetched ahead (another thread wrote them), then drawn.
+  constexpr std::size_t kStretch = 256;
+  uint32_t picked[kStretch];
+  for (std::size_t begin = 0; begin < m_rows.size(); begin += kStretch) {
+    const std::size_t end = std::min(m_rows.size(), begin + kStretch);
+    std::size_t count = 0;
+    for (std::size_t q = begin; q < end; ++q) {
+      picked[count] = static_cast<uint32_t>(q);
+      count += static_cast<std::size_t>(m_rows[q].bottom >= rowBegin) &
+               static_cast<std::size_t>(m_rows[q].top < rowEnd);
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+      const Vertex* corners = &m_corners[std::size_t{picked[k]} * 4];
+      __builtin_prefetch(corners);
+      __builtin_prefetch(corners + 3);
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+      const uint32_t q = picked[k];
+      RasterQuad(band, m_batches[m_batchOf[q]].texture, &m_corners[std::size_t{q} * 4]);
     }
   }
 }
 
+const uint32_t* DrawList::TintedCopy(const ConstPixelBuffer& texture, const Vertex& colour, std::size_t first,
+                                     std::size_t end, std::size_t enough) {
+  // The area the run covers, counted until it is enough.
+  float covered = 0;
+  for (std::size_t k = first; k < end && covered < static_cast<float>(enough); ++k) {
+    const Vertex* c = &m_corners[k * 4];
+    const float w = std::max(std::max(c[0].x, c[1].x), std::max(c[2].x, c[3].x)) -
+                    std::min(std::min(c[0].x, c[1].x), std::min(c[2].x, c[3].x));
+    const float h = std::max(std::max(c[0].y, c[1].y), std::max(c[2].y, c[3].y)) -
+                    std::min(std::min(c[0].y, c[1].y), std::min(c[2].y, c[3].y));
+    covered += std::min(w * h, 1e7f);
+  }
+  if (covered < static_cast<float>(enough)) return nullptr;
+  const std::size_t texels = static_cast<std::size_t>(texture.width) * texture.height;
+  if (!texture.id) {
+    std::vector<uint32_t>& copy = m_unnamed.emplace_back(texels);
+    TintTexels(texture.pixels, copy.data(), texels, colour);
+    return copy.data();
+  }
+  const uint32_t argb = uint32_t{colour.a} << 24 | uint32_t{colour.r} << 16 | uint32_t{colour.g} << 8 | colour.b;
+  const TintKey key{texture.id, argb};
+  auto [kept, made] = m_tinted.try_emplace(key);
+  kept->second.drawn = true;
+  if (made) {
+    kept->second.texels.resize(texels);
+    TintTexels(texture.pixels, kept->second.texels.data(), texels, colour);
+  }
+  return kept->second.texels.data();
+}
+
 void DrawList::BakeTints() {
-  std::vector<Batch> batches;
+  const std::size_t worth = static_cast<std::size_t>(std::max(2, m_workers.Helpers() + 1));
+  m_scratch.clear();
   for (const Batch& batch : m_batches) {
     const std::size_t end = batch.first + batch.quads;
     const std::size_t texels = static_cast<std::size_t>(batch.texture.width) * batch.texture.height;
@@ -144,36 +201,36 @@ void DrawList::BakeTints() {
         return c.r == colour.r && c.g == colour.g && c.b == colour.b && c.a == colour.a;
       };
       std::size_t runEnd = q + 1;
-      double covered = 0;
       for (; runEnd < end && sameColour(runEnd); ++runEnd) {
       }
-      const bool tinted = colour.a != 0 && (colour.r & colour.g & colour.b & colour.a) != 255;
-      if (tinted && batch.texture.pixels) {
-        for (std::size_t k = q; k < runEnd; ++k) {
-          const Vertex* c = &m_corners[k * 4];
-          const auto [minX, maxX] = std::minmax({c[0].x, c[1].x, c[2].x, c[3].x});
-          const auto [minY, maxY] = std::minmax({c[0].y, c[1].y, c[2].y, c[3].y});
-          covered += std::min(static_cast<double>(maxX - minX) * (maxY - minY), 1e7);
-        }
+      const uint32_t* copy = nullptr;
+      if (colour.a != 0 && (colour.r & colour.g & colour.b & colour.a) != 255 && batch.texture.pixels) {
+        copy = TintedCopy(batch.texture, colour, q, runEnd, worth * texels);
       }
-      if (tinted && batch.texture.pixels && covered >= 2.0 * static_cast<double>(texels)) {
-        std::vector<uint32_t>& baked = m_baked.emplace_back(texels);
-        TintTexels(batch.texture.pixels, baked.data(), texels, colour);
+      if (copy) {
         for (std::size_t k = q * 4; k < runEnd * 4; ++k) {
           Vertex& v = m_corners[k];
           v.r = v.g = v.b = v.a = 255;
         }
-        batches.push_back({{baked.data(), batch.texture.width, batch.texture.height}, q, runEnd - q});
-      } else if (!batches.empty() && batches.back().texture.pixels == batch.texture.pixels &&
-                 batches.back().first + batches.back().quads == q) {
-        batches.back().quads += runEnd - q;
+        ConstPixelBuffer texture = batch.texture;
+        texture.pixels = copy;
+        texture.id = 0;
+        m_scratch.push_back({texture, q, runEnd - q});
+      } else if (!m_scratch.empty() && m_scratch.back().texture.pixels == batch.texture.pixels &&
+                 m_scratch.back().first + m_scratch.back().quads == q) {
+        m_scratch.back().quads += runEnd - q;
       } else {
-        batches.push_back({batch.texture, q, runEnd - q});
+        m_scratch.push_back({batch.texture, q, runEnd - q});
       }
       q = runEnd;
     }
   }
-  m_batches = std::move(batches);
+  std::swap(m_batches, m_scratch);
+  m_batchOf.resize(m_rows.size());
+  for (std::size_t b = 0; b < m_batches.size(); ++b) {
+    std::fill_n(m_batchOf.begin() + static_cast<std::ptrdiff_t>(m_batches[b].first), m_batches[b].quads,
+                static_cast<uint32_t>(b));
+  }
 }
 
 void DrawList::Draw(const PixelBuffer& target) {
@@ -182,10 +239,17 @@ void DrawList::Draw(const PixelBuffer& target) {
     return;
   }
   BakeTints();
-  const int bands = m_rows.size() < kQuadsWorthSharing ? 1 : std::min(m_workers.Helpers() + 1, target.height);
+  const int threads = m_rows.size() < kQuadsWorthSharing ? 1 : m_workers.Helpers() + 1;
+  const int split = threads == 1 ? 1 : threads * kBandsPerThread;
+  const int bandHeight = std::max(std::min(kLeastBandRows, target.height), (target.height + split - 1) / split);
+  const int bands = (target.height + bandHeight - 1) / bandHeight;
   m_workers.Run(bands, [&](int band) {
-    DrawBand(target, target.height * band / bands, target.height * (band + 1) / bands);
+    DrawBand(target, band * bandHeight, std::min(target.height, (band + 1) * bandHeight));
   });
+  // Copies drawn in this frame stay for the next while their texture has a name.
+  std::erase_if(m_tinted, [](const auto& tinted) { return !tinted.second.drawn; });
+  for (auto& [key, tinted] : m_tinted) tinted.drawn = false;
+  m_unnamed.clear();
   Discard();
 }
 
@@ -194,7 +258,6 @@ void DrawList::Discard() {
   m_batches.clear();
   m_corners.clear();
   m_rows.clear();
-  m_baked.clear();
 }
 
 }  // namespace platform

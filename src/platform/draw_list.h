@@ -6,6 +6,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/raster.h"
@@ -47,13 +48,14 @@ class BandWorkers {
 };
 
 // Textured quads for a picture in memory, kept in order until the picture is wanted, then drawn
-// in horizontal bands on several threads. Every band draws the whole list clipped to its rows,
+// in horizontal bands on several threads, a few bands a thread so that a busy band does not
+// hold up the rest. Each band draws, in order, the quads that reach its rows, clipped to them,
 // so the order of the drawing holds and no two threads write one pixel; the pixels come out as
 // drawing the list in one pass would make them.
 class DrawList {
  public:
   explicit DrawList(int threads = DefaultThreads());
-  // As many threads as the machine has cores, up to eight.
+  // As many threads as the cores the process may run on, up to eight.
   static int DefaultThreads();
 
   // Forgets what is queued: the picture becomes the colour (0xAARRGGBB).
@@ -76,10 +78,32 @@ class DrawList {
     int32_t top = 0;
     int32_t bottom = 0;
   };
+  // A texture in one colour: kept from frame to frame while it is drawn, when the texture has
+  // a name, as the tiles of a tinted level are.
+  struct Tinted {
+    bool drawn = false;  // in the frame being drawn
+    std::vector<uint32_t> texels;
+  };
+  struct TintKey {
+    uint64_t texture;
+    uint32_t colour;
+    bool operator==(const TintKey&) const = default;
+  };
+  struct TintKeyHash {
+    std::size_t operator()(const TintKey& key) const {
+      return std::hash<uint64_t>()(key.texture * 0x9E3779B97F4A7C15u ^ key.colour);
+    }
+  };
   void DrawBand(const PixelBuffer& target, int rowBegin, int rowEnd) const;
-  // Runs of quads in one colour over a texture smaller than what they cover are drawn in white
-  // from a copy of the texture in that colour: the tint is worked out once a texel, not a pixel.
+  // Runs of quads in one colour over a texture much smaller than what they cover are drawn in
+  // white from a copy of the texture in that colour: the tint is worked out once a texel, not
+  // a pixel. The copy is made on one thread while the drawing is shared, so the run must cover
+  // the texels once a thread (and twice at least). Then notes each quad's batch.
   void BakeTints();
+  // The copy of the texture in the colour for the run of quads first to end when they cover
+  // `enough` pixels (kept from before, or made), else none.
+  const uint32_t* TintedCopy(const ConstPixelBuffer& texture, const Vertex& colour, std::size_t first, std::size_t end,
+                           std::size_t enough);
 
   BandWorkers m_workers;
   bool m_clear = false;
@@ -87,7 +111,10 @@ class DrawList {
   std::vector<Batch> m_batches;
   std::vector<Vertex> m_corners;
   std::vector<RowSpan> m_rows;  // one a quad
-  std::vector<std::vector<uint32_t>> m_baked;  // tinted textures of this frame
+  std::unordered_map<TintKey, Tinted, TintKeyHash> m_tinted;  // copies in a colour
+  std::vector<std::vector<uint32_t>> m_unnamed;  // copies of textures without a name, for this frame
+  std::vector<Batch> m_scratch;  // the batches as BakeTints rebuilds them
+  std::vector<uint32_t> m_batchOf;  // one a quad: its batch
 };
 
 }  // namespace platform

@@ -57,6 +57,7 @@ bool Renderer::Create(Window& window, int width, int height, bool windowed) {
     m_uniformColour = 0xFF000000u;
     m_changedSinceShown = true;
     if (!m_drawList) m_drawList = std::make_unique<DrawList>();
+    m_drawList->DrawAhead({m_memory.data(), width, height});
   }
   else SDL_SetRenderTarget(m_renderer, m_backBuffer);
   m_width = width;
@@ -82,7 +83,10 @@ void Renderer::Release() {
     texture->m_owner = nullptr;
   }
   m_textures.clear();
-  if (m_drawList) m_drawList->Discard();
+  if (m_drawList) {
+    m_drawList->Discard();
+    m_drawList->DrawAhead({});
+  }
   m_uniformColour.reset();
   if (m_backBuffer) {
     SDL_DestroyTexture(m_backBuffer);
@@ -214,6 +218,7 @@ std::vector<uint32_t> Renderer::ReadPixels(int x, int y, int width, int height) 
 void Renderer::SetDrawThreads(int threads) {
   FinishDrawing();
   m_drawList = std::make_unique<DrawList>(std::max(1, threads));
+  if (DrawsInMemory()) m_drawList->DrawAhead({m_memory.data(), m_width, m_height});
 }
 
 void Renderer::FinishDrawing() {

@@ -188,7 +188,8 @@ TEST(Raster, VisibleTexelsBoundTheTexelsThatAreNotClear) {
 }
 
 // A frame of many quads over a few textures, drawn in bands on several threads, one band, and
-// quad by quad by the first rasterizer.
+// quad by quad by the first rasterizer; on several threads also drawn as the quads come, the
+// first frame given up half drawn.
 TEST(Raster, BandsOnSeveralThreadsDrawWhatOnePassDraws) {
   platform::SeedRand(5);
   constexpr int kW = 200, kH = 150;
@@ -204,12 +205,15 @@ TEST(Raster, BandsOnSeveralThreadsDrawWhatOnePassDraws) {
   quads.push_back({2, {{-1e30f, -1e30f, 255, 255, 255, 255, 0, 0}, {1e30f, -1e30f, 255, 255, 255, 255, 1, 0},
                        {1e30f, 1e30f, 255, 255, 255, 255, 1, 1}, {-1e30f, 1e30f, 255, 255, 255, 255, 0, 1}}});
   const auto texture = [&](int t) { return textures[t]; };
-  const auto drawList = [&](int threads) {
+  const auto drawList = [&](int threads, bool ahead) {
     std::vector<uint32_t> pixels(kW * kH, 0x12345678);
     platform::DrawList list(threads);
+    if (ahead) list.DrawAhead({pixels.data(), kW, kH});
     for (int round = 0; round < 2; ++round) {  // the list is empty again after drawing
-      list.Clear(0xFF203040);
-      for (const auto& [t, q] : quads) list.AddQuads(texture(t), q.data(), 1);
+      for (int start = 0; start < (ahead && round == 0 ? 2 : 1); ++start) {
+        list.Clear(0xFF203040);
+        for (const auto& [t, q] : quads) list.AddQuads(texture(t), q.data(), 1);
+      }
       list.Draw({pixels.data(), kW, kH});
       EXPECT_TRUE(list.Empty());
     }
@@ -218,9 +222,12 @@ TEST(Raster, BandsOnSeveralThreadsDrawWhatOnePassDraws) {
   std::vector<uint32_t> onePass(kW * kH, 0xFF203040);
   for (const auto& [t, q] : quads) raster_reference::RasterQuad({onePass.data(), kW, kH}, texture(t), q.data());
 
-  const std::vector<uint32_t> single = drawList(1);
+  const std::vector<uint32_t> single = drawList(1, false);
   EXPECT_LE(MaxChannelDifference(single, onePass), 1);
-  for (int threads : {2, 3, 8}) EXPECT_EQ(drawList(threads), single) << threads << " threads";
+  for (int threads : {2, 3, 8}) {
+    EXPECT_EQ(drawList(threads, false), single) << threads << " threads";
+    EXPECT_EQ(drawList(threads, true), single) << threads << " threads, drawn as the quads come";
+  }
 }
 
 // Many quads of one colour over a small texture are drawn from a copy of it in that colour,

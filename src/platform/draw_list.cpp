@@ -84,6 +84,7 @@ void DrawList::MakeRoom(std::size_t quads, std::size_t textures) {
   grow(m_corners, quads * 4);
   grow(m_textureOf, quads);
   grow(m_textures, textures);
+  HandUpTo(m_handed);  // what was handed over has moved
 }
 
 void DrawList::AddQuads(const ConstPixelBuffer& texture, const Vertex* corners, std::size_t quads) {
@@ -114,12 +115,17 @@ void DrawList::HandOver() {
   }
   {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_handed = m_rows.size();
+    HandUpTo(m_rows.size());
   }
   m_work.notify_all();
 }
 
-void DrawList::DrawBand(const Band& band, std::size_t first, std::size_t end, bool clear) const {
+void DrawList::HandUpTo(std::size_t end) {
+  m_queue = {m_corners.data(), m_rows.data(), m_textureOf.data(), m_textures.data()};
+  m_handed = end;
+}
+
+void DrawList::DrawBand(const Band& band, const Handed& queue, std::size_t first, std::size_t end, bool clear) const {
   if (clear) {
     std::fill(m_target.pixels + static_cast<std::size_t>(band.rowBegin) * m_target.width,
               m_target.pixels + static_cast<std::size_t>(band.rowEnd) * m_target.width, m_clearColour);
@@ -136,17 +142,17 @@ void DrawList::DrawBand(const Band& band, std::size_t first, std::size_t end, bo
     std::size_t count = 0;
     for (std::size_t q = begin; q < stop; ++q) {
       picked[count] = static_cast<uint32_t>(q);
-      count += static_cast<std::size_t>(m_rows[q].bottom >= band.rowBegin) &
-               static_cast<std::size_t>(m_rows[q].top < band.rowEnd);
+      count += static_cast<std::size_t>(queue.rows[q].bottom >= band.rowBegin) &
+               static_cast<std::size_t>(queue.rows[q].top < band.rowEnd);
     }
     for (std::size_t k = 0; k < count; ++k) {
-      const Vertex* corners = &m_corners[std::size_t{picked[k]} * 4];
+      const Vertex* corners = queue.corners + std::size_t{picked[k]} * 4;
       __builtin_prefetch(corners);
       __builtin_prefetch(corners + 3);
     }
     for (std::size_t k = 0; k < count; ++k) {
       const uint32_t q = picked[k];
-      RasterQuad(rows, m_textures[m_textureOf[q]], &m_corners[std::size_t{q} * 4]);
+      RasterQuad(rows, queue.textures[queue.textureOf[q]], queue.corners + std::size_t{q} * 4);
     }
   }
 }
@@ -163,8 +169,9 @@ bool DrawList::DrawSome(std::unique_lock<std::mutex>& lock, int thread) {
     ++m_busy;
     const std::size_t first = band.drawn, end = m_handed;
     const bool clear = m_clear && !band.cleared;
+    const Handed queue = m_queue;
     lock.unlock();
-    DrawBand(band, first, end, clear);  // only its owner changes the band
+    DrawBand(band, queue, first, end, clear);  // only its owner changes the band
     lock.lock();
     band.drawn = end;
     band.cleared = true;
@@ -210,7 +217,7 @@ void DrawList::Draw(const PixelBuffer& target) {
   } else {
     BakeTints(m_handed, m_rows.size());
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_handed = m_rows.size();
+    HandUpTo(m_rows.size());
   }
   {
     // This thread draws too, then waits for the bands the others are finishing.

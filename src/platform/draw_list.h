@@ -54,6 +54,15 @@ class DrawList {
     bool cleared = false;
     bool busy = false;  // a thread is drawing in it
   };
+  // Where the bands find the queue: the calling thread's vectors themselves change with every
+  // quad queued.
+  struct Handed {
+    const Vertex* corners = nullptr;
+    const RowSpan* rows = nullptr;
+    const uint32_t* textureOf = nullptr;
+    const ConstPixelBuffer* textures = nullptr;
+  };
+
   // A texture in one colour: kept from frame to frame while it is drawn, when the texture has
   // a name, as the tiles of a tinted level are.
   struct Tinted {
@@ -75,6 +84,8 @@ class DrawList {
   void SetBands(const PixelBuffer& target);
   // Tints the quads queued since the last hand-over, then hands them to the bands.
   void HandOver();
+  // The bands draw up to quad `end` of the queue. Under the lock.
+  void HandUpTo(std::size_t end);
   // Runs of quads in one colour over a texture much smaller than what they cover are drawn in
   // white from a copy of the texture in that colour: the tint is worked out once a texel, not
   // a pixel. The copy is made on one thread while the drawing is shared, so the run must cover
@@ -90,7 +101,7 @@ class DrawList {
   // Draws the quads handed over in one band that has some waiting, on thread number `thread`
   // (0 the caller's); false when no band has. Called with the lock held, which it leaves held.
   bool DrawSome(std::unique_lock<std::mutex>& lock, int thread);
-  void DrawBand(const Band& band, std::size_t first, std::size_t end, bool clear) const;
+  void DrawBand(const Band& band, const Handed& queue, std::size_t first, std::size_t end, bool clear) const;
   bool AllDrawn() const;
   void WaitUntilNoneBusy(std::unique_lock<std::mutex>& lock);
   // Forgets the queue and every band's progress. Only while no band is busy.
@@ -106,7 +117,8 @@ class DrawList {
 
   // Shared with the helpers under the mutex.
   PixelBuffer m_ahead;  // told beforehand
-  PixelBuffer m_target;  // the bands
+  PixelBuffer m_target;  // the bands'
+  Handed m_queue;
   std::vector<Band> m_bands;
   std::size_t m_handed = 0;  // quads handed over
   int m_busy = 0;  // bands being drawn in

@@ -13,6 +13,8 @@ namespace {
 constexpr std::size_t kQuadsWorthSharing = 64;
 // Quads handed to the bands at a time while more are queued.
 constexpr std::size_t kStretch = 512;
+// What making a tinted copy costs besides its texels, in texels: finding room and keeping it.
+constexpr std::size_t kCopyCost = 2048;
 // Bands a thread, and the fewest rows a band has.
 constexpr int kBandsPerThread = 4;
 constexpr int kLeastBandRows = 8;
@@ -301,7 +303,8 @@ void DrawList::BakeTints(std::size_t first, std::size_t end) {
     const ConstPixelBuffer texture = m_textures[textureOf];
     const bool tinted = colour.a != 0 && (colour.r & colour.g & colour.b & colour.a) != 255 && texture.pixels;
     const std::size_t texels = static_cast<std::size_t>(texture.width) * texture.height;
-    if (const uint32_t* copy = tinted ? TintedCopy(texture, colour, q, runEnd, worth * texels) : nullptr) {
+    const std::size_t enough = worth * (texels + kCopyCost);
+    if (const uint32_t* copy = tinted ? TintedCopy(texture, colour, q, runEnd, enough) : nullptr) {
       MakeRoom(0, 1);
       ConstPixelBuffer inColour = texture;
       inColour.pixels = copy;

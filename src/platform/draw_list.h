@@ -89,7 +89,8 @@ class DrawList {
   // Runs of quads in one colour over a texture much smaller than what they cover are drawn in
   // white from a copy of the texture in that colour: the tint is worked out once a texel, not
   // a pixel. The copy is made on one thread while the drawing is shared, so the run must cover
-  // the texels once a thread (and twice at least). Quads first to end, not yet handed over.
+  // the texels, and what a copy costs besides, once a thread (and twice at least). Quads first
+  // to end, not yet handed over.
   void BakeTints(std::size_t first, std::size_t end);
   // The copy of the texture in the colour for the run of quads first to end when they cover
   // `enough` pixels (kept from before, or made), else none.

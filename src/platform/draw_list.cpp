@@ -112,14 +112,18 @@ void DrawList::AddQuads(const ConstPixelBuffer& texture, const Vertex* corners, 
 
 void DrawList::HandOver() {
   BakeTints(m_handed, m_rows.size());
-  if (m_helpers.empty()) {
-    for (int i = 1; i < m_threads; ++i) m_helpers.emplace_back(&DrawList::Help, this, i);
-  }
+  StartHelpers();
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     HandUpTo(m_rows.size());
   }
   m_work.notify_all();
+}
+
+void DrawList::StartHelpers() {
+  if (m_helpers.empty()) {
+    for (int i = 1; i < m_threads; ++i) m_helpers.emplace_back(&DrawList::Help, this, i);
+  }
 }
 
 void DrawList::HandUpTo(std::size_t end) {
@@ -166,17 +170,25 @@ bool DrawList::DrawSome(std::unique_lock<std::mutex>& lock, int thread) {
   const std::size_t ownBands = own < count ? (count - own + m_threads - 1) / m_threads : 0;
   for (std::size_t k = 0; k < count; ++k) {
     Band& band = m_bands[k < ownBands ? own + k * m_threads : (own + k) % count];
-    if (band.busy || (band.drawn == m_handed && (band.cleared || !m_clear))) continue;
+    if (!Waiting(band)) continue;
     band.busy = true;
     ++m_busy;
     const std::size_t first = band.drawn, end = m_handed;
     const bool clear = m_clear && !band.cleared;
     const Handed queue = m_queue;
+    const PixelBuffer copy = m_copy;  // set once everything is handed over
     lock.unlock();
     DrawBand(band, queue, first, end, clear);  // only its owner changes the band
+    if (copy.pixels) {
+      for (int row = band.rowBegin; row < std::min(band.rowEnd, copy.height); ++row) {
+        std::copy_n(m_target.pixels + static_cast<std::size_t>(row) * m_target.width,
+                    std::min(m_target.width, copy.width), copy.pixels + static_cast<std::size_t>(row) * copy.width);
+      }
+    }
     lock.lock();
     band.drawn = end;
     band.cleared = true;
+    band.copied = copy.pixels != nullptr;
     band.busy = false;
     if (--m_busy == 0) m_rest.notify_all();  // what anyone waits for comes about only then
     return true;
@@ -184,10 +196,12 @@ bool DrawList::DrawSome(std::unique_lock<std::mutex>& lock, int thread) {
   return false;
 }
 
+bool DrawList::Waiting(const Band& band) const {
+  return !band.busy && (band.drawn < m_handed || (m_clear && !band.cleared) || (m_copy.pixels && !band.copied));
+}
+
 bool DrawList::AllDrawn() const {
-  return m_busy == 0 && std::all_of(m_bands.begin(), m_bands.end(), [&](const Band& band) {
-           return band.drawn == m_handed && (band.cleared || !m_clear);
-         });
+  return m_busy == 0 && std::none_of(m_bands.begin(), m_bands.end(), [&](const Band& band) { return Waiting(band); });
 }
 
 void DrawList::WaitUntilNoneBusy(std::unique_lock<std::mutex>& lock) {
@@ -201,7 +215,7 @@ void DrawList::Help(int thread) {
   }
 }
 
-void DrawList::Draw(const PixelBuffer& target) {
+void DrawList::Draw(const PixelBuffer& target, const PixelBuffer& copy) {
   if (Empty() || !target.pixels || target.width <= 0 || target.height <= 0) {
     Discard();
     return;
@@ -214,12 +228,15 @@ void DrawList::Draw(const PixelBuffer& target) {
     }
   }
   const bool share = m_threads > 1 && (m_handed > 0 || m_rows.size() >= kQuadsWorthSharing);
-  if (share) {
-    HandOver();
-  } else {
-    BakeTints(m_handed, m_rows.size());
+  BakeTints(m_handed, m_rows.size());
+  {
     std::lock_guard<std::mutex> lock(m_mutex);
     HandUpTo(m_rows.size());
+    m_copy = copy.pixels && copy.width > 0 && copy.height > 0 ? copy : PixelBuffer{};
+  }
+  if (share) {
+    StartHelpers();
+    m_work.notify_all();
   }
   {
     // This thread draws too, then waits for the bands the others are finishing.
@@ -245,8 +262,9 @@ void DrawList::Discard() {
 }
 
 void DrawList::Forget() {
-  for (Band& band : m_bands) band.drawn = 0, band.cleared = false;
+  for (Band& band : m_bands) band.drawn = 0, band.cleared = band.copied = false;
   m_handed = 0;
+  m_copy = {};
   m_clear = false;
   m_corners.clear();
   m_rows.clear();

@@ -35,8 +35,9 @@ class DrawList {
   // Queues quads of four corners each; `texture` must stay as it is until drawn or discarded.
   void AddQuads(const ConstPixelBuffer& texture, const Vertex* corners, std::size_t quads);
   bool Empty() const { return !m_clear && m_rows.empty(); }
-  // Draws what is queued into `target`, then forgets it.
-  void Draw(const PixelBuffer& target);
+  // Draws what is queued into `target`, then forgets it. Each band, once drawn, is also copied
+  // into `copy` (rows `copy.width` pixels apart) where it has pixels.
+  void Draw(const PixelBuffer& target, const PixelBuffer& copy = {});
   // Forgets what is queued (what was drawn ahead stays drawn).
   void Discard();
 
@@ -52,6 +53,7 @@ class DrawList {
     int rowEnd = 0;
     std::size_t drawn = 0;  // quads
     bool cleared = false;
+    bool copied = false;
     bool busy = false;  // a thread is drawing in it
   };
   // Where the bands find the queue: the calling thread's vectors themselves change with every
@@ -84,6 +86,7 @@ class DrawList {
   void SetBands(const PixelBuffer& target);
   // Tints the quads queued since the last hand-over, then hands them to the bands.
   void HandOver();
+  void StartHelpers();
   // The bands draw up to quad `end` of the queue. Under the lock.
   void HandUpTo(std::size_t end);
   // Runs of quads in one colour over a texture much smaller than what they cover are drawn in
@@ -103,6 +106,7 @@ class DrawList {
   // (0 the caller's); false when no band has. Called with the lock held, which it leaves held.
   bool DrawSome(std::unique_lock<std::mutex>& lock, int thread);
   void DrawBand(const Band& band, const Handed& queue, std::size_t first, std::size_t end, bool clear) const;
+  bool Waiting(const Band& band) const;
   bool AllDrawn() const;
   void WaitUntilNoneBusy(std::unique_lock<std::mutex>& lock);
   // Forgets the queue and every band's progress. Only while no band is busy.
@@ -119,6 +123,7 @@ class DrawList {
   // Shared with the helpers under the mutex.
   PixelBuffer m_ahead;  // told beforehand
   PixelBuffer m_target;  // the bands'
+  PixelBuffer m_copy;  // where the bands go once all is drawn, if anywhere
   Handed m_queue;
   std::vector<Band> m_bands;
   std::size_t m_handed = 0;  // quads handed over

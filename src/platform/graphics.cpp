@@ -121,6 +121,14 @@ bool Renderer::Clear(uint8_t r, uint8_t g, uint8_t b) {
 bool Renderer::Present() {
   if (!m_renderer) return false;
   if (DrawsInMemory()) {
+    // The drawing threads copy their rows into the texture shown as they finish them.
+    void* shown = nullptr;
+    int pitch = 0;
+    if (!m_drawList->Empty() && SDL_LockTexture(m_backBuffer, nullptr, &shown, &pitch) == 0) {
+      m_drawList->Draw({m_memory.data(), m_width, m_height}, {static_cast<uint32_t*>(shown), pitch / 4, m_height});
+      SDL_UnlockTexture(m_backBuffer);
+      m_changedSinceShown = false;
+    }
     FinishDrawing();
     if (m_changedSinceShown) SDL_UpdateTexture(m_backBuffer, nullptr, m_memory.data(), m_width * 4);
     m_changedSinceShown = false;

@@ -189,7 +189,7 @@ TEST(Raster, VisibleTexelsBoundTheTexelsThatAreNotClear) {
 
 // A frame of many quads over a few textures, drawn in bands on several threads, one band, and
 // quad by quad by the first rasterizer; on several threads also drawn as the quads come, the
-// first frame given up half drawn.
+// first frame given up half drawn, and each band copied on as it is finished.
 TEST(Raster, BandsOnSeveralThreadsDrawWhatOnePassDraws) {
   platform::SeedRand(5);
   constexpr int kW = 200, kH = 150;
@@ -214,8 +214,12 @@ TEST(Raster, BandsOnSeveralThreadsDrawWhatOnePassDraws) {
         list.Clear(0xFF203040);
         for (const auto& [t, q] : quads) list.AddQuads(texture(t), q.data(), 1);
       }
-      list.Draw({pixels.data(), kW, kH});
+      std::vector<uint32_t> copy((kW + 3) * kH, 0);
+      list.Draw({pixels.data(), kW, kH}, {ahead ? copy.data() : nullptr, kW + 3, kH});
       EXPECT_TRUE(list.Empty());
+      for (int y = 0; ahead && y < kH; ++y) {
+        EXPECT_TRUE(std::equal(&pixels[y * kW], &pixels[y * kW] + kW, &copy[y * (kW + 3)])) << "row " << y;
+      }
     }
     return pixels;
   };

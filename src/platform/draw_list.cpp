@@ -168,8 +168,8 @@ bool DrawList::DrawSome(std::unique_lock<std::mutex>& lock, int thread) {
   // before are still in its cache.
   const std::size_t count = m_bands.size(), own = static_cast<std::size_t>(thread);
   const std::size_t ownBands = own < count ? (count - own + m_threads - 1) / m_threads : 0;
-  for (std::size_t k = 0; k < count; ++k) {
-    Band& band = m_bands[k < ownBands ? own + k * m_threads : (own + k) % count];
+  for (std::size_t k = 0; k < ownBands + count; ++k) {
+    Band& band = m_bands[k < ownBands ? own + k * m_threads : (own + k - ownBands) % count];
     if (!Waiting(band)) continue;
     band.busy = true;
     ++m_busy;

@@ -205,14 +205,14 @@ TEST(Raster, BandsOnSeveralThreadsDrawWhatOnePassDraws) {
   quads.push_back({2, {{-1e30f, -1e30f, 255, 255, 255, 255, 0, 0}, {1e30f, -1e30f, 255, 255, 255, 255, 1, 0},
                        {1e30f, 1e30f, 255, 255, 255, 255, 1, 1}, {-1e30f, 1e30f, 255, 255, 255, 255, 0, 1}}});
   const auto texture = [&](int t) { return textures[t]; };
-  const auto drawList = [&](int threads, bool ahead) {
+  const auto drawList = [&](int threads, bool ahead, std::size_t count) {
     std::vector<uint32_t> pixels(kW * kH, 0x12345678);
     platform::DrawList list(threads);
     if (ahead) list.DrawAhead({pixels.data(), kW, kH});
     for (int round = 0; round < 2; ++round) {  // the list is empty again after drawing
       for (int start = 0; start < (ahead && round == 0 ? 2 : 1); ++start) {
         list.Clear(0xFF203040);
-        for (const auto& [t, q] : quads) list.AddQuads(texture(t), q.data(), 1);
+        for (std::size_t i = 0; i < count; ++i) list.AddQuads(texture(quads[i].first), quads[i].second.data(), 1);
       }
       std::vector<uint32_t> copy((kW + 3) * kH, 0);
       list.Draw({pixels.data(), kW, kH}, {ahead ? copy.data() : nullptr, kW + 3, kH});
@@ -226,12 +226,14 @@ TEST(Raster, BandsOnSeveralThreadsDrawWhatOnePassDraws) {
   std::vector<uint32_t> onePass(kW * kH, 0xFF203040);
   for (const auto& [t, q] : quads) raster_reference::RasterQuad({onePass.data(), kW, kH}, texture(t), q.data());
 
-  const std::vector<uint32_t> single = drawList(1, false);
+  const std::vector<uint32_t> single = drawList(1, false, quads.size());
   EXPECT_LE(MaxChannelDifference(single, onePass), 1);
   for (int threads : {2, 3, 8}) {
-    EXPECT_EQ(drawList(threads, false), single) << threads << " threads";
-    EXPECT_EQ(drawList(threads, true), single) << threads << " threads, drawn as the quads come";
+    EXPECT_EQ(drawList(threads, false, quads.size()), single) << threads << " threads";
+    EXPECT_EQ(drawList(threads, true, quads.size()), single) << threads << " threads, drawn as the quads come";
   }
+  // Too few quads to wake the other threads: the caller draws every band.
+  EXPECT_EQ(drawList(8, true, 10), drawList(1, false, 10));
 }
 
 // Many quads of one colour over a small texture are drawn from a copy of it in that colour,

@@ -35,8 +35,8 @@ class DrawList {
   // Queues quads of four corners each; `texture` must stay as it is until drawn or discarded.
   void AddQuads(const ConstPixelBuffer& texture, const Vertex* corners, std::size_t quads);
   bool Empty() const { return !m_clear && m_rows.empty(); }
-  // Draws what is queued into `target`, then forgets it. Each band, once drawn, is also copied
-  // into `copy` (rows `copy.width` pixels apart) where it has pixels.
+  // Draws what is queued into `target`, then forgets it. Given a `copy` with pixels, each band
+  // once drawn is copied into it as well (its rows `copy.width` pixels apart).
   void Draw(const PixelBuffer& target, const PixelBuffer& copy = {});
   // Forgets what is queued (what was drawn ahead stays drawn).
   void Discard();

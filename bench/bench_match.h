@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dataset/dataset.h"
+#include "match/menus/menu.h"
 #include "platform/clock.h"
 #include "platform/window.h"
 #include "world/game_object.h"
@@ -57,6 +58,10 @@ class BenchMatch {
     }
     m_players = m_game->m_net.m_playerCount;
     m_game->LoadGame(m_map.c_str());
+    // As a match started from the menus: they close, and nothing is drawn over the match.
+    delete m_game->m_menu;
+    m_game->m_menu = nullptr;
+    m_game->m_screenState = SCREEN_GAME;
     m_game->m_countdownMs = COUNTDOWN_MS;
     m_game->m_countdownDigit = 0;
     m_game->m_lastTime = timeGetTime();

@@ -4,6 +4,7 @@
 // whole frame with and without the particles, and the cost of stopped endless emitters, which
 // stay listed until the match ends.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include "bench_match.h"
 #include "platform/random.h"
@@ -62,6 +63,13 @@ void StartBurst(CGameObject& game, uint32_t n) {
   float y = 0;
   PointInView(game.m_camera, x, y);
   game.m_particles.AddEffect(EffectKinds{kBurstPresets[n % std::size(kBurstPresets)]}, x, y, 0, 0);
+}
+
+double ProcessCpuMs() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + t.tv_usec / 1e3; };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
 void Report(benchmark::State& state, const CGameObject& game) {
@@ -134,7 +142,7 @@ double CoveredPixels(const CGameObject& game) {
   return area;
 }
 
-// Drawing the full pool through the camera.
+// Drawing the full pool through the camera: queued, then drawn into the back buffer.
 void BM_ParticleRender(benchmark::State& state) {
   CGameObject& game = Match().Game();
   FillPool(game);
@@ -143,6 +151,7 @@ void BM_ParticleRender(benchmark::State& state) {
     sprite.Begin();
     game.m_particles.Render(&sprite, game.m_camera);
     sprite.End();
+    game.m_device->FinishDrawing();
   }
   Report(state, game);
   state.counters["pixels"] = CoveredPixels(game);
@@ -160,12 +169,15 @@ void BM_MatchFrameWithParticles(benchmark::State& state) {
     game.m_particles.Reset();
   }
   uint32_t n = 0;
+  const double cpuBefore = ProcessCpuMs();
   for (auto _ : state) {
     if (withParticles && n % 3 == 0) StartBurst(game, n / 3);
     match.Update();
     match.Render();
     ++n;
   }
+  // The work of all the threads together, a frame.
+  state.counters["all_threads_ms"] = (ProcessCpuMs() - cpuBefore) / static_cast<double>(state.iterations());
   Report(state, game);
 }
 BENCHMARK(BM_MatchFrameWithParticles)

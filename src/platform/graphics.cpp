@@ -57,6 +57,7 @@ bool Renderer::Create(Window& window, int width, int height, bool windowed) {
     m_uniformColour = 0xFF000000u;
     m_changedSinceShown = true;
     if (!m_drawList) m_drawList = std::make_unique<DrawList>();
+    m_drawList->DrawAhead({m_memory.data(), width, height});
   }
   else SDL_SetRenderTarget(m_renderer, m_backBuffer);
   m_width = width;
@@ -82,7 +83,10 @@ void Renderer::Release() {
     texture->m_owner = nullptr;
   }
   m_textures.clear();
-  if (m_drawList) m_drawList->Discard();
+  if (m_drawList) {
+    m_drawList->Discard();
+    m_drawList->DrawAhead({});
+  }
   m_uniformColour.reset();
   if (m_backBuffer) {
     SDL_DestroyTexture(m_backBuffer);
@@ -117,6 +121,14 @@ bool Renderer::Clear(uint8_t r, uint8_t g, uint8_t b) {
 bool Renderer::Present() {
   if (!m_renderer) return false;
   if (DrawsInMemory()) {
+    // The drawing threads copy their rows into the texture shown as they finish them.
+    void* shown = nullptr;
+    int pitch = 0;
+    if (!m_drawList->Empty() && SDL_LockTexture(m_backBuffer, nullptr, &shown, &pitch) == 0) {
+      m_drawList->Draw({m_memory.data(), m_width, m_height}, {static_cast<uint32_t*>(shown), pitch / 4, m_height});
+      SDL_UnlockTexture(m_backBuffer);
+      m_changedSinceShown = false;
+    }
     FinishDrawing();
     if (m_changedSinceShown) SDL_UpdateTexture(m_backBuffer, nullptr, m_memory.data(), m_width * 4);
     m_changedSinceShown = false;
@@ -142,6 +154,8 @@ std::unique_ptr<Texture> Renderer::CreateTexture(const Image& image) {
       const uint8_t* p = &image.rgba[i * 4];
       texture->m_pixels[i] = uint32_t{p[3]} << 24 | uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
     }
+    texture->m_visible = VisibleTexels(texture->m_pixels.data(), image.width, image.height);
+    texture->m_id = ++m_texturesMade;
   } else {
     SDL_Texture* handle =
         SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
@@ -166,7 +180,8 @@ bool Renderer::DrawQuads(const Texture& texture, const std::vector<Vertex>& corn
   if (!m_renderer || !texture.m_alive || texture.m_owner != this || corners.size() < 4) return false;
   const std::size_t quads = corners.size() / 4;
   if (DrawsInMemory()) {
-    const ConstPixelBuffer source{texture.m_pixels.data(), texture.m_width, texture.m_height};
+    const ConstPixelBuffer source{texture.m_pixels.data(), texture.m_width, texture.m_height, texture.m_visible,
+                                  texture.m_id};
     m_drawList->AddQuads(source, corners.data(), quads);
     m_uniformColour.reset();
     m_changedSinceShown = true;
@@ -211,6 +226,7 @@ std::vector<uint32_t> Renderer::ReadPixels(int x, int y, int width, int height) 
 void Renderer::SetDrawThreads(int threads) {
   FinishDrawing();
   m_drawList = std::make_unique<DrawList>(std::max(1, threads));
+  if (DrawsInMemory()) m_drawList->DrawAhead({m_memory.data(), m_width, m_height});
 }
 
 void Renderer::FinishDrawing() {

@@ -16,6 +16,14 @@ class Renderer;
 class DrawList;
 struct Image;
 
+// Texels from (left, top) up to (not including) (right, bottom).
+struct TexelRect {
+  int left = 0;
+  int top = 0;
+  int right = INT32_MAX;
+  int bottom = INT32_MAX;
+};
+
 // A picture on the renderer. It dies with the renderer that made it: after the renderer is
 // released the object stays but holds nothing, and drawing it draws nothing.
 class Texture {
@@ -35,6 +43,8 @@ class Texture {
   bool m_alive = false;
   SDL_Texture* m_texture = nullptr;    // on an accelerated renderer
   std::vector<uint32_t> m_pixels;      // 0xAARRGGBB, for our own drawing on the software renderer
+  TexelRect m_visible;                 // outside it every one of them is clear
+  uint64_t m_id = 0;                   // its name among the renderer's pictures
   int m_width = 0;
   int m_height = 0;
 };
@@ -110,6 +120,7 @@ class Renderer {
   std::optional<uint32_t> m_uniformColour;  // the one colour of all of it once drawn, if so
   bool m_changedSinceShown = false;  // it differs from the texture presented
   std::vector<int> m_quadIndices;  // two triangles a quad, for SDL's geometry
+  uint64_t m_texturesMade = 0;  // names the pictures in memory
 };
 
 }  // namespace platform

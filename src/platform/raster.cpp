@@ -1,5 +1,7 @@
 #include "platform/raster.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -7,67 +9,6 @@
 namespace platform {
 
 namespace {
-
-// Four or eight pixels at once, each worked on as two 16-bit halves: red and blue, or alpha and
-// green. The eight-wide loops run where the processor has AVX2, picked span by span.
-using Pixels4 = uint32_t __attribute__((vector_size(16)));
-using Halves8 = uint16_t __attribute__((vector_size(16)));
-using Pixels8 = uint32_t __attribute__((vector_size(32)));
-using Halves16 = uint16_t __attribute__((vector_size(32)));
-template <typename V>
-struct HalvesOf;
-template <>
-struct HalvesOf<Pixels4> {
-  using type = Halves8;
-};
-template <>
-struct HalvesOf<Pixels8> {
-  using type = Halves16;
-};
-template <typename V>
-constexpr int kLanes = sizeof(V) / sizeof(uint32_t);
-
-// Everything a span loop calls is inlined into it, so the wide loop is built for AVX2 throughout
-// and no wide vector is ever passed in a call.
-#define RASTER_INLINE __attribute__((always_inline)) inline
-#pragma GCC diagnostic ignored "-Wpsabi"
-
-// The product of each half of `x` and `y`; products of bytes fit a half.
-template <typename V>
-RASTER_INLINE V MulHalves(V x, V y) {
-  using H = typename HalvesOf<V>::type;
-  return reinterpret_cast<V>(reinterpret_cast<H>(x) * reinterpret_cast<H>(y));
-}
-
-// t / 255, rounded, in each half.
-template <typename V>
-RASTER_INLINE V Div255Halves(V t) {
-  t += 0x800080u;
-  return ((t + ((t >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
-}
-
-// Source over destination with the source alpha `sa2` in both halves. The destination keeps
-// alpha sa + da (1 - sa).
-template <typename V>
-RASTER_INLINE V Blend(V src, V sa2, V dst) {
-  const V inv2 = 0xFF00FFu - sa2;
-  const V rb = Div255Halves(MulHalves(src & 0xFF00FFu, sa2) + MulHalves(dst & 0xFF00FFu, inv2));
-  const V ag = Div255Halves(MulHalves(0xFF0000u | ((src >> 8) & 0xFFu), sa2) + MulHalves((dst >> 8) & 0xFF00FFu, inv2));
-  return ag << 8 | rb;
-}
-
-template <typename V>
-RASTER_INLINE uint32_t AndOfLanes(V v) {
-  uint32_t all = v[0];
-  for (int k = 1; k < kLanes<V>; ++k) all &= v[k];
-  return all;
-}
-template <typename V>
-RASTER_INLINE uint32_t OrOfLanes(V v) {
-  uint32_t any = v[0];
-  for (int k = 1; k < kLanes<V>; ++k) any |= v[k];
-  return any;
-}
 
 inline int FloorInt(float f) {
   const int i = static_cast<int>(f);
@@ -78,6 +19,116 @@ inline int CeilInt(float f) {
   return i + (static_cast<float>(i) < f);
 }
 
+// A position in 16.16 fixed point, kept to [0, limit].
+inline int64_t FixedIn(float f, float limit) { return static_cast<int64_t>(std::clamp(f, 0.0f, limit) * 65536.0f); }
+
+// The smallest k >= 0 with k * step >= d, and the largest with k * step <= d (d >= 0), for
+// step > 0; `inverse` is 1 / step, or 0 to divide. The estimate is settled exactly.
+inline int64_t FirstAtLeast(int64_t d, int64_t step, double inverse) {
+  int64_t k = inverse > 0 ? static_cast<int64_t>(static_cast<double>(d) * inverse) : d / step;
+  while (k * step < d) ++k;
+  while (k > 0 && (k - 1) * step >= d) --k;
+  return k;
+}
+inline int64_t LastAtMost(int64_t d, int64_t step, double inverse) {
+  int64_t k = inverse > 0 ? static_cast<int64_t>(static_cast<double>(d) * inverse) : d / step;
+  while (k > 0 && k * step > d) --k;
+  while ((k + 1) * step <= d) ++k;
+  return k;
+}
+
+// One axis of a quad's texture: where a span's positions along it start and how they step,
+// in 16.16 fixed point kept inside the texture, and the texels on it that are not all clear.
+struct TexelAxis {
+  float perPixel;  // texels a pixel along a row
+  float limit;     // the last position inside
+  int64_t end;     // the same in fixed point
+  int64_t step;    // perPixel in fixed point
+  double inverse;  // 1 / |step|, or 0
+  int64_t low, high;  // positions whose texel can be other than clear, unless `none`
+  bool whole, none, highAtEnd;  // every texel may show; none does; the high one is the last
+};
+
+inline TexelAxis MakeTexelAxis(int size, float perPixel, int visibleBegin, int visibleEnd) {
+  TexelAxis axis{};
+  axis.perPixel = perPixel;
+  axis.limit = static_cast<float>(size) - 1.0f / 65536.0f;
+  axis.end = FixedIn(axis.limit, axis.limit);
+  axis.step = static_cast<int64_t>(std::clamp(perPixel, -1e9f, 1e9f) * 65536.0f);
+  axis.inverse = axis.step != 0 ? 1.0 / static_cast<double>(std::abs(axis.step)) : 0.0;
+  const int lo = std::max(visibleBegin, 0), hi = std::min(visibleEnd, size) - 1;
+  axis.none = lo > hi;
+  axis.whole = lo == 0 && hi == size - 1;
+  axis.highAtEnd = hi == size - 1;  // the clamp at the last texel: no upper bound
+  axis.low = int64_t{lo} << 16;
+  axis.high = (int64_t{hi} + 1) * 65536 - 1;
+  return axis;
+}
+
+// A span's start and step along one axis: `p` is the position at its first pixel, `steps`
+// pixels before its last. The plain step where it lands on the clamped end, else the step that
+// does; the positions are linear along the span, so none leaves the texture.
+struct AxisSpan {
+  int64_t start, step;
+  double inverse;
+};
+inline AxisSpan PlaceOnAxis(const TexelAxis& axis, float p, int64_t steps, float span) {
+  AxisSpan placed{FixedIn(p, axis.limit), axis.step, axis.inverse};
+  const int64_t end = placed.start + placed.step * steps;
+  if (steps && (end < 0 || end > axis.end)) {
+    placed.step = (FixedIn(p + axis.perPixel * span, axis.limit) - placed.start) / steps;
+    placed.inverse = 0;
+  }
+  return placed;
+}
+
+// Narrows the steps [from, to] of a span to those whose texel on the axis can be other than
+// clear; false when none is. The texel is monotonic along the span, so they are one stretch.
+__attribute__((always_inline)) inline bool NarrowToVisible(const TexelAxis& axis, const AxisSpan& span, int64_t& from,
+                                                           int64_t& to) {
+  if (axis.whole) return true;
+  if (axis.none) return false;
+  const int64_t start = span.start, step = span.step;
+  if (step == 0) return start >= axis.low && (axis.highAtEnd || start <= axis.high);
+  if (step > 0) {
+    if (start < axis.low) from = std::max(from, FirstAtLeast(axis.low - start, step, span.inverse));
+    if (!axis.highAtEnd && start + step * to > axis.high) {
+      if (start > axis.high) return false;
+      to = std::min(to, LastAtMost(axis.high - start, step, span.inverse));
+    }
+  } else {
+    if (!axis.highAtEnd && start > axis.high) {
+      from = std::max(from, FirstAtLeast(start - axis.high, -step, span.inverse));
+    }
+    if (start + step * to < axis.low) {
+      if (start < axis.low) return false;
+      to = std::min(to, LastAtMost(start - axis.low, -step, span.inverse));
+    }
+  }
+  return from <= to;
+}
+
+// What the spans of one quad share.
+struct QuadTexture {
+  const uint32_t* texels;
+  int width, height;
+  bool narrow;  // positions and texel numbers fit 32-bit lanes
+  TexelAxis u, v;
+  Vertex colour;
+};
+
+inline QuadTexture MakeQuadTexture(const ConstPixelBuffer& texture, float du, float dv, const Vertex& colour) {
+  const TexelRect& seen = texture.visible;
+  return {texture.pixels,
+          texture.width,
+          texture.height,
+          texture.width < 32768 && texture.height < 32768 &&
+              static_cast<int64_t>(texture.width) * texture.height <= INT32_MAX,
+          MakeTexelAxis(texture.width, du, seen.left, seen.right),
+          MakeTexelAxis(texture.height, dv, seen.top, seen.bottom),
+          colour};
+}
+
 // One side of a polygon, from (x0, y0) along (dx, dy); its function is positive inside.
 // Pixels exactly on a top or left side are covered.
 struct EdgeSetup {
@@ -86,316 +137,150 @@ struct EdgeSetup {
   bool topLeft;
 };
 
-// How a span's texels are coloured: as they are, only fainter, or tinted as well.
-enum class Tint { kNone, kAlpha, kColour };
-
-// Texels times the vertex colour, blended over `dst`. Blend keeps the destination at alpha 0
-// and replaces it at 255, so neither needs a test.
-template <Tint kTint, typename V>
-RASTER_INLINE V Shade(V s, V dst, const Vertex& colourOf) {
-  if constexpr (kTint == Tint::kNone) {
-    const V sa = s >> 24;
-    return Blend(s, sa | sa << 16, dst);
-  } else {
-    // Alpha and green, then red and blue, each times the vertex's.
-    const V vertexAG = V{} + (uint32_t{colourOf.a} << 16 | colourOf.g);
-    const V ag = Div255Halves(MulHalves((s >> 8) & 0xFF00FFu, vertexAG));
-    const V sa2 = ag >> 16 | (ag & 0xFF0000u);
-    if constexpr (kTint == Tint::kAlpha) return Blend(s, sa2, dst);
-    const V vertexRB = V{} + (uint32_t{colourOf.r} << 16 | colourOf.b);
-    const V rb = Div255Halves(MulHalves(s & 0xFF00FFu, vertexRB));
-    return Blend((ag & 0xFFu) << 8 | rb, sa2, dst);
+// Sides grouped by kind, level ones, then those bounding a row on the left, then on the
+// right, so that every row takes the same branches.
+inline void SortEdges(const Vertex* const* v, int n, EdgeSetup* edges, int& levelEnd, int& leftEnd) {
+  EdgeSetup sides[4];
+  int kinds[4];
+  for (int i = 0; i < n; ++i) {
+    const Vertex& p0 = *v[i];
+    const Vertex& p1 = *v[i + 1 < n ? i + 1 : 0];
+    EdgeSetup& e = sides[i];
+    e.x0 = p0.x, e.y0 = p0.y, e.dx = p1.x - p0.x, e.dy = p1.y - p0.y;
+    e.inverseStep = e.dy != 0 ? -1.0f / e.dy : 0.0f;
+    e.topLeft = e.dy < 0 || (e.dy == 0 && e.dx > 0);
+    kinds[i] = e.dy == 0 ? 0 : e.dy < 0 ? 1 : 2;
   }
-}
-
-// The `count` pixels of a span from `texel()`, which gives the texels in turn, a vector's
-// width at a time; the row holds `room` pixels from `out`.
-template <Tint kTint, typename V, typename TexelFn>
-RASTER_INLINE void FillTexels(uint32_t* out, int count, int room, TexelFn texel, const Vertex& colourOf) {
-  constexpr int kN = kLanes<V>;
-  int i = 0;
-  for (; i + kN <= count; i += kN) {
-    V s;
-    for (int k = 0; k < kN; ++k) s[k] = texel();
-    if (kTint == Tint::kNone && AndOfLanes(s) >> 24 == 255) {
-      std::memcpy(out + i, &s, sizeof s);  // opaque texels, as most of a sprite is
-      continue;
-    }
-    V dst;
-    std::memcpy(&dst, out + i, sizeof dst);
-    if constexpr (kTint == Tint::kNone) {
-      // Only clear and opaque texels, as round a sprite's outline: each pixel kept or replaced,
-      // as blending would leave it.
-      const V sa = s >> 24;
-      const V inBetween = ((sa + 1) & 0xFEu) != 0;
-      if (!OrOfLanes(inBetween)) {
-        const V keep = sa == 0;
-        dst = (dst & keep) | (s & ~keep);
-        std::memcpy(out + i, &dst, sizeof dst);
-        continue;
-      }
-    }
-    dst = Shade<kTint>(s, dst, colourOf);
-    std::memcpy(out + i, &dst, sizeof dst);
-  }
-  if (i == count) return;
-  // The last few, with clear texels after them, which leave the pixels as they are; a whole
-  // vector of pixels is read and written back where the row has room.
-  // (Lanes are gathered in memory: a vector written a lane at a time at a varying place is
-  // stored and reloaded on every lane.)
-  uint32_t lanes[kN] = {};
-  for (int k = 0; i + k < count; ++k) lanes[k] = texel();
-  V s, dst;
-  std::memcpy(&s, lanes, sizeof s);
-  if (i + kN <= room) {
-    std::memcpy(&dst, out + i, sizeof dst);
-    dst = Shade<kTint>(s, dst, colourOf);
-    std::memcpy(out + i, &dst, sizeof dst);
-    return;
-  }
-  std::fill(lanes, lanes + kN, 0u);
-  std::memcpy(lanes, out + i, sizeof(uint32_t) * static_cast<std::size_t>(count - i));
-  std::memcpy(&dst, lanes, sizeof dst);
-  dst = Shade<kTint>(s, dst, colourOf);
-  std::memcpy(lanes, &dst, sizeof dst);
-  std::memcpy(out + i, lanes, sizeof(uint32_t) * static_cast<std::size_t>(count - i));
-}
-
-template <typename V, typename TexelFn>
-RASTER_INLINE void FillTexels(uint32_t* out, int count, int room, TexelFn texel, const Vertex& colourOf) {
-  if (colourOf.r == 255 && colourOf.g == 255 && colourOf.b == 255) {
-    if (colourOf.a == 255) FillTexels<Tint::kNone, V>(out, count, room, texel, colourOf);
-    else FillTexels<Tint::kAlpha, V>(out, count, room, texel, colourOf);
-  } else {
-    FillTexels<Tint::kColour, V>(out, count, room, texel, colourOf);
-  }
-}
-
-// Fills pixels first to last of a row: u and v are the texel position at the first pixel's
-// centre, stepping by du and dv a pixel. Texture colour times the vertex colour, blended.
-template <typename V>
-RASTER_INLINE void FillSpanOf(uint32_t* out, int first, int last, float u, float v, float du, float dv,
-                              const ConstPixelBuffer& texture, const Vertex& colourOf, int width) {
-  // Texel positions in 16.16 fixed point, kept inside the texture at both ends of the span
-  // (the position is linear along it), so no lookup can leave the texture.
-  const float uLimit = static_cast<float>(texture.width) - 1.0f / 65536.0f;
-  const float vLimit = static_cast<float>(texture.height) - 1.0f / 65536.0f;
-  const auto fixedIn = [](float f, float limit) { return static_cast<int64_t>(std::clamp(f, 0.0f, limit) * 65536.0f); };
-  const float span = static_cast<float>(last - first);
-  const int64_t fu = fixedIn(u, uLimit), fv = fixedIn(v, vLimit);
-  const int64_t fuEnd = fixedIn(u + du * span, uLimit), fvEnd = fixedIn(v + dv * span, vLimit);
-  const int64_t steps = last - first;
-  // The plain step where it lands on the clamped end, else the step that does.
-  int64_t stepU = static_cast<int64_t>(std::clamp(du, -1e9f, 1e9f) * 65536.0f);
-  int64_t stepV = static_cast<int64_t>(std::clamp(dv, -1e9f, 1e9f) * 65536.0f);
-  if (steps && (fu + stepU * steps < 0 || fu + stepU * steps > fixedIn(uLimit, uLimit))) stepU = (fuEnd - fu) / steps;
-  if (steps && (fv + stepV * steps < 0 || fv + stepV * steps > fixedIn(vLimit, vLimit))) stepV = (fvEnd - fv) / steps;
-  const int count = last - first + 1, room = width - first;
-  out += first;
-  const uint32_t* texels = texture.pixels;
-  const std::size_t pitch = static_cast<std::size_t>(texture.width);
-  const int texMaxX = texture.width - 1, texMaxY = texture.height - 1;
-  int64_t u16 = fu, v16 = fv;
-  if (stepV == 0) {
-    // Along one row of the texture, as unturned sprites are.
-    const uint32_t* row = texels + static_cast<std::size_t>(std::min(static_cast<int>(fv >> 16), texMaxY)) * pitch;
-    if (stepU == 65536) {
-      // One texel a pixel, as tiles and unscaled sprites are: the end stays inside (see above).
-      const uint32_t* next = row + (fu >> 16);
-      FillTexels<V>(out, count, room, [&] { return *next++; }, colourOf);
-      return;
-    }
-    FillTexels<V>(out, count, room, [&] {
-      const uint32_t s = row[std::min(static_cast<int>(u16 >> 16), texMaxX)];
-      u16 += stepU;
-      return s;
-    }, colourOf);
-    return;
-  }
-  FillTexels<V>(out, count, room, [&] {
-    const int tx = std::min(static_cast<int>(u16 >> 16), texMaxX);
-    const int ty = std::min(static_cast<int>(v16 >> 16), texMaxY);
-    u16 += stepU, v16 += stepV;
-    return texels[static_cast<std::size_t>(ty) * pitch + tx];
-  }, colourOf);
-}
-
-void FillSpan4(uint32_t* out, int first, int last, float u, float v, float du, float dv,
-               const ConstPixelBuffer& texture, const Vertex& colourOf, int width) {
-  FillSpanOf<Pixels4>(out, first, last, u, v, du, dv, texture, colourOf, width);
-}
-
-__attribute__((target("avx2"))) void FillSpan8(uint32_t* out, int first, int last, float u, float v, float du,
-                                               float dv, const ConstPixelBuffer& texture, const Vertex& colourOf,
-                                               int width) {
-  FillSpanOf<Pixels8>(out, first, last, u, v, du, dv, texture, colourOf, width);
-}
-
-void FillSpan(uint32_t* out, int first, int last, float u, float v, float du, float dv, const ConstPixelBuffer& texture,
-              const Vertex& colourOf, int width) {
-  if (__builtin_cpu_supports("avx2")) FillSpan8(out, first, last, u, v, du, dv, texture, colourOf, width);
-  else FillSpan4(out, first, last, u, v, du, dv, texture, colourOf, width);
-}
-
-}  // namespace
-
-namespace {
-
-// A convex polygon of three or four corners whose texture position is one plane over the
-// screen (a triangle, or a parallelogram such as every turned or mirrored sprite quad).
-void RasterConvex(const PixelBuffer& target, const ConstPixelBuffer& texture, const Vertex* const* corner, int n) {
-  const Vertex& a = *corner[0];
-  if (!texture.pixels || texture.width <= 0 || texture.height <= 0 || a.a == 0) return;
-  const Vertex* b = corner[1];
-  const Vertex* c = corner[2];
-  float area = (b->x - a.x) * (c->y - a.y) - (b->y - a.y) * (c->x - a.x);
-  if (!(std::abs(area) > 1e-12f) || !std::isfinite(area)) return;
-  // Corners in the turning sense that makes every inside edge function positive.
-  const Vertex* v[4] = {corner[0], corner[1], corner[2], n == 4 ? corner[3] : nullptr};
-  if (area < 0) {
-    std::reverse(v + 1, v + n);
-    std::swap(b, c);
-    area = -area;
-  }
-  float minX = a.x, maxX = a.x, minY = a.y, maxY = a.y;
-  for (int i = 1; i < n; ++i) {
-    minX = std::min(minX, v[i]->x), maxX = std::max(maxX, v[i]->x);
-    minY = std::min(minY, v[i]->y), maxY = std::max(maxY, v[i]->y);
-  }
-  // Pixels whose centres can lie inside, clipped to the target.
-  const int x0 = std::max(0, CeilInt(std::max(minX - 0.5f, -1.0f)));
-  const int x1 = std::min(target.width - 1, FloorInt(std::min(maxX - 0.5f, 1e6f)));
-  const int y0 = std::max(std::max(0, target.rowBegin), CeilInt(std::max(minY - 0.5f, -1.0f)));
-  const int y1 = std::min(std::min(target.height, target.rowEnd) - 1, FloorInt(std::min(maxY - 0.5f, 1e6f)));
-  if (x0 > x1 || y0 > y1) return;
-
-  // Texture position as a plane over the screen, in texels, from the first three corners.
-  const float tw = static_cast<float>(texture.width), th = static_cast<float>(texture.height);
-  const float ua = a.u * tw, ub = b->u * tw, uc = c->u * tw;
-  const float va = a.v * th, vb = b->v * th, vc = c->v * th;
-  const float dudx = ((ub - ua) * (c->y - a.y) - (uc - ua) * (b->y - a.y)) / area;
-  const float dudy = ((uc - ua) * (b->x - a.x) - (ub - ua) * (c->x - a.x)) / area;
-  const float dvdx = ((vb - va) * (c->y - a.y) - (vc - va) * (b->y - a.y)) / area;
-  const float dvdy = ((vc - va) * (b->x - a.x) - (vb - va) * (c->x - a.x)) / area;
-
-  // Sides grouped by kind, level ones, then those bounding a row on the left, then on the
-  // right, so that every row takes the same branches.
-  EdgeSetup edges[4];
-  int levelEnd = 0, leftEnd = 0;
-  for (int kind = 0, count = 0; kind < 3; ++kind) {
+  int count = 0;
+  for (int kind = 0; kind < 3; ++kind) {
     for (int i = 0; i < n; ++i) {
-      const Vertex& p0 = *v[i];
-      const Vertex& p1 = *v[(i + 1) % n];
-      const float dy = p1.y - p0.y;
-      if ((dy == 0 ? 0 : dy < 0 ? 1 : 2) != kind) continue;
-      EdgeSetup& e = edges[count++];
-      e.x0 = p0.x, e.y0 = p0.y, e.dx = p1.x - p0.x, e.dy = dy;
-      e.inverseStep = e.dy != 0 ? -1.0f / e.dy : 0.0f;
-      e.topLeft = e.dy < 0 || (e.dy == 0 && e.dx > 0);
+      if (kinds[i] == kind) edges[count++] = sides[i];
     }
     if (kind == 0) levelEnd = count;
     if (kind == 1) leftEnd = count;
   }
-  const float startX = static_cast<float>(x0) + 0.5f;
-  for (int y = y0; y <= y1; ++y) {
-    const float py = static_cast<float>(y) + 0.5f;
-    // The covered span of this row is where every edge's function is inside: value(x) =
-    // value + (x - x0) * step, a line in x.
-    const auto valueOf = [&](const EdgeSetup& e) { return e.dx * (py - e.y0) - e.dy * (startX - e.x0); };
-    const auto inside = [](const EdgeSetup& e, float v) { return v > 0 || (v == 0 && e.topLeft); };
-    // Where the value crosses zero, in pixels from x0, kept to the row; the loops after it
-    // settle the exact pixel (the value is monotonic in x, so any start finds the same one).
-    const auto crossing = [&](const EdgeSetup& e, float value) {
-      return std::clamp(-value * e.inverseStep, 0.0f, static_cast<float>(x1 - x0));
-    };
-    int first = x0, last = x1;
-    for (int i = 0; i < levelEnd; ++i) {
-      if (!inside(edges[i], valueOf(edges[i]))) first = last + 1;
-    }
-    for (int i = levelEnd; i < leftEnd && first <= last; ++i) {
-      const EdgeSetup& e = edges[i];
-      const float value = valueOf(e), step = -e.dy;
-      int from = x0 + CeilInt(crossing(e, value));
-      while (from > x0 && inside(e, value + static_cast<float>(from - 1 - x0) * step)) --from;
-      while (from <= x1 && !inside(e, value + static_cast<float>(from - x0) * step)) ++from;
-      first = std::max(first, from);
-    }
-    for (int i = leftEnd; i < n && first <= last; ++i) {
-      const EdgeSetup& e = edges[i];
-      const float value = valueOf(e), step = -e.dy;
-      int to = x0 + FloorInt(crossing(e, value));
-      while (to < x1 && inside(e, value + static_cast<float>(to + 1 - x0) * step)) ++to;
-      while (to >= x0 && !inside(e, value + static_cast<float>(to - x0) * step)) --to;
-      last = std::min(last, to);
-    }
-    if (first > last) continue;
-    const float fx = static_cast<float>(first) + 0.5f;
-    FillSpan(target.pixels + static_cast<std::size_t>(y) * target.width, first, last,
-             ua + dudx * (fx - a.x) + dudy * (py - a.y), va + dvdx * (fx - a.x) + dvdy * (py - a.y), dudx, dvdx,
-             texture, a, target.width);
+}
+
+// The covered span [first, last] of row y, where every edge's function is inside (first >
+// last when none is): value(x) = value + (x - x0) * step, a line in x.
+inline void RowSpan(const EdgeSetup* edges, int levelEnd, int leftEnd, int n, int x0, int x1, int y, int& first,
+                    int& last) {
+  const float py = static_cast<float>(y) + 0.5f, startX = static_cast<float>(x0) + 0.5f;
+  const auto valueOf = [&](const EdgeSetup& e) { return e.dx * (py - e.y0) - e.dy * (startX - e.x0); };
+  const auto inside = [](const EdgeSetup& e, float v) { return v > 0 || (v == 0 && e.topLeft); };
+  // Where the value crosses zero, in pixels from x0, kept to the row; the loops after it
+  // settle the exact pixel (the value is monotonic in x, so any start finds the same one).
+  const auto crossing = [&](const EdgeSetup& e, float value) {
+    return std::clamp(-value * e.inverseStep, 0.0f, static_cast<float>(x1 - x0));
+  };
+  first = x0, last = x1;
+  for (int i = 0; i < levelEnd; ++i) {
+    if (!inside(edges[i], valueOf(edges[i]))) first = last + 1;
+  }
+  for (int i = levelEnd; i < leftEnd && first <= last; ++i) {
+    const EdgeSetup& e = edges[i];
+    const float value = valueOf(e), step = -e.dy;
+    int from = x0 + CeilInt(crossing(e, value));
+    while (from > x0 && inside(e, value + static_cast<float>(from - 1 - x0) * step)) --from;
+    while (from <= x1 && !inside(e, value + static_cast<float>(from - x0) * step)) ++from;
+    first = std::max(first, from);
+  }
+  for (int i = leftEnd; i < n && first <= last; ++i) {
+    const EdgeSetup& e = edges[i];
+    const float value = valueOf(e), step = -e.dy;
+    int to = x0 + FloorInt(crossing(e, value));
+    while (to < x1 && inside(e, value + static_cast<float>(to + 1 - x0) * step)) ++to;
+    while (to >= x0 && !inside(e, value + static_cast<float>(to - x0) * step)) --to;
+    last = std::min(last, to);
+  }
+}
+
+// How a span's texels are coloured: as they are, only fainter, or tinted as well.
+enum class Tint { kNone, kAlpha, kColour };
+
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+// The loops, four pixels at a time on any processor and eight where it has AVX2, chosen quad by
+// quad.
+namespace four {
+#define RASTER_LANES 4
+#include "platform/raster_lanes.inc"
+#undef RASTER_LANES
+}  // namespace four
+
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+namespace eight {
+#define RASTER_LANES 8
+#include "platform/raster_lanes.inc"
+#undef RASTER_LANES
+}  // namespace eight
+#pragma clang attribute pop
+
+bool HasAvx2() { return __builtin_cpu_supports("avx2"); }
+
+// A quad in the loops of one width: whole if a parallelogram (one texture plane), else as two
+// triangles. (Within rounding: the corners come out of a float transform.)
+template <void (*kConvex)(const PixelBuffer&, const ConstPixelBuffer&, const Vertex* const*, int),
+          void (*kAxisAligned)(const PixelBuffer&, const ConstPixelBuffer&, const Vertex*)>
+void RasterQuadWith(const PixelBuffer& target, const ConstPixelBuffer& texture, const Vertex* q) {
+  const bool axisAligned = q[0].y == q[1].y && q[2].y == q[3].y && q[0].x == q[3].x && q[1].x == q[2].x;
+  if (axisAligned) {
+    kAxisAligned(target, texture, q);
+    return;
+  }
+  const auto near = [](float p, float q, float tolerance) { return std::abs(p - q) <= tolerance; };
+  const bool parallelogram = near(q[0].x + q[2].x, q[1].x + q[3].x, 1e-3f) &&
+                             near(q[0].y + q[2].y, q[1].y + q[3].y, 1e-3f) &&
+                             near(q[0].u + q[2].u, q[1].u + q[3].u, 1e-6f) &&
+                             near(q[0].v + q[2].v, q[1].v + q[3].v, 1e-6f);
+  if (parallelogram) {
+    const Vertex* corners[4] = {&q[0], &q[1], &q[2], &q[3]};
+    kConvex(target, texture, corners, 4);
+  } else {
+    const Vertex* first[3] = {&q[0], &q[1], &q[2]};
+    const Vertex* second[3] = {&q[0], &q[2], &q[3]};
+    kConvex(target, texture, first, 3);
+    kConvex(target, texture, second, 3);
   }
 }
 
 }  // namespace
 
-void TintTexels(const uint32_t* texels, uint32_t* out, std::size_t count, const Vertex& colour) {
-  // The rounding of Div255Halves, a channel at a time.
-  const auto times = [](uint32_t channel, uint32_t by) {
-    const uint32_t t = channel * by + 128;
-    return (t + (t >> 8)) >> 8;
-  };
-  for (std::size_t i = 0; i < count; ++i) {
-    const uint32_t t = texels[i];
-    out[i] = times(t >> 24, colour.a) << 24 | times(t >> 16 & 0xFF, colour.r) << 16 |
-             times(t >> 8 & 0xFF, colour.g) << 8 | times(t & 0xFF, colour.b);
+TexelRect VisibleTexels(const uint32_t* texels, int width, int height) {
+  TexelRect box{width, height, 0, 0};
+  for (int y = 0; y < height; ++y) {
+    const uint32_t* row = texels + static_cast<std::size_t>(y) * width;
+    int x = 0;
+    while (x < width && !(row[x] >> 24)) ++x;
+    if (x == width) continue;
+    int end = width;
+    while (!(row[end - 1] >> 24)) --end;
+    box.left = std::min(box.left, x), box.right = std::max(box.right, end);
+    box.top = std::min(box.top, y), box.bottom = y + 1;
   }
+  if (box.left >= box.right) return {0, 0, 0, 0};
+  return box;
+}
+
+void TintTexels(const uint32_t* texels, uint32_t* out, std::size_t count, const Vertex& colour) {
+  if (HasAvx2()) eight::TintTexels(texels, out, count, colour);
+  else four::TintTexels(texels, out, count, colour);
 }
 
 void RasterTriangle(const PixelBuffer& target, const ConstPixelBuffer& texture, const Vertex& a, const Vertex& b,
                     const Vertex& c) {
   const Vertex* corners[3] = {&a, &b, &c};
-  RasterConvex(target, texture, corners, 3);
+  if (HasAvx2()) eight::RasterConvex(target, texture, corners, 3);
+  else four::RasterConvex(target, texture, corners, 3);
 }
 
 void RasterQuad(const PixelBuffer& target, const ConstPixelBuffer& texture, const Vertex* q) {
-  const bool axisAligned = q[0].y == q[1].y && q[2].y == q[3].y && q[0].x == q[3].x && q[1].x == q[2].x;
-  if (!axisAligned) {
-    // A parallelogram has one texture plane and is drawn whole; any other quad as two triangles.
-    // (Within rounding: the corners come out of a float transform.)
-    const auto near = [](float p, float q, float tolerance) { return std::abs(p - q) <= tolerance; };
-    const bool parallelogram = near(q[0].x + q[2].x, q[1].x + q[3].x, 1e-3f) &&
-                               near(q[0].y + q[2].y, q[1].y + q[3].y, 1e-3f) &&
-                               near(q[0].u + q[2].u, q[1].u + q[3].u, 1e-6f) &&
-                               near(q[0].v + q[2].v, q[1].v + q[3].v, 1e-6f);
-    if (parallelogram) {
-      const Vertex* corners[4] = {&q[0], &q[1], &q[2], &q[3]};
-      RasterConvex(target, texture, corners, 4);
-    } else {
-      RasterTriangle(target, texture, q[0], q[1], q[2]);
-      RasterTriangle(target, texture, q[0], q[2], q[3]);
-    }
-    return;
-  }
-  if (!texture.pixels || texture.width <= 0 || texture.height <= 0 || q[0].a == 0) return;
-  const float left = std::min(q[0].x, q[1].x), right = std::max(q[0].x, q[1].x);
-  const float top = std::min(q[0].y, q[3].y), bottom = std::max(q[0].y, q[3].y);
-  if (!(right - left > 0) || !(bottom - top > 0) || !std::isfinite(right - left) || !std::isfinite(bottom - top)) return;
-  // Pixel centres on the left and top edges are covered, on the right and bottom ones not,
-  // as the two triangles of the quad would cover them.
-  const int x0 = std::max(0, CeilInt(std::max(left - 0.5f, -1.0f)));
-  const int x1 = std::min(target.width - 1, CeilInt(std::min(right - 0.5f, 1e6f)) - 1);
-  const int y0 = std::max(std::max(0, target.rowBegin), CeilInt(std::max(top - 0.5f, -1.0f)));
-  const int y1 = std::min(std::min(target.height, target.rowEnd) - 1, CeilInt(std::min(bottom - 0.5f, 1e6f)) - 1);
-  if (x0 > x1 || y0 > y1) return;
-  const float tw = static_cast<float>(texture.width), th = static_cast<float>(texture.height);
-  const float du = (q[1].u - q[0].u) * tw / (q[1].x - q[0].x);
-  const float dv = (q[3].v - q[0].v) * th / (q[3].y - q[0].y);
-  const float u = q[0].u * tw + (static_cast<float>(x0) + 0.5f - q[0].x) * du;
-  for (int y = y0; y <= y1; ++y) {
-    const float v = q[0].v * th + (static_cast<float>(y) + 0.5f - q[0].y) * dv;
-    FillSpan(target.pixels + static_cast<std::size_t>(y) * target.width, x0, x1, u, v, du, 0, texture, q[0],
-             target.width);
-  }
+  if (HasAvx2()) RasterQuadWith<eight::RasterConvex, eight::RasterAxisAligned>(target, texture, q);
+  else RasterQuadFourWide(target, texture, q);
+}
+
+void RasterQuadFourWide(const PixelBuffer& target, const ConstPixelBuffer& texture, const Vertex* q) {
+  RasterQuadWith<four::RasterConvex, four::RasterAxisAligned>(target, texture, q);
 }
 
 }  // namespace platform

@@ -19,7 +19,16 @@ struct ConstPixelBuffer {
   const uint32_t* pixels = nullptr;
   int width = 0;
   int height = 0;
+  // Every texel outside it is clear (alpha 0), so drawing skips the pixels they would cover;
+  // the whole picture unless known.
+  TexelRect visible = {};
+  // Names the picture for as long as its texels stay as they are; 0 when it has no name.
+  uint64_t id = 0;
 };
+
+// The smallest rectangle holding every texel that is not clear; empty (left == right) when
+// all are.
+TexelRect VisibleTexels(const uint32_t* texels, int width, int height);
 
 // Draws one textured triangle into `target`: nearest texel, texture colour times the first
 // vertex's colour, blended by its alpha over what is there. A pixel is covered when its centre
@@ -32,7 +41,10 @@ void RasterTriangle(const PixelBuffer& target, const ConstPixelBuffer& texture, 
 void TintTexels(const uint32_t* texels, uint32_t* out, std::size_t count, const Vertex& colour);
 
 // Draws a quad of four corners in turn; one whose sides run along the axes is filled row by row
-// without the triangles' edge tests, covering the same pixels.
+// without the triangles' edge tests, covering the same pixels. Eight pixels at a time where the
+// processor has AVX2, else four.
 void RasterQuad(const PixelBuffer& target, const ConstPixelBuffer& texture, const Vertex* corners);
+// The same four pixels at a time on any processor, drawing the same pixels.
+void RasterQuadFourWide(const PixelBuffer& target, const ConstPixelBuffer& texture, const Vertex* corners);
 
 }  // namespace platform

@@ -66,21 +66,21 @@ void ResetPlayers(CGameObject& game) {
 // A computer player in the next slot, ready with the given fighter.
 void AddBot(CGameObject& game, uint32_t fighter) {
   const uint32_t index = game.m_net.m_playerCount;
-  game.AddAI(102);
+  game.AddAI(TypeId(FighterType::ElderTavin));
   PlayerSlot& slot = game.m_players[index % kPlayerSlots];
   game.m_hud.AddPlayer(slot);
   SetState(slot.m_state, state_field::kPlayer, index);
   SetState(slot.m_state, state_field::kType, MSG_PLAYER_STATE);
   SetState(slot.m_state, state_field::kFighter, fighter);
   SetState(slot.m_state, state_field::kReady, 1);
-  slot.m_fighterId = fighter + 100;
+  slot.m_fighterId = FighterTypeOfChoice(fighter);
 }
 
 // The local player has chosen: ready, with the fighter; the next match's level follows slot 0.
 void ChooseFighter(CGameObject& game) {
   PlayerSlot& local = game.m_players[game.m_net.m_localIndex % kPlayerSlots];
   SetState(local.m_state, state_field::kReady, 1);
-  local.m_fighterId = GetState(local.m_state, state_field::kFighter) + 100;
+  local.m_fighterId = FighterTypeOfChoice(GetState(local.m_state, state_field::kFighter));
   g_menuMapName = LevelNames[GetState(game.m_players[0].m_state, state_field::kMap)];
 }
 
@@ -153,7 +153,7 @@ bool CGameObject::RunLobby() {
     SetState(m_players[slot].m_state, state_field::kColor, colour);
   }
   for (uint32_t i = 0; i < players; ++i) {
-    m_players[i].m_fighterId = GetState(m_players[i].m_state, state_field::kFighter) + 100;
+    m_players[i].m_fighterId = FighterTypeOfChoice(GetState(m_players[i].m_state, state_field::kFighter));
   }
 
   if (!GetState(settings, state_field::kStart)) return false;
@@ -317,7 +317,7 @@ void CGameObject::CarryOutMenuCommand() {
       g_menuMapName = menu.m_level;
       menu.SetMenu(MENU_LOBBY);
       m_net.BecomeServer(0, g_menuMaxPlayers);
-      local.m_fighterId = 100;
+      local.m_fighterId = FighterTypeOfChoice(0);
       PlayerState& settings = m_players[0].m_state;
       SetState(settings, state_field::kLives, static_cast<uint32_t>(menu.m_argLives));
       const uint32_t digit = g_menuMapName.size() > 3 ? static_cast<uint8_t>(g_menuMapName[3]) : '1';
@@ -398,7 +398,7 @@ bool CGameObject::SetupNextMatch() {
     g_menuMaxPlayers = static_cast<uint8_t>(g_menuBots + 1);
     m_players[0].m_state = settings;
     SetState(m_players[0].m_state, state_field::kColor, static_cast<uint32_t>(platform::Rand()) % kColours);
-    m_players[0].m_fighterId = GetState(settings, state_field::kFighter) + 100;
+    m_players[0].m_fighterId = FighterTypeOfChoice(GetState(settings, state_field::kFighter));
     m_net.BecomeServer(1, g_menuMaxPlayers);
   } else if (role == ROLE_SERVER) {
     g_menuBots = static_cast<uint8_t>(std::min<uint32_t>(bots, kMatchPlayers - 1));

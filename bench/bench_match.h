@@ -59,8 +59,7 @@ class BenchMatch {
     m_players = m_game->m_net.m_playerCount;
     m_game->LoadGame(m_map.c_str());
     // As a match started from the menus: they close, and nothing is drawn over the match.
-    delete m_game->m_menu;
-    m_game->m_menu = nullptr;
+    m_game->m_menu.reset();
     m_game->m_screenState = SCREEN_GAME;
     m_game->m_countdownMs = COUNTDOWN_MS;
     m_game->m_countdownDigit = 0;

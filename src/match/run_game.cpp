@@ -149,8 +149,7 @@ void CGameObject::RunGame() {
   if (m_winner >= 0) {
     if (!m_matchOver) {
       m_matchOver = 1;
-      delete m_menu;
-      m_menu = nullptr;
+      m_menu.reset();
       if (m_net.m_role == ROLE_SERVER) SendFinalScores();
       m_screenState = SCREEN_GAME;
     }
@@ -235,14 +234,12 @@ void CGameObject::RunGame() {
 }
 
 void CGameObject::OpenPauseMenu() {
-  delete m_menu;
-  m_menu = new Menu(m_device, 2);
+  m_menu = std::make_unique<Menu>(m_device, 2);
   m_screenState = SCREEN_GAME_MENU;
 }
 
 void CGameObject::OpenResultScreen() {
-  delete m_menu;
-  m_menu = new Menu(m_device, 4);
+  m_menu = std::make_unique<Menu>(m_device, 4);
   Menu& result = *m_menu;
   const PlayerSlot& winnerSlot = m_players[m_winner];
   const WinAnnouncement win = winnerSlot.m_character ? WinAnnouncementFor(winnerSlot.m_character->m_kind)

@@ -753,7 +753,7 @@ TEST_F(NetGame, AJoinWhoseFirstTwoRequestsAreLostIsAskedAgainInTime) {
 int ReadyRace() {
   Report report;
   auto game = NewGame();
-  game->m_menu = new Menu(nullptr, 1);
+  game->m_menu = std::make_unique<Menu>(nullptr, 1);
   game->m_menu->SetMenu(MENU_LOBBY);
   game->m_net.BecomeServer(false, 3);
   game->m_players[0].m_state = LobbyState(0, 0, true, 0);  // the host alone, and ready

@@ -168,7 +168,7 @@ TEST_F(MatchFrameTest, TheWinnerGetsSlowMotionThenTheResultScreen) {
   Fighter(1).m_machine.m_current = StateId(FighterState::Dead);
   game->m_players[1].m_deaths = 3;
   game->m_players[0].m_kills = 2;
-  game->m_menu = nullptr;
+  game->m_menu.reset();
   game->m_screenState = SCREEN_GAME_MENU;  // the pause menu is closed by the winner
   game->m_slowMotionMs = 1020;
   Frame(20);

@@ -164,7 +164,7 @@ TEST_F(MatchLoadingTest, ANewDeviceGetsEveryTextureAgainAndTheMatchPicturesOnlyI
     SCOPED_TRACE(c.what);
     if (!c.match && game->m_matchLoaded) {
       game->UnloadGame();
-      game->m_menu = new Menu(game->m_device, 0);
+      game->m_menu = std::make_unique<Menu>(game->m_device, 0);
     }
     const bool windowed = game->IsWindowed();
     if (c.lost) {

@@ -160,8 +160,7 @@ bool CGameObject::RunLobby() {
   if (g_menuMapName.empty()) g_menuMapName = LevelNames[GetState(settings, state_field::kMap)];
   LoadGame(g_menuMapName.c_str());
   ApplyMatchSettings(*this);
-  delete m_menu;
-  m_menu = nullptr;
+  m_menu.reset();
   return true;
 }
 
@@ -259,14 +258,12 @@ void CGameObject::CarryOutMenuCommand() {
       if (m_hWnd) m_hWnd->PostClose();
       return;
     case MENUCMD_RESUME:
-      delete m_menu;
-      m_menu = nullptr;
+      m_menu.reset();
       return;
     case MENUCMD_MAIN_MENU:
-      delete m_menu;
-      m_menu = nullptr;
+      m_menu.reset();
       UnloadGame();
-      m_menu = new Menu(m_device, 1);
+      m_menu = std::make_unique<Menu>(m_device, 1);
       ResetPlayers(*this);
       return;
     case MENUCMD_LADDER_FIGHTER: {
@@ -348,14 +345,13 @@ void CGameObject::CarryOutMenuCommand() {
 void CGameObject::AfterMatch() {
   PlayerSlot& first = m_players[0];
   if (m_net.m_singlePlayer) {
-    delete m_menu;
-    m_menu = nullptr;
+    m_menu.reset();
     if (first.m_losses > 0 || first.m_wins >= 8) {
       const bool lost = first.m_losses > 0;
       // The story is the character's: keep it before the match is unloaded.
       const std::string story = first.m_character ? first.m_character->m_endStory : "";
       UnloadGame();
-      m_menu = new Menu(m_device, lost ? 5 : 7);
+      m_menu = std::make_unique<Menu>(m_device, lost ? 5 : 7);
       if (!lost) m_menu->SetMessage(story.c_str(), 32, 600, 32);
       m_screenState = SCREEN_MENUS;
       first.m_wins = first.m_losses = first.m_ties = 0;

@@ -46,26 +46,20 @@ void FlowReset() {
   g_menuColorCount = 0;
 }
 
-uint32_t Players(const CGameObject& game) { return std::min(game.m_net.m_playerCount, kMatchPlayers); }
-
-void LeaveNetworkGame(CGameObject& game) {
-  game.m_net.m_playerCount = 0;
-  game.m_net.m_role = ROLE_NONE;
-  game.m_net.m_localIndex = 0;  // with nobody else, this machine is player 0 again
-}
+uint32_t Players(const CGameObject& game) { return std::min(game.m_net.PlayerCount(), kMatchPlayers); }
 
 void ResetPlayers(CGameObject& game) {
   game.m_hud.Clear();
   for (PlayerSlot& slot : game.m_players) slot.Reset();
   for (uint32_t k = 0; k < game.m_numBots && k < std::size(game.m_ai); ++k) game.m_ai[k].Reset();
   game.m_numBots = 0;
-  LeaveNetworkGame(game);
+  game.m_net.Leave();
   FlowReset();
 }
 
 // A computer player in the next slot, ready with the given fighter.
 void AddBot(CGameObject& game, uint32_t fighter) {
-  const uint32_t index = game.m_net.m_playerCount;
+  const uint32_t index = game.m_net.PlayerCount();
   game.AddAI(TypeId(FighterType::ElderTavin));
   PlayerSlot& slot = game.m_players[index % kPlayerSlots];
   game.m_hud.AddPlayer(slot);
@@ -78,7 +72,7 @@ void AddBot(CGameObject& game, uint32_t fighter) {
 
 // The local player has chosen: ready, with the fighter; the next match's level follows slot 0.
 void ChooseFighter(CGameObject& game) {
-  PlayerSlot& local = game.m_players[game.m_net.m_localIndex % kPlayerSlots];
+  PlayerSlot& local = game.m_players[game.m_net.LocalIndex() % kPlayerSlots];
   SetState(local.m_state, state_field::kReady, 1);
   local.m_fighterId = FighterTypeOfChoice(GetState(local.m_state, state_field::kFighter));
   g_menuMapName = LevelNames[GetState(game.m_players[0].m_state, state_field::kMap)];
@@ -124,11 +118,11 @@ void FreeMenuStrings() {
 bool CGameObject::RunLobby() {
   Menu& menu = *m_menu;
   const uint32_t count = Players(*this);
-  PlayerSlot& local = m_players[m_net.m_localIndex % kPlayerSlots];
+  PlayerSlot& local = m_players[m_net.LocalIndex() % kPlayerSlots];
   SetState(local.m_state, state_field::kType, MSG_PLAYER_STATE);
   if (menu.m_menuId == MENU_FIGHTER_SELECT || menu.m_menuId == MENU_LOBBY) {
     SetState(local.m_state, state_field::kFighter, NearestFighterChoice(menu.m_selected));
-    SetState(local.m_state, state_field::kPlayer, m_net.m_localIndex);
+    SetState(local.m_state, state_field::kPlayer, m_net.LocalIndex());
     menu.m_stats[0] = local.m_wins;
     menu.m_stats[1] = local.m_losses;
     menu.m_stats[2] = local.m_ties;
@@ -181,11 +175,11 @@ void CGameObject::RunMenus() {
   CommandWord pressed;
   DI_GetCommand(held);
   DI_GetCommandPressed(pressed);
-  const uint32_t localIndex = m_net.m_localIndex % kPlayerSlots;
+  const uint32_t localIndex = m_net.LocalIndex() % kPlayerSlots;
   m_menu->m_players = 1;
   m_menu->m_ready = 0;
 
-  const bool network = m_net.m_role == ROLE_CLIENT || m_net.m_role == ROLE_SERVER;
+  const bool network = m_net.InNetworkGame();
   if (network && m_screenState == SCREEN_MENUS) {
     if (RunLobby()) return;
   } else {
@@ -195,7 +189,7 @@ void CGameObject::RunMenus() {
   PlayerSlot& local = m_players[localIndex];
 
   // Marks of the other players' choices on the lobby.
-  menu.m_markCount = static_cast<uint8_t>(m_net.m_playerCount - 1);
+  menu.m_markCount = static_cast<uint8_t>(m_net.PlayerCount() - 1);
   uint8_t k = 0;
   for (uint32_t i = 0; i < Players(*this) && k < std::size(menu.m_marks); ++i) {
     if (i != localIndex) menu.m_marks[k++] = static_cast<uint8_t>(GetState(m_players[i].m_state, state_field::kFighter));
@@ -220,7 +214,7 @@ void CGameObject::RunMenus() {
     } else if (menu.m_menuId == MENU_LOBBY) {
       SetState(local.m_state, state_field::kReady, 1);
       m_net.UpdateLobby();
-      LeaveNetworkGame(*this);
+      m_net.Leave();
       SetState(local.m_state, state_field::kReady, 0);
       menu.Back();
     } else {
@@ -248,7 +242,7 @@ void CGameObject::RunMenus() {
 
 void CGameObject::CarryOutMenuCommand() {
   Menu& menu = *m_menu;
-  PlayerSlot& local = m_players[m_net.m_localIndex % kPlayerSlots];
+  PlayerSlot& local = m_players[m_net.LocalIndex() % kPlayerSlots];
   switch (menu.m_command) {
     case MENUCMD_ERROR:
       platform::ShowMessageBox(m_hWnd, "Menu is reporting an error", "");
@@ -344,7 +338,7 @@ void CGameObject::CarryOutMenuCommand() {
 
 void CGameObject::AfterMatch() {
   PlayerSlot& first = m_players[0];
-  if (m_net.m_singlePlayer) {
+  if (m_net.IsSinglePlayer()) {
     m_menu.reset();
     if (first.m_losses > 0 || first.m_wins >= 8) {
       const bool lost = first.m_losses > 0;
@@ -355,7 +349,6 @@ void CGameObject::AfterMatch() {
       if (!lost) m_menu->SetMessage(story.c_str(), 32, 600, 32);
       m_screenState = SCREEN_MENUS;
       first.m_wins = first.m_losses = first.m_ties = 0;
-      LeaveNetworkGame(*this);
       return;
     }
     SetupNextMatch();
@@ -373,17 +366,16 @@ void CGameObject::AfterMatch() {
 }
 
 bool CGameObject::SetupNextMatch() {
-  const uint8_t single = m_net.m_singlePlayer;
-  const NetRole role = m_net.m_role;
-  char server[16];
-  std::copy(std::begin(m_net.m_serverAddress), std::end(m_net.m_serverAddress), server);
-  const uint32_t maxPlayers = m_net.m_maxPlayers;
+  const bool single = m_net.IsSinglePlayer();
+  const NetRole role = m_net.Role();
+  const std::string server = m_net.ServerAddress();
+  const uint32_t maxPlayers = m_net.MaxPlayers();
   PlayerState settings = m_players[0].m_state;
   SetState(settings, state_field::kReady, 0);
   SetState(settings, state_field::kStart, 0);
   SetState(settings, state_field::kMap, (GetState(settings, state_field::kMap) + 1) % 8);
   const uint32_t bots = m_numBots;
-  const uint32_t localIndex = m_net.m_localIndex % kPlayerSlots;
+  const uint32_t localIndex = m_net.LocalIndex() % kPlayerSlots;
   const PlayerSlot& local = m_players[localIndex];
   const uint8_t wins = local.m_wins, losses = local.m_losses, ties = local.m_ties;
 
@@ -403,13 +395,13 @@ bool CGameObject::SetupNextMatch() {
     m_net.BecomeServer(0, g_menuMaxPlayers);
   } else {
     g_menuBots = 0;
-    if (!m_net.JoinServer(server)) return false;
+    if (!m_net.JoinServer(server.c_str())) return false;
   }
-  PlayerSlot& again = m_players[m_net.m_localIndex % kPlayerSlots];
+  PlayerSlot& again = m_players[m_net.LocalIndex() % kPlayerSlots];
   again.m_wins = wins;
   again.m_losses = losses;
   again.m_ties = ties;
-  for (uint32_t i = 0; i < g_menuBots && m_net.m_playerCount < kMatchPlayers; ++i) {
+  for (uint32_t i = 0; i < g_menuBots && m_net.PlayerCount() < kMatchPlayers; ++i) {
     AddBot(*this, platform::Rand() % 2 == 1 ? 2 : 1);
   }
   const uint32_t count = Players(*this);

@@ -134,6 +134,7 @@ class CQuorNet : public CNetwork {
   int ReceiveSocket(NetPort port) const { return m_sockets[2 * port]; }
   int SendSocket(NetPort port) const { return m_sockets[2 * port + 1]; }
 
+  // The snapshot steps of the match frame still reach these directly.
   uint32_t m_playerCount = 0;  // players 0 .. count - 1 take part, at most 8
   SnapshotRecord m_snapshot[MAX_SNAPSHOT_RECORDS];
   uint32_t m_snapshotCount = 0;

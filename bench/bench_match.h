@@ -43,24 +43,22 @@ class BenchMatch {
     m_game->Init();
     m_game->m_reacquireInput = 0;
     m_map = map.empty() ? LargestMap() : map;
-    m_game->m_net.m_role = ROLE_SERVER;
-    m_game->m_net.m_singlePlayer = 1;
+    m_game->m_net.SetRole(ROLE_SERVER, true);
     if (computerPlayers.empty()) {
-      m_game->m_net.m_playerCount = kFighters;
+      m_game->m_net.SetPlayerCount(kFighters);
       for (uint32_t i = 0; i < kFighters; ++i) m_game->m_players[i].m_fighterId = 100;
     } else {
-      m_game->m_net.m_playerCount = 0;
-      m_game->m_net.m_localIndex = 63;  // the keys of this machine go to a slot nobody plays
+      m_game->m_net.SetPlayerCount(0);
+      m_game->m_net.SetLocalIndex(63);  // the keys of this machine go to a slot nobody plays
       for (uint32_t i = 0; i < computerPlayers.size(); ++i) {
         m_game->AddAI(102);  // the controller the menus give every computer player
         m_game->m_players[i].m_fighterId = computerPlayers[i];
       }
     }
-    m_players = m_game->m_net.m_playerCount;
+    m_players = m_game->m_net.PlayerCount();
     m_game->LoadGame(m_map.c_str());
     // As a match started from the menus: they close, and nothing is drawn over the match.
-    delete m_game->m_menu;
-    m_game->m_menu = nullptr;
+    m_game->m_menu.reset();
     m_game->m_screenState = SCREEN_GAME;
     m_game->m_countdownMs = COUNTDOWN_MS;
     m_game->m_countdownDigit = 0;

@@ -18,9 +18,9 @@ constexpr double kHeaderBytes = 28.0;
 
 std::unique_ptr<CGameObject> EightFighters(NetRole role) {
   auto game = std::make_unique<CGameObject>();
-  game->m_net.m_role = role;
-  game->m_net.m_playerCount = kFighters;
-  std::snprintf(game->m_net.m_serverAddress, sizeof game->m_net.m_serverAddress, "%s", kServer);
+  game->m_net.SetRole(role);
+  game->m_net.SetPlayerCount(kFighters);
+  game->m_net.SetServerAddress(kServer);
   for (uint32_t i = 0; i < kFighters; ++i) {
     CCharacter& ch = game->m_level.m_characters[i];
     ch.SetNumFrames(40);

@@ -33,9 +33,8 @@ class ProjectileMatch {
     m_game->m_hWnd = &m_window;
     m_game->Init();
     m_game->m_reacquireInput = 0;
-    m_game->m_net.m_role = ROLE_SERVER;
-    m_game->m_net.m_singlePlayer = 1;
-    m_game->m_net.m_playerCount = 2;
+    m_game->m_net.SetRole(ROLE_SERVER, true);
+    m_game->m_net.SetPlayerCount(2);
     for (uint32_t i = 0; i < 2; ++i) m_game->m_players[i].m_fighterId = 100;
     m_game->LoadGame("Map1");
     m_game->m_countdownMs = COUNTDOWN_MS;

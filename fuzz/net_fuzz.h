@@ -4,7 +4,6 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 
 #include "match/net/quor_net.h"
@@ -29,7 +28,7 @@ inline CGameObject& Server() {
     auto g = std::make_unique<CGameObject>();
     AddCharacters(*g);
     g->m_net.BecomeServer(true, 8);  // no sockets
-    g->m_net.m_singlePlayer = 0;
+    g->m_net.SetRole(ROLE_SERVER);  // a game others join
     const uint8_t join[4] = {5, 0, 0, 0};
     g->m_net.OnJoinDatagram(join, sizeof join, kSenders[1]);
     g->m_net.OnJoinDatagram(join, sizeof join, kSenders[2]);
@@ -42,10 +41,10 @@ inline CGameObject& Client() {
   static std::unique_ptr<CGameObject> game = [] {
     auto g = std::make_unique<CGameObject>();
     AddCharacters(*g);
-    g->m_net.m_role = ROLE_CLIENT;
-    g->m_net.m_playerCount = 3;
-    g->m_net.m_localIndex = 1;
-    std::snprintf(g->m_net.m_serverAddress, sizeof g->m_net.m_serverAddress, "%s", kSenders[0]);
+    g->m_net.SetRole(ROLE_CLIENT);
+    g->m_net.SetPlayerCount(3);
+    g->m_net.SetLocalIndex(1);
+    g->m_net.SetServerAddress(kSenders[0]);
     return g;
   }();
   return *game;

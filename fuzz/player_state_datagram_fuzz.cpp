@@ -4,11 +4,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const char* sender = net_fuzz::Sender(data, size);
   CGameObject& server = net_fuzz::Server();
-  const uint32_t players = server.m_net.m_playerCount;
+  const uint32_t players = server.m_net.PlayerCount();
   server.m_net.OnPlayerStateDatagram(data, size, sender);
-  if (server.m_net.m_playerCount != players) __builtin_trap();  // only joins change the count
+  if (server.m_net.PlayerCount() != players) __builtin_trap();  // only joins change the count
   CGameObject& client = net_fuzz::Client();
   client.m_net.OnPlayerStateDatagram(data, size, sender);
-  if (client.m_net.m_playerCount > MAX_NET_PLAYERS) __builtin_trap();
+  if (client.m_net.PlayerCount() > MAX_NET_PLAYERS) __builtin_trap();
   return 0;
 }

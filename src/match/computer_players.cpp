@@ -4,6 +4,6 @@
 void CGameObject::UpdateComputerPlayers() {
   for (uint32_t k = 0; k < m_numBots && k < std::size(m_ai); ++k) {
     m_ai[k].Update(m_elapsedMs);
-    m_ai[k].m_playerCount = m_net.m_playerCount;
+    m_ai[k].m_playerCount = m_net.PlayerCount();
   }
 }

@@ -90,7 +90,7 @@ bool CGameObject::PlayAnimationSounds(uint32_t index, CCharacter* character) {
 }
 
 void CGameObject::UpdateSound() {
-  const uint32_t count = std::min<uint32_t>(m_net.m_playerCount, std::size(m_players));
+  const uint32_t count = std::min<uint32_t>(m_net.PlayerCount(), std::size(m_players));
   if (!m_soundAvailable) {
     // Nothing can be heard: a taunt waiting for its sound counts as served, or it never ends.
     for (uint32_t i = 0; i < count; ++i) {
@@ -108,7 +108,7 @@ void CGameObject::UpdateSound() {
   bool lastPlayed = false;
   for (uint32_t i = 0; i < count; ++i) lastPlayed = PlayAnimationSounds(i, m_players[i].m_character);
   if (!lastPlayed) return;
-  const CCharacter* local = m_players[m_net.m_localIndex % std::size(m_players)].m_character;
+  const CCharacter* local = m_players[m_net.LocalIndex() % std::size(m_players)].m_character;
   if (!local) return;
   m_soundManager.SetListener(local->m_pos.x * kListenerScale, local->m_pos.y * kListenerScale,
                              local->m_pos.z * kListenerScale, local->m_velocity[0], local->m_velocity[1], 0.0f);

@@ -66,8 +66,8 @@ void CGameObject::RenderScene(uint32_t r, uint32_t g, uint32_t b) {
     SpriteBatch sprite(m_device);
     if (sprite.Begin()) {
       const Transform2D saved = sprite.GetTransform();
-      const uint32_t local = m_net.m_localIndex % std::size(m_players);
-      const uint32_t count = std::min<uint32_t>(m_net.m_playerCount, MAX_MATCH_PLAYERS);
+      const uint32_t local = m_net.LocalIndex() % std::size(m_players);
+      const uint32_t count = std::min<uint32_t>(m_net.PlayerCount(), MAX_MATCH_PLAYERS);
       if (m_matchLoaded) {
         DrawBackground(&sprite);
         DrawLevel(&sprite);

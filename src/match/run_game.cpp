@@ -25,7 +25,7 @@ enum ScrollDirection { kScrollLeft = 0, kScrollRight = 1, kScrollUp = 2, kScroll
 uint32_t ModeOf(const PlayerSlot& slot0) { return slot0.m_state.word1 & 7u; }
 
 // Players 0 .. count - 1 take part; a match holds at most eight.
-uint32_t PlayersOf(const CGameObject& game) { return std::min<uint32_t>(game.m_net.m_playerCount, MAX_MATCH_PLAYERS); }
+uint32_t PlayersOf(const CGameObject& game) { return std::min<uint32_t>(game.m_net.PlayerCount(), MAX_MATCH_PLAYERS); }
 
 bool IsDeadBody(const CCharacter& ch) {
   if (ch.m_machine.HasCurrentState()) return ch.m_machine.CurrentState() == FighterState::Dead;
@@ -149,9 +149,8 @@ void CGameObject::RunGame() {
   if (m_winner >= 0) {
     if (!m_matchOver) {
       m_matchOver = 1;
-      delete m_menu;
-      m_menu = nullptr;
-      if (m_net.m_role == ROLE_SERVER) SendFinalScores();
+      m_menu.reset();
+      if (m_net.Role() == ROLE_SERVER) SendFinalScores();
       m_screenState = SCREEN_GAME;
     }
     m_slowMotionMs = std::max(m_slowMotionMs - static_cast<int32_t>(m_elapsedMs), 0);
@@ -164,14 +163,14 @@ void CGameObject::RunGame() {
 
   ReadLocalInput();
   m_net.UpdateGame();
-  const uint32_t local = m_net.m_localIndex % std::size(m_players);
+  const uint32_t local = m_net.LocalIndex() % std::size(m_players);
   PlayerSlot& localSlot = m_players[local];
-  if (localSlot.m_pressed.Has1(CommandWord::kSwitchScreenMode) && m_net.m_singlePlayer) SwitchScreenModes();
+  if (localSlot.m_pressed.Has1(CommandWord::kSwitchScreenMode) && m_net.IsSinglePlayer()) SwitchScreenModes();
   if (localSlot.m_pressed.Has0(CommandWord::kMenu)) OpenPauseMenu();
 
   UpdateWorld();
 
-  if (m_net.m_role == ROLE_CLIENT) {
+  if (m_net.Role() == ROLE_CLIENT) {
     ApplyServerSnapshot();
     for (uint32_t i = 0; i < count; ++i) {
       CCharacter* ch = m_players[i].m_character;
@@ -180,7 +179,7 @@ void CGameObject::RunGame() {
       ch->m_expired = ch->m_health <= 0 ? 1 : 0;
     }
   }
-  if (m_net.m_role == ROLE_SERVER) {
+  if (m_net.Role() == ROLE_SERVER) {
     UpdateComputerPlayers();
     for (uint32_t i = 0; i < count; ++i) {
       PlayerSlot& slot = m_players[i];
@@ -235,14 +234,12 @@ void CGameObject::RunGame() {
 }
 
 void CGameObject::OpenPauseMenu() {
-  delete m_menu;
-  m_menu = new Menu(m_device, 2);
+  m_menu = std::make_unique<Menu>(m_device, 2);
   m_screenState = SCREEN_GAME_MENU;
 }
 
 void CGameObject::OpenResultScreen() {
-  delete m_menu;
-  m_menu = new Menu(m_device, 4);
+  m_menu = std::make_unique<Menu>(m_device, 4);
   Menu& result = *m_menu;
   const PlayerSlot& winnerSlot = m_players[m_winner];
   const WinAnnouncement win = winnerSlot.m_character ? WinAnnouncementFor(winnerSlot.m_character->m_kind)
@@ -254,7 +251,7 @@ void CGameObject::OpenResultScreen() {
     if (CSound* sound = m_announcerSounds[win.soundSlot]) sound->Play();
   }
   result.m_stats[1] = m_winner;
-  result.m_stats[2] = static_cast<int32_t>(m_net.m_localIndex);
+  result.m_stats[2] = static_cast<int32_t>(m_net.LocalIndex());
   // The table has eight rows, the most players a match holds.
   const uint32_t n = PlayersOf(*this);
   result.m_rowCount = static_cast<int8_t>(n);

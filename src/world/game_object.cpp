@@ -22,8 +22,7 @@ bool CGameObject::Init() {
   m_masterLists.LoadProjectileKinds(&m_textureManager);
   m_masterLists.LoadFoodKinds(&m_textureManager);
   LoadFonts(m_textureManager);
-  delete m_menu;
-  m_menu = new Menu(m_device, 0);  // the intro pages, which lead on to the main menu
+  m_menu = std::make_unique<Menu>(m_device, 0);  // the intro pages, which lead on to the main menu
   m_lastTime = timeGetTime();
   for (int i = 0; i < kAnnouncerSoundSlots; ++i) m_announcerSounds[i] = m_soundManager.AddSound(AnnouncerSoundFile(i));
   return true;
@@ -75,10 +74,7 @@ bool CGameObject::Shutdown() {
   FreeMenuStrings();
   m_textureManager.ReleaseAll();
   ReleaseFonts();
-  if (m_menu) {
-    delete m_menu;
-    m_menu = nullptr;
-  }
+  m_menu.reset();
   if (m_device) {
     CGFX::Release();
     m_soundManager.ReleaseSounds();

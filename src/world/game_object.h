@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "engine/gfx.h"
 #include "engine/input.h"
@@ -131,7 +132,7 @@ class CGameObject : public CGFX {
   ParticleGenerator m_particles;  // the pool of 3000 particles and the live emitters
   int32_t m_screenState = SCREEN_MENUS;
   uint8_t m_soundAvailable = 0;
-  Menu* m_menu = nullptr;
+  std::unique_ptr<Menu> m_menu;  // the menu shown, none while a match runs without one
   uint8_t m_reacquireInput = 1;
   // The identifier under which the user's key bindings are stored; set by Init.
   InputGuid m_inputGuid;

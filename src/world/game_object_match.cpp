@@ -79,7 +79,7 @@ void CGameObject::LoadGame(const char* map) {
   }
 
   m_camera.SetBounds(0.0f, 0.0f, static_cast<float>(m_level.m_height), static_cast<float>(m_level.m_width));
-  const CCharacter* local = m_players[m_net.m_localIndex % kPlayerSlots].m_character;
+  const CCharacter* local = m_players[m_net.LocalIndex() % kPlayerSlots].m_character;
   const Vec3 centre = local ? Vec3{local->m_pos.x, local->m_pos.y, local->m_pos.z} : Vec3{};
   m_camera.SetView(centre, static_cast<float>(m_screenWidth), static_cast<float>(m_screenHeight));
   m_camera.m_scrollStep = 1;
@@ -95,10 +95,8 @@ void CGameObject::LoadGame(const char* map) {
 
 void CGameObject::UnloadGame() {
   FreeMenuStrings();
-  m_net.m_playerCount = 0;
-  m_net.m_role = ROLE_NONE;
+  m_net.Leave();
   for (uint32_t k = 0; k < m_numBots; ++k) m_ai[k].Reset();
-  m_net.m_localIndex = 0;
   m_numBots = 0;
   m_hud.Clear();
   m_particles.Reset();
@@ -113,7 +111,7 @@ void CGameObject::UnloadGame() {
 }
 
 void CGameObject::AddAI(uint32_t fighterId) {
-  const uint32_t n = m_net.m_playerCount;
+  const uint32_t n = m_net.PlayerCount();
   if (n >= kMaxMatchPlayers || m_numBots >= kPlayerSlots) {
     throw MakeErrorMessage("CGameObject::AddAI no free player slot: " + std::to_string(n) + " players already");
   }
@@ -132,7 +130,7 @@ void CGameObject::AddAI(uint32_t fighterId) {
   ai.SetFighter(1.0f, fighterId);
   // Every controller in use, the new one included, even in a match without a human player.
   for (uint32_t k = 0; k <= m_numBots; ++k) m_ai[k].LinkSlots(m_players);
-  m_net.m_playerCount += 1;
+  m_net.AddComputerPlayer();
   m_numBots += 1;
 }
 
@@ -161,7 +159,7 @@ void CGameObject::SwitchScreenModes() {
 }
 
 void CGameObject::ReadLocalInput() {
-  const int32_t local = static_cast<int32_t>(m_net.m_localIndex % kPlayerSlots);
+  const int32_t local = static_cast<int32_t>(m_net.LocalIndex() % kPlayerSlots);
   PlayerSlot& slot = m_players[local];
   if (m_reacquireInput) {
     DI_ReleaseDevices();

@@ -42,11 +42,10 @@ class AiMatch {
     game->m_textureManager.SetDevice(game->m_device);
     game->InitDSound();
     game->m_reacquireInput = 0;
-    game->m_net.m_role = ROLE_SERVER;
-    game->m_net.m_singlePlayer = 1;
-    game->m_net.m_localIndex = 63;  // the keys of this machine go to a slot nobody plays
+    game->m_net.SetRole(ROLE_SERVER, true);
+    game->m_net.SetLocalIndex(63);  // the keys of this machine go to a slot nobody plays
     game->m_players[0].m_fighterId = 100;
-    game->m_net.m_playerCount = 1;
+    game->m_net.SetPlayerCount(1);
   }
   ~AiMatch() {
     g_game = nullptr;
@@ -55,7 +54,7 @@ class AiMatch {
   }
   // A computer player with the given controller, playing the given fighter.
   void AddBot(uint32_t controller, uint32_t fighter) {
-    const uint32_t slot = game->m_net.m_playerCount;
+    const uint32_t slot = game->m_net.PlayerCount();
     game->AddAI(controller);
     game->m_players[slot].m_fighterId = fighter;
   }

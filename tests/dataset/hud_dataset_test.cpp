@@ -28,7 +28,7 @@ TEST(DefaultDataSet, EightPanelsGlideIntoTheirPlacesOverAMatch) {
   ASSERT_TRUE(LoadFonts(game->m_textureManager));
   platform::ClearRecordedMessageBoxes();
   for (uint32_t i = 0; i < 8; ++i) game->m_players[i].m_fighterId = 100;
-  game->m_net.m_playerCount = 8;
+  game->m_net.SetPlayerCount(8);
   ASSERT_NO_THROW(game->LoadGame("Map1"));
   ASSERT_EQ(game->m_hud.m_entryCount, 8);
   game->m_level.m_characters[3].m_health = 150;

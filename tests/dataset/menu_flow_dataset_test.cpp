@@ -113,9 +113,9 @@ TEST_F(MenuFlow, TheLadderRunsEightMatchesToItsEndStory) {
   ASSERT_TRUE(g_menuBots == 1 || g_menuBots == 2);
   EXPECT_EQ(g_menuMaxPlayers, g_menuBots + 1);
   Activate(0);
-  EXPECT_EQ(game->m_net.m_role, ROLE_SERVER);
-  EXPECT_EQ(game->m_net.m_singlePlayer, 1);
-  for (uint32_t i = 1; i < game->m_net.m_playerCount; ++i) {
+  EXPECT_EQ(game->m_net.Role(), ROLE_SERVER);
+  EXPECT_TRUE(game->m_net.IsSinglePlayer());
+  for (uint32_t i = 1; i < game->m_net.PlayerCount(); ++i) {
     const uint32_t id = game->m_players[i].m_fighterId;
     EXPECT_TRUE(id == 101 || id == 104 || id == 107) << id;
     EXPECT_EQ(Field(static_cast<int>(i), state_field::kReady), 1u);
@@ -127,8 +127,8 @@ TEST_F(MenuFlow, TheLadderRunsEightMatchesToItsEndStory) {
   ASSERT_EQ(game->m_menu, nullptr);
   ASSERT_EQ(game->m_screenState, SCREEN_GAME);
   EXPECT_EQ(std::string(game->m_level.m_name), LevelName(1));
-  EXPECT_EQ(game->m_net.m_playerCount, 1u + g_menuBots);
-  for (uint32_t i = 0; i < game->m_net.m_playerCount; ++i) EXPECT_EQ(game->m_players[i].m_character->m_lives, 5);
+  EXPECT_EQ(game->m_net.PlayerCount(), 1u + g_menuBots);
+  for (uint32_t i = 0; i < game->m_net.PlayerCount(); ++i) EXPECT_EQ(game->m_players[i].m_character->m_lives, 5);
 
   // Each won match leads straight to the next map, against one to seven computer players who
   // are Commandos or Elder Tavins, five lives each.
@@ -141,7 +141,7 @@ TEST_F(MenuFlow, TheLadderRunsEightMatchesToItsEndStory) {
     EXPECT_EQ(std::string(game->m_level.m_name), LevelName(won + 1));
     EXPECT_EQ(game->m_players[0].m_wins, won);
     EXPECT_EQ(game->m_players[0].m_fighterId, 100u);
-    const uint32_t count = game->m_net.m_playerCount;
+    const uint32_t count = game->m_net.PlayerCount();
     EXPECT_GE(count, 2u);
     EXPECT_LE(count, 8u);
     for (uint32_t i = 0; i < count; ++i) {
@@ -163,7 +163,7 @@ TEST_F(MenuFlow, TheLadderRunsEightMatchesToItsEndStory) {
   EXPECT_EQ(game->m_screenState, SCREEN_MENUS);
   EXPECT_EQ(game->m_matchLoaded, 0);
   EXPECT_EQ(game->m_players[0].m_wins, 0);
-  EXPECT_EQ(game->m_net.m_role, ROLE_NONE);
+  EXPECT_EQ(game->m_net.Role(), ROLE_NONE);
 }
 
 TEST_F(MenuFlow, ALostLadderMatchEndsInGameOverAndTheMapsGoRound) {
@@ -194,7 +194,7 @@ TEST_F(MenuFlow, AnIdlePlayerIsBeatenInTheFirstLadderMatchByTheComputerPlayersBl
   Activate(0);
   Frame();
   ASSERT_EQ(game->m_screenState, SCREEN_GAME);
-  const int32_t players = static_cast<int32_t>(game->m_net.m_playerCount);
+  const int32_t players = static_cast<int32_t>(game->m_net.PlayerCount());
   ASSERT_GE(players, 2);
   // The player never moves by itself: every life it loses is a computer player's kill, or a
   // blow sent it flying out of the level (which credits nobody).
@@ -229,12 +229,12 @@ TEST_F(MenuFlow, AnIdlePlayerIsBeatenInTheFirstLadderMatchByTheComputerPlayersBl
 
 TEST_F(MenuFlow, TheLadderIsPlayedBySlotZeroWhateverCameBefore) {
   // Left over from a joined game: this machine was player 3 of a client.
-  game->m_net.m_role = ROLE_CLIENT;
-  game->m_net.m_localIndex = 3;
-  game->m_net.m_playerCount = 4;
+  game->m_net.SetRole(ROLE_CLIENT);
+  game->m_net.SetLocalIndex(3);
+  game->m_net.SetPlayerCount(4);
   Root().SetMenu(MENU_FIGHTER_SELECT);
   Activate(6);
-  EXPECT_EQ(game->m_net.m_localIndex, 0u);
+  EXPECT_EQ(game->m_net.LocalIndex(), 0u);
   EXPECT_EQ(Field(0, state_field::kFighter), 6u);
   Activate(0);
   Frame();
@@ -251,14 +251,14 @@ TEST_F(MenuFlow, HostedGamesTheLobbyKeyAndAKillRaceWithinTheLimitsOfAMatch) {
   // The join waits on the real clock; the test's clock goes on from where it stood.
   const uint32_t stood = timeGetTime();
   platform::ReleaseClockForTest();
-  game->m_net.m_joinTimeout = 50;
+  game->m_net.SetJoinTimeout(50);
   for (const char* address : {"127.0.0.1", "300.1.1"}) {
     Root().m_items[1].text = address;
     Activate(1);
     EXPECT_EQ(Root().m_menuId, MENU_MULTIPLAYER);
     EXPECT_EQ(Root().m_message, "Unable to\nConnect to\n  Server");
     EXPECT_EQ(Root().m_messageY, 384);
-    EXPECT_EQ(game->m_net.m_role, ROLE_NONE);
+    EXPECT_EQ(game->m_net.Role(), ROLE_NONE);
   }
   platform::SetClockForTest(stood);
   Activate(0);
@@ -275,7 +275,7 @@ TEST_F(MenuFlow, HostedGamesTheLobbyKeyAndAKillRaceWithinTheLimitsOfAMatch) {
     if (platform::Rand() % 13 == 11) break;
   }
   platform::SeedRand(seed);
-  game->m_net.m_playerCount = 3;
+  game->m_net.SetPlayerCount(3);
   Root().m_screenMs = 5000;
   FocusInput();
   Frame();
@@ -297,15 +297,15 @@ TEST_F(MenuFlow, HostedGamesTheLobbyKeyAndAKillRaceWithinTheLimitsOfAMatch) {
   Frame();
   EXPECT_EQ(Root().m_menuId, MENU_LOBBY);
   EXPECT_EQ(Field(0, state_field::kReady), 0u);
-  EXPECT_EQ(game->m_net.m_role, ROLE_SERVER);
+  EXPECT_EQ(game->m_net.Role(), ROLE_SERVER);
 
   PushKey(SDL_SCANCODE_ESCAPE, true);
   Frame();
   PushKey(SDL_SCANCODE_ESCAPE, false);
   EXPECT_EQ(Root().m_menuId, MENU_HOST);
-  EXPECT_EQ(game->m_net.m_role, ROLE_NONE);
-  EXPECT_EQ(game->m_net.m_playerCount, 0u);
-  EXPECT_EQ(game->m_net.m_localIndex, 0u);
+  EXPECT_EQ(game->m_net.Role(), ROLE_NONE);
+  EXPECT_EQ(game->m_net.PlayerCount(), 0u);
+  EXPECT_EQ(game->m_net.LocalIndex(), 0u);
 
 
   // Hosted again, as a kill race of two against seven computer players and a limit of 0.
@@ -313,8 +313,8 @@ TEST_F(MenuFlow, HostedGamesTheLobbyKeyAndAKillRaceWithinTheLimitsOfAMatch) {
   ASSERT_EQ(Root().m_menuId, MENU_LOBBY);
   EXPECT_EQ(g_menuMaxPlayers, 2);
   EXPECT_EQ(g_menuBots, 1);
-  EXPECT_EQ(game->m_net.m_playerCount, 2u);
-  EXPECT_EQ(game->m_net.m_maxPlayers, 2u);
+  EXPECT_EQ(game->m_net.PlayerCount(), 2u);
+  EXPECT_EQ(game->m_net.MaxPlayers(), 2u);
 
   Activate(3);  // the host chooses Valtrin and is ready
   EXPECT_EQ(Field(0, state_field::kReady), 1u);
@@ -333,14 +333,14 @@ TEST_F(MenuFlow, HostedGamesTheLobbyKeyAndAKillRaceWithinTheLimitsOfAMatch) {
   EXPECT_EQ(Root().m_wayBack, MENU_MULTIPLAYER);
   EXPECT_EQ(game->m_screenState, SCREEN_MENUS);
   EXPECT_EQ(Field(0, state_field::kMap), 1u);
-  EXPECT_EQ(game->m_net.m_playerCount, 2u);
+  EXPECT_EQ(game->m_net.PlayerCount(), 2u);
   EXPECT_EQ(game->m_players[0].m_wins, 1);
 }
 
 // A hosted Serial Killer game on ports of the system's choosing, so that it shares none with
 // another test: two computer players and a host who never touches a key.
 TEST_F(MenuFlow, ASerialKillerGameOfTwoComputerPlayersAndAnIdleHostReachesItsKillLimit) {
-  for (uint16_t& port : game->m_net.m_ports) port = 0;
+  game->m_net.UseSystemChosenPorts();
   Root().SetMenu(MENU_MAIN);
   Root().SetMenu(MENU_MULTIPLAYER);
   Activate(0);
@@ -350,7 +350,7 @@ TEST_F(MenuFlow, ASerialKillerGameOfTwoComputerPlayersAndAnIdleHostReachesItsKil
   Activate(0);  // the host chooses Kadrel and is ready
   Frame();
   ASSERT_EQ(game->m_screenState, SCREEN_GAME);
-  ASSERT_EQ(game->m_net.m_playerCount, 3u);
+  ASSERT_EQ(game->m_net.PlayerCount(), 3u);
   EXPECT_EQ(game->m_killLimit, 5u);
 
   const uint32_t played = PlayUntilResult(5 * kMinuteMs, [] {});

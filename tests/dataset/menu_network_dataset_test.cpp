@@ -88,7 +88,7 @@ int Host() {
   side.Root().m_items[5].text = "0";  // one life each
   side.Activate(0);
   if (side.Root().m_menuId != MENU_LOBBY) return report.Fail("no lobby");
-  if (!side.RunUntil([&] { return side.game->m_net.m_playerCount == 2; }, 30)) return report.Fail("nobody joined");
+  if (!side.RunUntil([&] { return side.game->m_net.PlayerCount() == 2; }, 30)) return report.Fail("nobody joined");
   side.Activate(0);  // Kadrel, ready
   if (!side.RunUntil([&] { return side.InMatch(); }, 30)) return report.Fail("no match");
   report.Set("lives", side.game->m_players[1].m_character->m_lives);
@@ -108,9 +108,9 @@ int Host() {
   report.Set("screen", side.Root().m_menuId);
   report.Set("map", GetState(side.game->m_players[0].m_state, state_field::kMap));
   // The guest joins again for the next match.
-  if (!side.RunUntil([&] { return side.game->m_net.m_playerCount == 2; }, 20)) return report.Fail("nobody came back");
+  if (!side.RunUntil([&] { return side.game->m_net.PlayerCount() == 2; }, 20)) return report.Fail("nobody came back");
   side.RunUntil([] { return false; }, 2);
-  report.Set("players", side.game->m_net.m_playerCount);
+  report.Set("players", side.game->m_net.PlayerCount());
   return report.Done();
 }
 
@@ -118,24 +118,24 @@ int Guest() {
   Report report;
   Side side;
   if (!side.Open()) return report.Fail("start");
-  side.game->m_net.m_joinTimeout = 400;
+  side.game->m_net.SetJoinTimeout(400);
   side.Root().SetMenu(MENU_MAIN);
   side.Root().SetMenu(MENU_MULTIPLAYER);
   side.Root().m_selected = 1;
   for (const char* c = kHost; *c; ++c) side.Root().InsertChar(*c);
   for (int attempt = 0; attempt < 40 && side.Root().m_menuId != MENU_LOBBY; ++attempt) side.Activate(1);
   if (side.Root().m_menuId != MENU_LOBBY) return report.Fail("could not join: " + side.Root().m_message);
-  report.Set("index", side.game->m_net.m_localIndex);
+  report.Set("index", side.game->m_net.LocalIndex());
   report.Set("history", GetServerHistoryCount() > 0 ? GetServerHistory(0) : "");
-  if (!side.RunUntil([&] { return side.game->m_net.m_playerCount == 2; }, 10)) return report.Fail("no host record");
+  if (!side.RunUntil([&] { return side.game->m_net.PlayerCount() == 2; }, 10)) return report.Fail("no host record");
   side.Activate(0);  // Kadrel, ready
   if (!side.RunUntil([&] { return side.InMatch(); }, 30)) return report.Fail("no match");
-  side.game->m_net.m_joinTimeout = 4000;
+  side.game->m_net.SetJoinTimeout(4000);
   if (!side.RunUntil([&] { return side.OnResult(); }, 60)) return report.Fail("no result");
   report.Set("winner", side.Root().m_stats[1]);
   side.Activate(0);
   report.Set("screen", side.Root().m_menuId);
-  report.Set("role", side.game->m_net.m_role);
+  report.Set("role", side.game->m_net.Role());
   side.RunUntil([] { return false; }, 3);
   return report.Done();
 }

@@ -41,9 +41,8 @@ class FlatFloorMatch {
     }
     CGameObject& game = *world.game;
     game.m_reacquireInput = 0;
-    game.m_net.m_role = ROLE_SERVER;
-    game.m_net.m_singlePlayer = 1;
-    game.m_net.m_playerCount = 2;
+    game.m_net.SetRole(ROLE_SERVER, true);
+    game.m_net.SetPlayerCount(2);
     game.m_screenState = SCREEN_GAME;
     game.m_countdownMs = COUNTDOWN_MS;
     game.m_slowMotionMs = SLOW_MOTION_MS;

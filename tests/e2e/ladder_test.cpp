@@ -118,9 +118,9 @@ TEST_F(LadderTest, TheFirstMatchThenALossGivesGameOverAndTheMainMenu) {
   // The first match: Map1, the chosen fighter against one computer player, five lives each.
   ASSERT_EQ(game->m_menu, nullptr);
   ASSERT_EQ(game->m_screenState, SCREEN_GAME);
-  ASSERT_EQ(game->m_net.m_playerCount, 2u);
-  EXPECT_EQ(game->m_net.m_singlePlayer, 1);
-  EXPECT_EQ(game->m_net.m_localIndex, 0u);
+  ASSERT_EQ(game->m_net.PlayerCount(), 2u);
+  EXPECT_TRUE(game->m_net.IsSinglePlayer());
+  EXPECT_EQ(game->m_net.LocalIndex(), 0u);
   EXPECT_EQ(game->m_players[0].m_fighterId, 100u);
   const uint32_t bot = game->m_players[1].m_fighterId;
   EXPECT_TRUE(bot == 101 || bot == 104 || bot == 107) << bot;
@@ -146,7 +146,7 @@ TEST_F(LadderTest, TheFirstMatchThenALossGivesGameOverAndTheMainMenu) {
   RunFor(10100);
   ASSERT_EQ(Screen(), MENU_GAME_OVER);
   EXPECT_EQ(game->m_matchLoaded, 0);
-  EXPECT_EQ(game->m_net.m_role, ROLE_NONE);
+  EXPECT_EQ(game->m_net.Role(), ROLE_NONE);
   EXPECT_EQ(game->m_players[0].m_losses, 0);
   const MenuItem& caption = game->m_menu->m_items.at(0);
   EXPECT_EQ(caption.text, "Game Over");

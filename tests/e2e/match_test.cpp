@@ -92,10 +92,9 @@ TEST(WholeMatch, TwoKadrelsFightToAResultInTheRealRenderer) {
   window.Show();
   ASSERT_TRUE(game->Init());
   // A match as the menus would set it up: a single-player server with two Kadrels.
-  game->m_net.m_role = ROLE_SERVER;
-  game->m_net.m_singlePlayer = 1;
-  game->m_net.m_playerCount = 2;
-  game->m_net.m_localIndex = 0;
+  game->m_net.SetRole(ROLE_SERVER, true);
+  game->m_net.SetPlayerCount(2);
+  game->m_net.SetLocalIndex(0);
   game->m_players[0].m_fighterId = 100;
   game->m_players[1].m_fighterId = 100;
   game->LoadGame("Map1");

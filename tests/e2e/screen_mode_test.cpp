@@ -96,8 +96,7 @@ TEST(ScreenModes, SwitchToFullScreenAndBackInARealWindow) {
     }
     ASSERT_TRUE(game.IsWindowed());
     // As in a match without a menu, where every switch fetches the radar again.
-    delete game.m_menu;
-    game.m_menu = nullptr;
+    game.m_menu.reset();
     const Window xWindow = display.Find(kTitle, 10s);
     ASSERT_NE(xWindow, 0u);
     game.RenderScene(0, 0, 0);
@@ -125,7 +124,7 @@ TEST(ScreenModes, SwitchToFullScreenAndBackInARealWindow) {
     EXPECT_EQ(game.m_deviceLost, 0);
 
     // A menu shown during a switch loads its pictures again on the new device.
-    game.m_menu = new Menu(game.m_device, 0);
+    game.m_menu = std::make_unique<Menu>(game.m_device, 0);
     game.SwitchScreenModes();
     EXPECT_FALSE(game.IsWindowed());
     ASSERT_NE(game.m_menu, nullptr);

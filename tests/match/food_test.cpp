@@ -22,7 +22,7 @@ class FoodInAMatch : public testing::Test {
     g_game = game.get();
     fixtures::AddFoodMasters(game->m_masterLists);
     fixtures::SetUpTestMatch(*game, 2, ROLE_SERVER);
-    game->m_net.m_singlePlayer = 1;
+    game->m_net.SetRole(ROLE_SERVER, true);
     for (int i = 0; i < 20; ++i) Frame();  // both settle on the floor
   }
   void TearDown() override {

@@ -89,7 +89,7 @@ class RawPeer {
 std::unique_ptr<CGameObject> NewGame() {
   auto game = std::make_unique<CGameObject>();
   g_game = game.get();
-  game->m_net.m_joinTimeout = 400;
+  game->m_net.SetJoinTimeout(400);
   return game;
 }
 
@@ -118,7 +118,7 @@ int LobbyServer() {
   game->m_players[0].m_state = LobbyState(0, 2, true, 4);
   LobbyFor(*game, 2500);
   Report report;
-  report.Set("count", game->m_net.m_playerCount);
+  report.Set("count", game->m_net.PlayerCount());
   report.Set("state1", game->m_players[1].m_state.word0 & 0xFFFF);
   report.Set("state2", game->m_players[2].m_state.word0 & 0xFFFF);
   report.Set("address2", game->m_players[2].m_address);
@@ -290,13 +290,13 @@ int BytesClient() {
   auto game = NewGame();
   if (!JoinWithRetries(*game, kServer)) return report.Fail("join");
   CQuorNet& net = game->m_net;
-  if (net.m_localIndex != 1 || net.m_playerCount != 2) return report.Fail("index");
+  if (net.LocalIndex() != 1 || net.PlayerCount() != 2) return report.Fail("index");
   PlayerSlot& local = game->m_players[1];
   local.m_state = LobbyState(1, 0, false, 0);
   LobbyFor(*game, 300);
   local.m_state = LobbyState(1, 3, true, 9);
   LobbyFor(*game, 300);
-  report.Set("count", net.m_playerCount);
+  report.Set("count", net.PlayerCount());
   report.Set("state0", game->m_players[0].m_state.word0 & 0xFFFF);
 
   fixtures::SetUpTestMatch(*game, 2, ROLE_CLIENT);
@@ -396,7 +396,7 @@ bool PlayUntil(CGameObject& game, Condition done, int ms = 20000) {
 bool LobbyUntilAllReady(CGameObject& game) {
   const auto end = Clock::now() + std::chrono::seconds(20);
   const auto ready = [&] {
-    if (game.m_net.m_playerCount < 2) return false;
+    if (game.m_net.PlayerCount() < 2) return false;
     for (uint32_t i = 0; i < 2; ++i) {
       if (!GetState(game.m_players[i].m_state, state_field::kReady)) return false;
     }
@@ -635,7 +635,7 @@ int QueuedServer() {
   game->m_net.BecomeServer(false, 3);
   game->m_players[0].m_state = LobbyState(0, 0, true, 0);
   const auto joined = [&] {
-    return game->m_net.m_playerCount == 2 && GetState(game->m_players[1].m_state, state_field::kReady) != 0;
+    return game->m_net.PlayerCount() == 2 && GetState(game->m_players[1].m_state, state_field::kReady) != 0;
   };
   for (const auto end = Clock::now() + std::chrono::seconds(20); !joined() && Clock::now() < end; Pause(1))
     game->m_net.UpdateLobby();
@@ -649,11 +649,11 @@ int QueuedServer() {
   for (PlayerSlot& slot : game->m_players) slot.Reset();
   game->m_net.BecomeServer(false, 3);
   game->m_players[0].m_state = LobbyState(0, 0, false, 0);
-  for (const auto end = Clock::now() + std::chrono::seconds(20); game->m_net.m_playerCount < 2 && Clock::now() < end;
+  for (const auto end = Clock::now() + std::chrono::seconds(20); game->m_net.PlayerCount() < 2 && Clock::now() < end;
        Pause(1))
     game->m_net.UpdateLobby();
   LobbyFor(*game, 1000);
-  report.Set("count", game->m_net.m_playerCount);
+  report.Set("count", game->m_net.PlayerCount());
   report.Set("address1", game->m_players[1].m_address);
   report.Set("state1", game->m_players[1].m_state.word0);
   return report.Done();
@@ -729,9 +729,9 @@ int LossyJoinServer() {
 int LossyJoinClient() {
   Report report;
   auto game = NewGame();
-  game->m_net.m_joinTimeout = JOIN_TIMEOUT_MS;
+  game->m_net.SetJoinTimeout(JOIN_TIMEOUT_MS);
   report.Set("joined", game->m_net.JoinServer(kServer) ? 1 : 0);
-  report.Set("index", game->m_net.m_localIndex);
+  report.Set("index", game->m_net.LocalIndex());
   return report.Done();
 }
 
@@ -753,12 +753,12 @@ TEST_F(NetGame, AJoinWhoseFirstTwoRequestsAreLostIsAskedAgainInTime) {
 int ReadyRace() {
   Report report;
   auto game = NewGame();
-  game->m_menu = new Menu(nullptr, 1);
+  game->m_menu = std::make_unique<Menu>(nullptr, 1);
   game->m_menu->SetMenu(MENU_LOBBY);
   game->m_net.BecomeServer(false, 3);
   game->m_players[0].m_state = LobbyState(0, 0, true, 0);  // the host alone, and ready
   RawPeer("127.0.0.2", 0).Send("127.0.0.1", JOIN_PORT, {0x05, 0, 0, 0});
-  const int socket = game->m_net.m_sockets[2 * PORT_JOIN];
+  const int socket = game->m_net.ReceiveSocket(PORT_JOIN);
   uint8_t head[4];
   char from[16];
   for (const auto end = Clock::now() + std::chrono::seconds(10);
@@ -766,7 +766,7 @@ int ReadyRace() {
     if (Clock::now() > end) return report.Fail("no request");
   }
   report.Set("started", game->RunLobby() ? 1 : 0);
-  report.Set("count", game->m_net.m_playerCount);
+  report.Set("count", game->m_net.PlayerCount());
   return report.Done();
 }
 
@@ -798,7 +798,7 @@ int HistoryJoins() {
   fixtures::ScopedChdir chdir(dir.Path());
   auto game = NewGame();
   CQuorNet& net = game->m_net;
-  net.m_joinTimeout = 300;
+  net.SetJoinTimeout(300);
   net.CreateSockets();
   // In this namespace the game's own join socket takes every datagram to port 22181, so a test
   // server answers from its loopback address ahead of the request.

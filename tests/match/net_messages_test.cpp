@@ -147,7 +147,7 @@ class NetServer : public testing::Test {
     platform::SetClockForTest(500000);
     game = std::make_unique<CGameObject>();
     net().BecomeServer(true, 3);
-    net().m_singlePlayer = 0;
+    net().SetRole(ROLE_SERVER);  // a game others join, still without sockets
     Join(A);
     Join(B);
   }
@@ -168,8 +168,11 @@ class NetServer : public testing::Test {
 
 TEST_F(NetServer, JoinsTakeTheNextSlotUpToTheMostPlayers) {
   // Hosted as a single-player game: no socket was opened.
-  for (int socket : net().m_sockets) EXPECT_EQ(socket, CNetwork::kNoSocket);
-  EXPECT_EQ(net().m_playerCount, 3u);
+  for (NetPort port : {PORT_JOIN, PORT_COMMAND, PORT_SNAPSHOT, PORT_PLAYER_STATE}) {
+    EXPECT_EQ(net().ReceiveSocket(port), CNetwork::kNoSocket);
+    EXPECT_EQ(net().SendSocket(port), CNetwork::kNoSocket);
+  }
+  EXPECT_EQ(net().PlayerCount(), 3u);
   EXPECT_EQ(game->m_players[1].m_address, A);
   EXPECT_EQ(game->m_players[2].m_address, B);
   EXPECT_EQ(game->m_players[2].m_index, 2);
@@ -178,7 +181,7 @@ TEST_F(NetServer, JoinsTakeTheNextSlotUpToTheMostPlayers) {
   Join("10.77.0.4");                          // full
   Join("10.77.0.5", MakeJoinReply(5, 2));     // a reply is no join
   Join("10.77.0.6", JOIN_REQUEST | 1u << 8);  // type 1 with the request bit: a join, but full
-  EXPECT_EQ(net().m_playerCount, 3u);
+  EXPECT_EQ(net().PlayerCount(), 3u);
   EXPECT_FALSE(net().IsNetworkPeer(3));
   EXPECT_THROW(net().BecomeServer(false, 9), ErrorMessage);
 }
@@ -192,7 +195,7 @@ TEST_F(NetServer, APlayersStateCountsOnlyFromItsOwnAddress) {
   EXPECT_EQ(GetState(game->m_players[2].m_state, state_field::kType), 0u);
   EXPECT_EQ(GetState(game->m_players[1].m_state, state_field::kFighter), 3u);
   EXPECT_EQ(GetState(game->m_players[7].m_state, state_field::kType), 0u);
-  EXPECT_EQ(net().m_playerCount, 3u);
+  EXPECT_EQ(net().PlayerCount(), 3u);
   // No eleventh fighter: the choice is not taken as ready.
   States(StateBytes({State(2, 12, true, 1)}), B);
   EXPECT_EQ(GetState(game->m_players[2].m_state, state_field::kReady), 0u);
@@ -200,9 +203,9 @@ TEST_F(NetServer, APlayersStateCountsOnlyFromItsOwnAddress) {
   // Relays keep the states without the message's count, so they are not sent again next frame.
   game->m_players[0].m_state = State(0, 2, true);
   net().RelayPlayerStates();
-  EXPECT_TRUE(net().m_stateCache[2][0] == game->m_players[0].m_state);
-  EXPECT_EQ(GetState(net().m_stateCache[2][1], state_field::kCount), 0u);
-  EXPECT_EQ(GetState(net().m_stateCache[1][1], state_field::kType), 0u);  // never a player's own
+  EXPECT_TRUE(net().SentState(2, 0) == game->m_players[0].m_state);
+  EXPECT_EQ(GetState(net().SentState(2, 1), state_field::kCount), 0u);
+  EXPECT_EQ(GetState(net().SentState(1, 1), state_field::kType), 0u);  // never a player's own
 }
 
 TEST_F(NetServer, CommandsCountOnlyFromTheirPlayersAddress) {
@@ -277,8 +280,8 @@ TEST(NetClient, ADroppedItemLandsWhereTheServerPutIt) {
     fixtures::AddFoodMasters(g->m_masterLists);
     fixtures::SetUpTestMatch(*g, 2, g == server.get() ? ROLE_SERVER : ROLE_CLIENT);
   }
-  std::snprintf(client->m_net.m_serverAddress, 16, "10.77.0.1");
-  client->m_net.m_localIndex = 1;
+  client->m_net.SetServerAddress("10.77.0.1");
+  client->m_net.SetLocalIndex(1);
 
   struct Case {
     uint8_t blocked;
@@ -327,7 +330,7 @@ TEST(NetClient, RecordsApplyOnlyToFightersThatExist) {
   platform::SetClockForTest(100000);
   auto client = std::make_unique<CGameObject>();
   fixtures::SetUpTestMatch(*client, 2, ROLE_CLIENT);
-  std::snprintf(client->m_net.m_serverAddress, 16, "10.77.0.1");
+  client->m_net.SetServerAddress("10.77.0.1");
   CQuorNet& source = client->m_net;
   source.ClearSnapshot();
   source.AddSnapshotRecord(1, 666, 321, 123, 150, 60, 0, 39, 1, 2, false, false, false, false, false);
@@ -359,19 +362,19 @@ TEST(NetClient, RecordsApplyOnlyToFightersThatExist) {
 TEST(NetClient, LobbyStatesCountOnlyFromTheServer) {
   auto client = std::make_unique<CGameObject>();
   CQuorNet& net = client->m_net;
-  net.m_role = ROLE_CLIENT;
-  net.m_playerCount = 2;
-  net.m_localIndex = 1;
-  std::snprintf(net.m_serverAddress, 16, "10.77.0.1");
+  net.SetRole(ROLE_CLIENT);
+  net.SetPlayerCount(2);
+  net.SetLocalIndex(1);
+  net.SetServerAddress("10.77.0.1");
   client->m_players[1].m_state = State(1, 4, true);
   const Bytes relay = StateBytes({State(0, 2, true, 3), State(2, 5, false), State(1, 9, false)});
   net.OnPlayerStateDatagram(relay.data(), relay.size(), "10.77.0.3");  // another client
   EXPECT_EQ(GetState(client->m_players[0].m_state, state_field::kType), 0u);
-  EXPECT_EQ(net.m_playerCount, 2u);
+  EXPECT_EQ(net.PlayerCount(), 2u);
   net.OnPlayerStateDatagram(relay.data(), relay.size(), "10.77.0.1");
   EXPECT_EQ(client->m_players[0].m_state.word0 & 0xFFFF, 0x0242u);
   EXPECT_EQ(GetState(client->m_players[2].m_state, state_field::kFighter), 5u);
-  EXPECT_EQ(net.m_playerCount, 3u);                                              // a player the client had not heard of
+  EXPECT_EQ(net.PlayerCount(), 3u);                                              // a player the client had not heard of
   EXPECT_EQ(GetState(client->m_players[1].m_state, state_field::kFighter), 4u);  // its own choice stays
 }
 
@@ -379,19 +382,19 @@ TEST(NetClient, KeysLetGoUnderThePauseMenuReachTheServerAsAnIdleWord) {
   platform::SetClockForTest(100000);
   auto client = std::make_unique<CGameObject>();
   CQuorNet& net = client->m_net;
-  net.m_role = ROLE_CLIENT;
-  net.m_playerCount = 2;
-  net.m_localIndex = 1;
+  net.SetRole(ROLE_CLIENT);
+  net.SetPlayerCount(2);
+  net.SetLocalIndex(1);
   PlayerSlot& local = client->m_players[1];
   local.m_held = CommandWord(CommandWord::kValid | CommandWord::kRight, 0);
   local.m_held.SetPlayer(1);
   net.UpdateGame();
-  EXPECT_TRUE(net.m_lastHeldSent.Has0(CommandWord::kRight));
+  EXPECT_TRUE(net.LastHeldSent().Has0(CommandWord::kRight));
   local.m_held = CommandWord();  // the pause menu zeroes the local words
   net.UpdateGame();
-  EXPECT_TRUE(net.m_lastHeldSent.Has0(CommandWord::kValid));
-  EXPECT_EQ(net.m_lastHeldSent.word0 & CommandWord::kSevenKeys, 0u);
-  EXPECT_EQ(net.m_lastHeldSent.Player(), 1u);
+  EXPECT_TRUE(net.LastHeldSent().Has0(CommandWord::kValid));
+  EXPECT_EQ(net.LastHeldSent().word0 & CommandWord::kSevenKeys, 0u);
+  EXPECT_EQ(net.LastHeldSent().Player(), 1u);
   platform::ReleaseClockForTest();
 }
 

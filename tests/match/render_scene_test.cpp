@@ -109,7 +109,7 @@ class SceneDevice : public testing::Test {
     } catch (const ErrorMessage& message) {
       FAIL() << message.Text();
     }
-    m_game->m_net.m_playerCount = 1;
+    m_game->m_net.SetPlayerCount(1);
   }
   void TearDown() override {
     m_game.reset();

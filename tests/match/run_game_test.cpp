@@ -30,9 +30,8 @@ class MatchFrameTest : public ::testing::Test {
     level.m_width = 2000;
     level.m_height = 1000;
     for (uint32_t i = 0; i < 8; ++i) level.SetSpawnLocation(i, 300 + 100 * i, 500, 0);
-    game->m_net.m_role = ROLE_SERVER;
-    game->m_net.m_singlePlayer = 1;
-    game->m_net.m_playerCount = 2;
+    game->m_net.SetRole(ROLE_SERVER, true);
+    game->m_net.SetPlayerCount(2);
     for (uint32_t i = 0; i < 2; ++i) AddKadrel(i);
     game->m_screenState = SCREEN_GAME;
     game->m_countdownMs = COUNTDOWN_MS;
@@ -130,7 +129,7 @@ TEST_F(MatchFrameTest, SurvivalAndSerialKillerWinners) {
   game->m_killLimit = 5;
   for (const Case& c : cases) {
     SetMode(c.mode);
-    game->m_net.m_playerCount = c.players;
+    game->m_net.SetPlayerCount(c.players);
     Fighter(0).m_lives = c.lives0;
     Fighter(0).m_health = c.health0;
     Fighter(1).m_lives = c.lives1;
@@ -168,7 +167,7 @@ TEST_F(MatchFrameTest, TheWinnerGetsSlowMotionThenTheResultScreen) {
   Fighter(1).m_machine.m_current = StateId(FighterState::Dead);
   game->m_players[1].m_deaths = 3;
   game->m_players[0].m_kills = 2;
-  game->m_menu = nullptr;
+  game->m_menu.reset();
   game->m_screenState = SCREEN_GAME_MENU;  // the pause menu is closed by the winner
   game->m_slowMotionMs = 1020;
   Frame(20);
@@ -199,7 +198,7 @@ TEST_F(MatchFrameTest, TheWinnerGetsSlowMotionThenTheResultScreen) {
 }
 
 TEST_F(MatchFrameTest, TheResultTableHoldsEightRowsAtMost) {
-  game->m_net.m_playerCount = 12;
+  game->m_net.SetPlayerCount(12);
   for (uint32_t i = 2; i < 12; ++i) game->m_players[i].m_character = &game->m_level.m_characters[i];
   game->m_winner = 0;
   game->m_matchOver = 1;
@@ -259,7 +258,7 @@ TEST_F(MatchFrameTest, ADeadFighterWithoutLivesStaysOutAndItsPlayerWatches) {
   ch.m_lives = 0;
   ch.m_expired = 1;
   ch.m_deathTime = kStart - 10000;
-  game->m_net.m_playerCount = 3;  // someone else still fights
+  game->m_net.SetPlayerCount(3);  // someone else still fights
   AddKadrel(2);
   game->m_camera.SetBounds(0, 0, 1000, 2000);
   game->m_camera.SetView(Vec3{1000, 500, 0}, 800, 600);
@@ -309,7 +308,7 @@ TEST_F(MatchFrameTest, StandingAndWalkingFightersRearmTheirSounds) {
 namespace {
 
 TEST_F(MatchFrameTest, AClientOnlyAdvancesTimersAndMarksTheDeadWithoutRunningMachines) {
-  game->m_net.m_role = ROLE_CLIENT;
+  game->m_net.SetRole(ROLE_CLIENT);
   Fighter(0).m_machine.m_current = StateId(FighterState::Walk);  // would take off if its machine ran
   Fighter(1).m_health = 0;
   const int32_t timer = Fighter(0).m_timer;

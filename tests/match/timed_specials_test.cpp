@@ -174,7 +174,7 @@ class MatchSounds : public testing::Test {
  protected:
   void SetUp() override {
     m_game->m_soundAvailable = 1;
-    m_game->m_net.m_playerCount = 1;
+    m_game->m_net.SetPlayerCount(1);
     m_game->m_players[0].m_character = &m_ch;
     m_ch.SetPosition(1000.0f, 2000.0f, 0.0f);
     for (uint32_t s = 0; s < NUM_SOUND_SLOTS; ++s) m_ch.m_sounds[s] = &m_sounds[s];
@@ -267,7 +267,7 @@ TEST_F(MatchSounds, TheListenerFollowsTheLocalFighterWhenTheLastPlayerMadeASound
   CCharacter other;
   other.SetKind(100);
   m_game->m_players[1].m_character = &other;
-  m_game->m_net.m_playerCount = 2;
+  m_game->m_net.SetPlayerCount(2);
   m_ch.SetKind(100);
   m_ch.m_frame = 8;  // the local fighter makes a sound, the last player none
   other.m_frame = 1;
@@ -290,7 +290,7 @@ const bool kDiskChild = fixtures::RegisterChild("match-sounds-disk", [] {
   ch.SetKind(104);
   ch.m_sounds[15] = game->m_soundManager.AddSound("./beep.wav");
   game->m_soundAvailable = 1;
-  game->m_net.m_playerCount = 1;
+  game->m_net.SetPlayerCount(1);
   game->m_players[0].m_character = &ch;
   ch.m_frame = 8;
   game->UpdateSound();  // no music file: reported once

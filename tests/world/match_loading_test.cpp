@@ -101,7 +101,7 @@ class MatchLoadingTest : public ::testing::Test {
 TEST_F(MatchLoadingTest, LoadBindsEachSlotToItsCharacterAndUnloadReturnsToTheMenus) {
   game->m_players[0].m_fighterId = 100;
   game->m_players[1].m_fighterId = 100;
-  game->m_net.m_playerCount = 2;
+  game->m_net.SetPlayerCount(2);
   game->LoadGame("Arena");
 
   EXPECT_EQ(game->m_screenState, SCREEN_GAME);
@@ -131,7 +131,7 @@ TEST_F(MatchLoadingTest, LoadBindsEachSlotToItsCharacterAndUnloadReturnsToTheMen
   EXPECT_EQ(game->m_screenState, SCREEN_MENUS);
   EXPECT_EQ(game->m_matchLoaded, 0);
   EXPECT_EQ(game->m_radarTexture, nullptr);
-  EXPECT_EQ(game->m_net.m_playerCount, 0u);
+  EXPECT_EQ(game->m_net.PlayerCount(), 0u);
   EXPECT_EQ(game->m_players[0].m_fighterId, PlayerSlot::kEmptyFighter);
   EXPECT_EQ(game->m_level.m_characters[0].m_kind, KIND_NONE);
   EXPECT_FALSE(game->m_level.m_characters[0].m_machine.m_initialized);
@@ -158,13 +158,13 @@ TEST_F(MatchLoadingTest, ANewDeviceGetsEveryTextureAgainAndTheMatchPicturesOnlyI
       {"switched in the menus", false, false},
   };
   game->m_players[0].m_fighterId = 100;
-  game->m_net.m_playerCount = 1;
+  game->m_net.SetPlayerCount(1);
   game->LoadGame("Arena");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     if (!c.match && game->m_matchLoaded) {
       game->UnloadGame();
-      game->m_menu = new Menu(game->m_device, 0);
+      game->m_menu = std::make_unique<Menu>(game->m_device, 0);
     }
     const bool windowed = game->IsWindowed();
     if (c.lost) {
@@ -229,7 +229,7 @@ TEST_F(MatchLoadingTest, ASheetShorterThanTheMovesIsRefusedWithItsCounts) {
 }
 
 TEST_F(MatchLoadingTest, ComputerPlayersTakeTheNextSlotsAndFreeCharacters) {
-  game->m_net.m_playerCount = 1;  // one human in slot 0
+  game->m_net.SetPlayerCount(1);  // one human in slot 0
   game->m_level.m_characters[0].SetKind(100);
   platform::SeedRand(11);
   int32_t expected[3];
@@ -239,7 +239,7 @@ TEST_F(MatchLoadingTest, ComputerPlayersTakeTheNextSlotsAndFreeCharacters) {
   game->AddAI(101);
   EXPECT_EQ(game->m_players[1].m_character, &game->m_level.m_characters[1]);
   EXPECT_EQ(game->m_players[1].m_index, 1);
-  EXPECT_EQ(game->m_net.m_playerCount, 2u);
+  EXPECT_EQ(game->m_net.PlayerCount(), 2u);
   EXPECT_EQ(game->m_numBots, 1u);
   // Drawn blue, green, red.
   const int32_t* tint = game->m_level.m_characters[1].m_tint;
@@ -283,11 +283,11 @@ TEST_F(MatchLoadingTest, AddingAComputerPlayerPastTheLimitsThrows) {
     }
     return "";
   };
-  game->m_net.m_playerCount = 8;
+  game->m_net.SetPlayerCount(8);
   EXPECT_EQ(error(100), "CGameObject::AddAI no free player slot: 8 players already");
-  EXPECT_EQ(game->m_net.m_playerCount, 8u);
+  EXPECT_EQ(game->m_net.PlayerCount(), 8u);
 
-  game->m_net.m_playerCount = 1;
+  game->m_net.SetPlayerCount(1);
   for (CCharacter& ch : game->m_level.m_characters) ch.SetKind(100);
   EXPECT_EQ(error(100), "CGameObject::AddAI GetUnusedCharacter failed");
   EXPECT_EQ(game->GetUnusedCharacter(), nullptr);

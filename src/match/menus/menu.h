@@ -216,7 +216,6 @@ class Menu {
  private:
   void UpdateOne();
   void Step(int32_t delta);
-  void BuildEntries(MenuId id);
   void DrawOne(SpriteBatch* sprite, float offsetX, float offsetY);
   void HighlightOne(SpriteBatch* sprite, float offsetX, float offsetY);
   void DrawPanel(SpriteBatch* sprite);

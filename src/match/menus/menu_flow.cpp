@@ -46,41 +46,35 @@ void FlowReset() {
   g_menuColorCount = 0;
 }
 
-uint32_t Players(const CGameObject& game) { return std::min(game.m_net.m_playerCount, kMatchPlayers); }
-
-void LeaveNetworkGame(CGameObject& game) {
-  game.m_net.m_playerCount = 0;
-  game.m_net.m_role = ROLE_NONE;
-  game.m_net.m_localIndex = 0;  // with nobody else, this machine is player 0 again
-}
+uint32_t Players(const CGameObject& game) { return std::min(game.m_net.PlayerCount(), kMatchPlayers); }
 
 void ResetPlayers(CGameObject& game) {
   game.m_hud.Clear();
   for (PlayerSlot& slot : game.m_players) slot.Reset();
   for (uint32_t k = 0; k < game.m_numBots && k < std::size(game.m_ai); ++k) game.m_ai[k].Reset();
   game.m_numBots = 0;
-  LeaveNetworkGame(game);
+  game.m_net.Leave();
   FlowReset();
 }
 
 // A computer player in the next slot, ready with the given fighter.
 void AddBot(CGameObject& game, uint32_t fighter) {
-  const uint32_t index = game.m_net.m_playerCount;
-  game.AddAI(102);
+  const uint32_t index = game.m_net.PlayerCount();
+  game.AddAI(TypeId(FighterType::ElderTavin));
   PlayerSlot& slot = game.m_players[index % kPlayerSlots];
   game.m_hud.AddPlayer(slot);
   SetState(slot.m_state, state_field::kPlayer, index);
   SetState(slot.m_state, state_field::kType, MSG_PLAYER_STATE);
   SetState(slot.m_state, state_field::kFighter, fighter);
   SetState(slot.m_state, state_field::kReady, 1);
-  slot.m_fighterId = fighter + 100;
+  slot.m_fighterId = FighterTypeOfChoice(fighter);
 }
 
 // The local player has chosen: ready, with the fighter; the next match's level follows slot 0.
 void ChooseFighter(CGameObject& game) {
-  PlayerSlot& local = game.m_players[game.m_net.m_localIndex % kPlayerSlots];
+  PlayerSlot& local = game.m_players[game.m_net.LocalIndex() % kPlayerSlots];
   SetState(local.m_state, state_field::kReady, 1);
-  local.m_fighterId = GetState(local.m_state, state_field::kFighter) + 100;
+  local.m_fighterId = FighterTypeOfChoice(GetState(local.m_state, state_field::kFighter));
   g_menuMapName = LevelNames[GetState(game.m_players[0].m_state, state_field::kMap)];
 }
 
@@ -124,11 +118,11 @@ void FreeMenuStrings() {
 bool CGameObject::RunLobby() {
   Menu& menu = *m_menu;
   const uint32_t count = Players(*this);
-  PlayerSlot& local = m_players[m_net.m_localIndex % kPlayerSlots];
+  PlayerSlot& local = m_players[m_net.LocalIndex() % kPlayerSlots];
   SetState(local.m_state, state_field::kType, MSG_PLAYER_STATE);
   if (menu.m_menuId == MENU_FIGHTER_SELECT || menu.m_menuId == MENU_LOBBY) {
     SetState(local.m_state, state_field::kFighter, NearestFighterChoice(menu.m_selected));
-    SetState(local.m_state, state_field::kPlayer, m_net.m_localIndex);
+    SetState(local.m_state, state_field::kPlayer, m_net.LocalIndex());
     menu.m_stats[0] = local.m_wins;
     menu.m_stats[1] = local.m_losses;
     menu.m_stats[2] = local.m_ties;
@@ -153,15 +147,14 @@ bool CGameObject::RunLobby() {
     SetState(m_players[slot].m_state, state_field::kColor, colour);
   }
   for (uint32_t i = 0; i < players; ++i) {
-    m_players[i].m_fighterId = GetState(m_players[i].m_state, state_field::kFighter) + 100;
+    m_players[i].m_fighterId = FighterTypeOfChoice(GetState(m_players[i].m_state, state_field::kFighter));
   }
 
   if (!GetState(settings, state_field::kStart)) return false;
   if (g_menuMapName.empty()) g_menuMapName = LevelNames[GetState(settings, state_field::kMap)];
   LoadGame(g_menuMapName.c_str());
   ApplyMatchSettings(*this);
-  delete m_menu;
-  m_menu = nullptr;
+  m_menu.reset();
   return true;
 }
 
@@ -182,11 +175,11 @@ void CGameObject::RunMenus() {
   CommandWord pressed;
   DI_GetCommand(held);
   DI_GetCommandPressed(pressed);
-  const uint32_t localIndex = m_net.m_localIndex % kPlayerSlots;
+  const uint32_t localIndex = m_net.LocalIndex() % kPlayerSlots;
   m_menu->m_players = 1;
   m_menu->m_ready = 0;
 
-  const bool network = m_net.m_role == ROLE_CLIENT || m_net.m_role == ROLE_SERVER;
+  const bool network = m_net.InNetworkGame();
   if (network && m_screenState == SCREEN_MENUS) {
     if (RunLobby()) return;
   } else {
@@ -196,7 +189,7 @@ void CGameObject::RunMenus() {
   PlayerSlot& local = m_players[localIndex];
 
   // Marks of the other players' choices on the lobby.
-  menu.m_markCount = static_cast<uint8_t>(m_net.m_playerCount - 1);
+  menu.m_markCount = static_cast<uint8_t>(m_net.PlayerCount() - 1);
   uint8_t k = 0;
   for (uint32_t i = 0; i < Players(*this) && k < std::size(menu.m_marks); ++i) {
     if (i != localIndex) menu.m_marks[k++] = static_cast<uint8_t>(GetState(m_players[i].m_state, state_field::kFighter));
@@ -221,7 +214,7 @@ void CGameObject::RunMenus() {
     } else if (menu.m_menuId == MENU_LOBBY) {
       SetState(local.m_state, state_field::kReady, 1);
       m_net.UpdateLobby();
-      LeaveNetworkGame(*this);
+      m_net.Leave();
       SetState(local.m_state, state_field::kReady, 0);
       menu.Back();
     } else {
@@ -249,7 +242,7 @@ void CGameObject::RunMenus() {
 
 void CGameObject::CarryOutMenuCommand() {
   Menu& menu = *m_menu;
-  PlayerSlot& local = m_players[m_net.m_localIndex % kPlayerSlots];
+  PlayerSlot& local = m_players[m_net.LocalIndex() % kPlayerSlots];
   switch (menu.m_command) {
     case MENUCMD_ERROR:
       platform::ShowMessageBox(m_hWnd, "Menu is reporting an error", "");
@@ -259,14 +252,12 @@ void CGameObject::CarryOutMenuCommand() {
       if (m_hWnd) m_hWnd->PostClose();
       return;
     case MENUCMD_RESUME:
-      delete m_menu;
-      m_menu = nullptr;
+      m_menu.reset();
       return;
     case MENUCMD_MAIN_MENU:
-      delete m_menu;
-      m_menu = nullptr;
+      m_menu.reset();
       UnloadGame();
-      m_menu = new Menu(m_device, 1);
+      m_menu = std::make_unique<Menu>(m_device, 1);
       ResetPlayers(*this);
       return;
     case MENUCMD_LADDER_FIGHTER: {
@@ -317,7 +308,7 @@ void CGameObject::CarryOutMenuCommand() {
       g_menuMapName = menu.m_level;
       menu.SetMenu(MENU_LOBBY);
       m_net.BecomeServer(0, g_menuMaxPlayers);
-      local.m_fighterId = 100;
+      local.m_fighterId = FighterTypeOfChoice(0);
       PlayerState& settings = m_players[0].m_state;
       SetState(settings, state_field::kLives, static_cast<uint32_t>(menu.m_argLives));
       const uint32_t digit = g_menuMapName.size() > 3 ? static_cast<uint8_t>(g_menuMapName[3]) : '1';
@@ -347,19 +338,17 @@ void CGameObject::CarryOutMenuCommand() {
 
 void CGameObject::AfterMatch() {
   PlayerSlot& first = m_players[0];
-  if (m_net.m_singlePlayer) {
-    delete m_menu;
-    m_menu = nullptr;
+  if (m_net.IsSinglePlayer()) {
+    m_menu.reset();
     if (first.m_losses > 0 || first.m_wins >= 8) {
       const bool lost = first.m_losses > 0;
       // The story is the character's: keep it before the match is unloaded.
       const std::string story = first.m_character ? first.m_character->m_endStory : "";
       UnloadGame();
-      m_menu = new Menu(m_device, lost ? 5 : 7);
+      m_menu = std::make_unique<Menu>(m_device, lost ? 5 : 7);
       if (!lost) m_menu->SetMessage(story.c_str(), 32, 600, 32);
       m_screenState = SCREEN_MENUS;
       first.m_wins = first.m_losses = first.m_ties = 0;
-      LeaveNetworkGame(*this);
       return;
     }
     SetupNextMatch();
@@ -377,17 +366,16 @@ void CGameObject::AfterMatch() {
 }
 
 bool CGameObject::SetupNextMatch() {
-  const uint8_t single = m_net.m_singlePlayer;
-  const NetRole role = m_net.m_role;
-  char server[16];
-  std::copy(std::begin(m_net.m_serverAddress), std::end(m_net.m_serverAddress), server);
-  const uint32_t maxPlayers = m_net.m_maxPlayers;
+  const bool single = m_net.IsSinglePlayer();
+  const NetRole role = m_net.Role();
+  const std::string server = m_net.ServerAddress();
+  const uint32_t maxPlayers = m_net.MaxPlayers();
   PlayerState settings = m_players[0].m_state;
   SetState(settings, state_field::kReady, 0);
   SetState(settings, state_field::kStart, 0);
   SetState(settings, state_field::kMap, (GetState(settings, state_field::kMap) + 1) % 8);
   const uint32_t bots = m_numBots;
-  const uint32_t localIndex = m_net.m_localIndex % kPlayerSlots;
+  const uint32_t localIndex = m_net.LocalIndex() % kPlayerSlots;
   const PlayerSlot& local = m_players[localIndex];
   const uint8_t wins = local.m_wins, losses = local.m_losses, ties = local.m_ties;
 
@@ -398,7 +386,7 @@ bool CGameObject::SetupNextMatch() {
     g_menuMaxPlayers = static_cast<uint8_t>(g_menuBots + 1);
     m_players[0].m_state = settings;
     SetState(m_players[0].m_state, state_field::kColor, static_cast<uint32_t>(platform::Rand()) % kColours);
-    m_players[0].m_fighterId = GetState(settings, state_field::kFighter) + 100;
+    m_players[0].m_fighterId = FighterTypeOfChoice(GetState(settings, state_field::kFighter));
     m_net.BecomeServer(1, g_menuMaxPlayers);
   } else if (role == ROLE_SERVER) {
     g_menuBots = static_cast<uint8_t>(std::min<uint32_t>(bots, kMatchPlayers - 1));
@@ -407,13 +395,13 @@ bool CGameObject::SetupNextMatch() {
     m_net.BecomeServer(0, g_menuMaxPlayers);
   } else {
     g_menuBots = 0;
-    if (!m_net.JoinServer(server)) return false;
+    if (!m_net.JoinServer(server.c_str())) return false;
   }
-  PlayerSlot& again = m_players[m_net.m_localIndex % kPlayerSlots];
+  PlayerSlot& again = m_players[m_net.LocalIndex() % kPlayerSlots];
   again.m_wins = wins;
   again.m_losses = losses;
   again.m_ties = ties;
-  for (uint32_t i = 0; i < g_menuBots && m_net.m_playerCount < kMatchPlayers; ++i) {
+  for (uint32_t i = 0; i < g_menuBots && m_net.PlayerCount() < kMatchPlayers; ++i) {
     AddBot(*this, platform::Rand() % 2 == 1 ? 2 : 1);
   }
   const uint32_t count = Players(*this);

@@ -15,7 +15,6 @@ constexpr const char* kCursorPicture = "images/interface/MenuCursor.png";
 // How a screen behaves: whether entries can be activated, where the menu key leads, what runs by
 // itself after a time, how it scrolls.
 struct ScreenSettings {
-  MenuId id;
   bool selecting;
   bool historyBack;
   MenuId wayBack;
@@ -27,31 +26,80 @@ struct ScreenSettings {
   bool countdown;
 };
 
-constexpr ScreenSettings kScreens[] = {
-    {MENU_INTRO1, false, false, MENU_NONE, 2000, ITEM_LINK, MENU_INTRO2, nullptr, 0, false},
-    {MENU_INTRO2, false, false, MENU_NONE, 2000, ITEM_LINK, MENU_INTRO3, nullptr, 0, false},
-    {MENU_INTRO3, true, false, MENU_NONE, 0, ITEM_NONE, MENU_NONE, nullptr, 0, false},
-    {MENU_MAIN, true, false, MENU_NONE, 30000, ITEM_LINK, MENU_MAIN, nullptr, 0, false},
-    {MENU_FIGHTER_SELECT, true, true, MENU_NONE, 60000, ITEM_ACTION, MENU_NONE, MenuActionLadderFighter, 0, true},
-    {MENU_LOBBY, true, true, MENU_NONE, 60000, ITEM_ACTION, MENU_NONE, MenuActionLadderFighter, 0, true},
-    {MENU_LOBBY_AGAIN, true, false, MENU_MULTIPLAYER, 60000, ITEM_ACTION, MENU_NONE, MenuActionLadderFighter, 0,
-     true},
-    {MENU_STORY, true, true, MENU_NONE, 90000, ITEM_ACTION, MENU_NONE, MenuActionStartLadder, 0.025f, false},
-    {MENU_OPTIONS, true, true, MENU_NONE, 0, ITEM_NONE, MENU_NONE, nullptr, 0, false},
-    {MENU_CREDITS, true, true, MENU_NONE, 60000, ITEM_LINK, MENU_MAIN, nullptr, 0.05f, false},
-    {MENU_MULTIPLAYER, true, true, MENU_NONE, 0, ITEM_NONE, MENU_NONE, nullptr, 0, false},
-    {MENU_HOST, true, true, MENU_NONE, 0, ITEM_NONE, MENU_NONE, nullptr, 0, false},
-    {MENU_RESULT, true, false, MENU_NONE, 10000, ITEM_ACTION, MENU_NONE, MenuActionMatchOver, 0, false},
-    {MENU_GAME_OVER, true, false, MENU_NONE, 10000, ITEM_LINK, MENU_MAIN, nullptr, 0, false},
-    {MENU_LADDER_END, true, false, MENU_NONE, 60000, ITEM_LINK, MENU_MAIN, nullptr, 0.025f, false},
-    {MENU_PAUSE, true, false, MENU_NONE, 0, ITEM_NONE, MENU_NONE, nullptr, 0, false},
-    {MENU_CLOSE, false, false, MENU_NONE, 1, ITEM_ACTION, MENU_NONE, MenuActionResume, 0, false},
-    {MENU_LEVEL_POPUP, true, true, MENU_NONE, 0, ITEM_NONE, MENU_NONE, nullptr, 0, false},
-    {MENU_MODE_POPUP, true, true, MENU_NONE, 0, ITEM_NONE, MENU_NONE, nullptr, 0, false},
+// One screen: its settings, who builds its entries and its pictures, and what its panel draws.
+struct Screen {
+  MenuId id;
+  ScreenSettings settings;
+  void (*build)(Menu& menu, MenuId id);
+  void (*pictures)(Menu& menu, MenuId id);  // none: the screen has no pictures of its own
+  void (*panel)(Menu& menu, SpriteBatch* sprite);  // none: no panel
 };
 
-const ScreenSettings* SettingsOf(MenuId id) {
-  for (const ScreenSettings& s : kScreens) {
+// The result and fighter screens look the same whatever their id.
+void ResultEntries(Menu& menu, MenuId) { BuildResultEntries(menu); }
+void FighterPictures(Menu& menu, MenuId) { LoadFighterPictures(menu); }
+void ResultPictures(Menu& menu, MenuId) { LoadResultPictures(menu); }
+
+constexpr ScreenSettings kStill{true, true, MENU_NONE, 0, ITEM_NONE, MENU_NONE, nullptr, 0, false};
+constexpr ScreenSettings kFighterChoice{true, true, MENU_NONE, 60000, ITEM_ACTION, MENU_NONE, MenuActionLadderFighter,
+                                        0, true};
+
+constexpr Screen kScreens[] = {
+    {MENU_INTRO1, {false, false, MENU_NONE, 2000, ITEM_LINK, MENU_INTRO2, nullptr, 0, false}, BuildTitleEntries,
+     LoadTitlePictures, nullptr},
+    {MENU_INTRO2, {false, false, MENU_NONE, 2000, ITEM_LINK, MENU_INTRO3, nullptr, 0, false}, BuildTitleEntries,
+     LoadTitlePictures, nullptr},
+    {MENU_INTRO3, {true, false, MENU_NONE, 0, ITEM_NONE, MENU_NONE, nullptr, 0, false}, BuildTitleEntries,
+     LoadTitlePictures, nullptr},
+    {MENU_MAIN, {true, false, MENU_NONE, 30000, ITEM_LINK, MENU_MAIN, nullptr, 0, false}, BuildTitleEntries,
+     LoadTitlePictures, nullptr},
+    {MENU_FIGHTER_SELECT, kFighterChoice, BuildFighterEntries, FighterPictures, DrawFighterPanel},
+    {MENU_LOBBY, kFighterChoice, BuildFighterEntries, FighterPictures, DrawFighterPanel},
+    // Entered as the lobby: SetMenu shows it under the lobby's id, with the lobby's pictures.
+    {MENU_LOBBY_AGAIN, {true, false, MENU_MULTIPLAYER, 60000, ITEM_ACTION, MENU_NONE, MenuActionLadderFighter, 0, true},
+     BuildFighterEntries, nullptr, nullptr},
+    {MENU_STORY, {true, true, MENU_NONE, 90000, ITEM_ACTION, MENU_NONE, MenuActionStartLadder, 0.025f, false},
+     BuildTitleEntries, LoadTitlePictures, nullptr},
+    {MENU_OPTIONS, kStill, BuildTitleEntries, LoadTitlePictures, DrawOptionsPanel},
+    {MENU_CREDITS, {true, true, MENU_NONE, 60000, ITEM_LINK, MENU_MAIN, nullptr, 0.05f, false}, BuildTitleEntries,
+     LoadTitlePictures, nullptr},
+    {MENU_MULTIPLAYER, kStill, BuildNetworkEntries, LoadNetworkPictures, nullptr},
+    {MENU_HOST, kStill, BuildNetworkEntries, LoadNetworkPictures, nullptr},
+    {MENU_RESULT, {true, false, MENU_NONE, 10000, ITEM_ACTION, MENU_NONE, MenuActionMatchOver, 0, false},
+     ResultEntries, ResultPictures, DrawResultPanel},
+    {MENU_GAME_OVER, {true, false, MENU_NONE, 10000, ITEM_LINK, MENU_MAIN, nullptr, 0, false}, BuildTitleEntries,
+     LoadTitlePictures, nullptr},
+    {MENU_LADDER_END, {true, false, MENU_NONE, 60000, ITEM_LINK, MENU_MAIN, nullptr, 0.025f, false},
+     BuildTitleEntries, LoadTitlePictures, nullptr},
+    {MENU_PAUSE, {true, false, MENU_NONE, 0, ITEM_NONE, MENU_NONE, nullptr, 0, false}, BuildTitleEntries,
+     LoadTitlePictures, nullptr},
+    {MENU_CLOSE, {false, false, MENU_NONE, 1, ITEM_ACTION, MENU_NONE, MenuActionResume, 0, false},
+     BuildTitleEntries, LoadTitlePictures, nullptr},
+    {MENU_LEVEL_POPUP, kStill, BuildNetworkEntries, LoadNetworkPictures, nullptr},
+    {MENU_MODE_POPUP, kStill, BuildNetworkEntries, LoadNetworkPictures, nullptr},
+};
+
+// The numbers up to the last screen's are screens; those without a row build nothing and have no
+// pictures.
+constexpr MenuId LastScreen() {
+  MenuId last = kScreens[0].id;
+  for (const Screen& s : kScreens) last = s.id > last ? s.id : last;
+  return last;
+}
+
+constexpr bool EveryScreenOnceAndBuilt() {
+  for (const Screen& a : kScreens) {
+    if (a.id < 0 || a.id >= MENU_NONE || !a.build) return false;
+    int rows = 0;
+    for (const Screen& b : kScreens) rows += a.id == b.id ? 1 : 0;
+    if (rows != 1) return false;
+  }
+  return true;
+}
+static_assert(EveryScreenOnceAndBuilt(), "every screen has one row, and the row builds its entries");
+
+const Screen* ScreenOf(MenuId id) {
+  for (const Screen& s : kScreens) {
     if (s.id == id) return &s;
   }
   return nullptr;
@@ -108,43 +156,26 @@ void Menu::SetMenu(MenuId id) {
   ClearScreen(id);
   m_history.push_back(m_menuId);
 
-  if (id > MENU_MODE_POPUP || id < 0) throw MakeErrorMessage("(Menu::SetMenu) Error has occurred within Menu");
-  if (const ScreenSettings* s = SettingsOf(id)) {
-    m_selectEnabled = s->selecting ? 1 : 0;
-    m_historyBack = s->historyBack ? 1 : 0;
-    m_wayBack = s->wayBack;
-    if (s->autoMs != 0.0) {
-      m_autoMs = s->autoMs;
-      m_timedItem.kind = s->timedKind;
-      m_timedItem.link = s->timedLink;
-      m_timedItem.action = s->timedAction;
+  if (id > LastScreen() || id < 0) throw MakeErrorMessage("(Menu::SetMenu) Error has occurred within Menu");
+  if (const Screen* screen = ScreenOf(id)) {
+    const ScreenSettings& s = screen->settings;
+    m_selectEnabled = s.selecting ? 1 : 0;
+    m_historyBack = s.historyBack ? 1 : 0;
+    m_wayBack = s.wayBack;
+    if (s.autoMs != 0.0) {
+      m_autoMs = s.autoMs;
+      m_timedItem.kind = s.timedKind;
+      m_timedItem.link = s.timedLink;
+      m_timedItem.action = s.timedAction;
     }
-    m_scrollY = s->scrollY;
-    m_showCountdown = s->countdown ? 1 : 0;
-    BuildEntries(id);
+    m_scrollY = s.scrollY;
+    m_showCountdown = s.countdown ? 1 : 0;
+    screen->build(*this, id);
   }
   m_menuId = id == MENU_LOBBY_AGAIN ? MENU_LOBBY : id;
   if (!m_selectEnabled && m_autoMs == 0.0) throw MakeErrorMessage("(Menu::SetMenu) Entered a Menu with no way out");
   // The lobby shown again after a network match is the lobby: its pictures are the lobby's.
   LoadMenuGFX(m_menuId);
-}
-
-void Menu::BuildEntries(MenuId id) {
-  switch (id) {
-    case MENU_FIGHTER_SELECT:
-    case MENU_LOBBY:
-    case MENU_LOBBY_AGAIN:
-      return BuildFighterEntries(*this, id);
-    case MENU_MULTIPLAYER:
-    case MENU_HOST:
-    case MENU_LEVEL_POPUP:
-    case MENU_MODE_POPUP:
-      return BuildNetworkEntries(*this, id);
-    case MENU_RESULT:
-      return BuildResultEntries(*this);
-    default:
-      return BuildTitleEntries(*this, id);
-  }
 }
 
 bool Menu::LoadMenuGFX(MenuId id) {
@@ -154,36 +185,9 @@ bool Menu::LoadMenuGFX(MenuId id) {
     m_itemColor = kOpaqueWhite;
     m_panel = nullptr;
     m_graphics.clear();
-    switch (id) {
-      case MENU_FIGHTER_SELECT:
-      case MENU_LOBBY:
-        LoadFighterPictures(*this);
-        break;
-      case MENU_MULTIPLAYER:
-      case MENU_HOST:
-      case MENU_LEVEL_POPUP:
-      case MENU_MODE_POPUP:
-        LoadNetworkPictures(*this, id);
-        break;
-      case MENU_RESULT:
-        LoadResultPictures(*this);
-        break;
-      case MENU_INTRO1:
-      case MENU_INTRO2:
-      case MENU_INTRO3:
-      case MENU_MAIN:
-      case MENU_STORY:
-      case MENU_OPTIONS:
-      case MENU_CREDITS:
-      case MENU_GAME_OVER:
-      case MENU_LADDER_END:
-      case MENU_PAUSE:
-      case MENU_CLOSE:
-        LoadTitlePictures(*this, id);
-        break;
-      default:
-        throw MakeErrorMessage("(Menu::LoadMenuGFX) Went to a menu that doesn't exist");
-    }
+    const Screen* screen = ScreenOf(id);
+    if (!screen || !screen->pictures) throw MakeErrorMessage("(Menu::LoadMenuGFX) Went to a menu that doesn't exist");
+    screen->pictures(*this, id);
     if (m_originX != 0 || m_originY != 0) {
       for (MenuGraphics& g : m_graphics) {
         if (!g.m_picture) continue;
@@ -199,15 +203,6 @@ bool Menu::LoadMenuGFX(MenuId id) {
 }
 
 void Menu::DrawPanel(SpriteBatch* sprite) {
-  switch (m_menuId) {
-    case MENU_FIGHTER_SELECT:
-    case MENU_LOBBY:
-      return DrawFighterPanel(*this, sprite);
-    case MENU_OPTIONS:
-      return DrawOptionsPanel(*this, sprite);
-    case MENU_RESULT:
-      return DrawResultPanel(*this, sprite);
-    default:
-      return;
-  }
+  const Screen* screen = ScreenOf(m_menuId);
+  if (screen && screen->panel) screen->panel(*this, sprite);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The screens' own builders, shared between the screen files and the dispatch in
+// The screens' own builders, shared between the screen files and the table of screens in
 // menu_screens.cpp. Entries come first (SetMenu), pictures after (LoadMenuGFX).
 #include <cstdint>
 

@@ -144,8 +144,18 @@ bool CQuorNet::WaitForJoinReply(const char* address) {
 void CQuorNet::Leave() {
   m_role = ROLE_NONE;
   m_playerCount = 0;
+  m_localIndex = 0;
   ResetExchange();
 }
+
+void CQuorNet::SetRole(NetRole role, bool singlePlayer) {
+  m_role = role;
+  m_singlePlayer = singlePlayer ? 1 : 0;
+}
+
+void CQuorNet::SetServerAddress(const char* address) { CopyAddress(m_serverAddress, address); }
+
+void CQuorNet::UseSystemChosenPorts() { std::fill(std::begin(m_ports), std::end(m_ports), uint16_t{0}); }
 
 bool CQuorNet::IsNetworkPeer(uint32_t i) const { return i < MAX_NET_PLAYERS && m_peer[i]; }
 

@@ -66,8 +66,30 @@ class CQuorNet : public CNetwork {
   void ReceivePlayerStates();
   void RelayPlayerStates();
   void UpdateLobby();
-  // Leaves the network game: role none, no players.
+  // Leaves the network game (the menus drop it, a match is unloaded): role none, no players, and
+  // this machine is player 0 again.
   void Leave();
+  // A computer player takes the next slot of this machine's game.
+  void AddComputerPlayer() { ++m_playerCount; }
+
+  NetRole Role() const { return m_role; }
+  bool InNetworkGame() const { return m_role == ROLE_CLIENT || m_role == ROLE_SERVER; }
+  bool IsSinglePlayer() const { return m_singlePlayer != 0; }
+  // Players 0 .. count - 1 take part; this machine's player among them.
+  uint32_t PlayerCount() const { return m_playerCount; }
+  uint32_t LocalIndex() const { return m_localIndex; }
+  uint32_t MaxPlayers() const { return m_maxPlayers; }
+  const char* ServerAddress() const { return m_serverAddress; }
+
+  // Tests and benchmarks that set a game up without the join and lobby steps, or that must not
+  // wait as long as a player would.
+  void SetRole(NetRole role, bool singlePlayer = false);
+  void SetPlayerCount(uint32_t count) { m_playerCount = count; }
+  void SetLocalIndex(uint32_t index) { m_localIndex = index; }
+  void SetServerAddress(const char* address);
+  void SetJoinTimeout(uint32_t ms) { m_joinTimeout = ms; }
+  // Every port 0: the system picks free ones, so the game shares none with another.
+  void UseSystemChosenPorts();
 
   // Match traffic, once per match frame; always 0.
   int32_t UpdateGame();
@@ -105,16 +127,26 @@ class CQuorNet : public CNetwork {
   // client): the only slots anything is sent to.
   bool IsNetworkPeer(uint32_t i) const;
 
+  // What the exchange last sent: the state of player i to client j (on a client [0][0] is its
+  // own), the held word.
+  const PlayerState& SentState(uint32_t client, uint32_t player) const { return m_stateCache[client][player]; }
+  const CommandWord& LastHeldSent() const { return m_lastHeldSent; }
+  int ReceiveSocket(NetPort port) const { return m_sockets[2 * port]; }
+  int SendSocket(NetPort port) const { return m_sockets[2 * port + 1]; }
+
+  // The snapshot steps of the match frame still reach these directly.
+  uint32_t m_playerCount = 0;  // players 0 .. count - 1 take part, at most 8
+  SnapshotRecord m_snapshot[MAX_SNAPSHOT_RECORDS];
+  uint32_t m_snapshotCount = 0;
+
+ private:
   int m_sockets[2 * NUM_NET_PORTS] = {kNoSocket, kNoSocket, kNoSocket, kNoSocket,
                                       kNoSocket, kNoSocket, kNoSocket, kNoSocket};
   uint16_t m_ports[NUM_NET_PORTS] = {JOIN_PORT, COMMAND_PORT, SNAPSHOT_PORT, PLAYER_STATE_PORT};
   char m_serverAddress[16] = {};
   uint32_t m_snapshotInterval = SNAPSHOT_INTERVAL_MS;
   uint32_t m_joinTimeout = JOIN_TIMEOUT_MS;
-  uint32_t m_playerCount = 0;  // players 0 .. count - 1 take part, at most 8
   uint32_t m_maxPlayers = 0;
-  SnapshotRecord m_snapshot[MAX_SNAPSHOT_RECORDS];
-  uint32_t m_snapshotCount = 0;
   SnapshotCallback m_snapshotCallback;
   CommandWord m_lastHeldSent;
   CommandWord m_lastPressedSent;
@@ -124,15 +156,12 @@ class CQuorNet : public CNetwork {
   uint8_t m_singlePlayer = 0;
   NetRole m_role = ROLE_NONE;
 
- private:
   using DatagramHandler = void (CQuorNet::*)(const uint8_t* data, size_t length, const char* sender);
   // The largest message: 63 command words.
   static constexpr size_t kMaxDatagram = MAX_COMMAND_RECORDS * COMMAND_WORD_SIZE;
   // Takes the datagrams waiting on a receive socket off it, at most a frame's worth, each whole,
   // and hands each to the handler.
   void DrainSocket(NetPort port, DatagramHandler handler);
-  int ReceiveSocket(NetPort port) const { return m_sockets[2 * port]; }
-  int SendSocket(NetPort port) const { return m_sockets[2 * port + 1]; }
   void SendTo(NetPort port, const char* address, const uint8_t* data, size_t length);
   // A new network game: caches, last-sent words, peers and kept scores forgotten.
   void ResetExchange();

@@ -25,6 +25,8 @@ constexpr uint32_t kFighterTypeCount = 10;
 // the first type; any other value is no choice yet.
 constexpr bool IsFighterChoice(uint32_t choice) { return choice < kFighterTypeCount; }
 constexpr bool IsFighterType(uint32_t kind) { return IsFighterChoice(kind - kFirstFighterType); }
+// The fighter type a choice names.
+constexpr uint32_t FighterTypeOfChoice(uint32_t choice) { return kFirstFighterType + choice; }
 // The nearest choice of a fighter to a menu's entry or argument.
 constexpr uint32_t NearestFighterChoice(int32_t value) {
   if (value < 0) return 0;

@@ -1,5 +1,21 @@
 #include "match/net/wire.h"
 
+namespace {
+
+// The one body of the message decoders: the first record names the message and its count; the
+// datagram holds exactly that many records, each taken by `take`.
+template <class Record, class Take, class CountOf>
+uint32_t DecodeRecords(const uint8_t* data, size_t length, size_t recordSize, uint32_t maxRecords, Record* out,
+                       Take take, CountOf countOf) {
+  if (length < recordSize) return 0;
+  const uint32_t count = countOf(take(data));
+  if (count == 0 || count > maxRecords || length != count * recordSize) return 0;
+  for (uint32_t i = 0; i < count; ++i) out[i] = take(data + i * recordSize);
+  return count;
+}
+
+}  // namespace
+
 void PutWords(const uint32_t* words, size_t count, uint8_t* out) {
   for (size_t i = 0; i < count; ++i) {
     for (size_t b = 0; b < 4; ++b) out[i * 4 + b] = static_cast<uint8_t>(words[i] >> (8 * b));
@@ -59,37 +75,25 @@ bool DecodeJoin(const uint8_t* data, size_t length, uint32_t* word) {
 }
 
 uint32_t DecodePlayerStates(const uint8_t* data, size_t length, PlayerState* out) {
-  if (length < PLAYER_STATE_SIZE) return 0;
-  const PlayerState first = TakeState(data);
-  const uint32_t count = GetState(first, state_field::kCount);
-  if (GetState(first, state_field::kType) != MSG_PLAYER_STATE || count == 0 || count > MAX_STATE_RECORDS ||
-      length != count * PLAYER_STATE_SIZE) {
-    return 0;
-  }
-  for (uint32_t i = 0; i < count; ++i) out[i] = TakeState(data + i * PLAYER_STATE_SIZE);
-  return count;
+  return DecodeRecords(data, length, PLAYER_STATE_SIZE, MAX_STATE_RECORDS, out, TakeState,
+                       [](const PlayerState& first) {
+                         return GetState(first, state_field::kType) == MSG_PLAYER_STATE
+                                    ? GetState(first, state_field::kCount)
+                                    : 0u;
+                       });
 }
 
 uint32_t DecodeCommands(const uint8_t* data, size_t length, CommandWord* out) {
-  if (length < COMMAND_WORD_SIZE) return 0;
-  const CommandWord first = CommandWord::FromBytes(data);
-  const uint32_t count = first.Count();
-  if (first.Kind() != 0 || !first.Has0(CommandWord::kValid) || count == 0 || count > MAX_COMMAND_RECORDS ||
-      length != count * COMMAND_WORD_SIZE) {
-    return 0;
-  }
-  for (uint32_t i = 0; i < count; ++i) out[i] = CommandWord::FromBytes(data + i * COMMAND_WORD_SIZE);
-  return count;
+  return DecodeRecords(data, length, COMMAND_WORD_SIZE, MAX_COMMAND_RECORDS, out, CommandWord::FromBytes,
+                       [](const CommandWord& first) {
+                         return first.Kind() == 0 && first.Has0(CommandWord::kValid) ? first.Count() : 0u;
+                       });
 }
 
 uint32_t DecodeSnapshot(const uint8_t* data, size_t length, SnapshotRecord* out) {
-  if (length < SNAPSHOT_RECORD_SIZE) return 0;
-  const SnapshotRecord first = TakeSnapshotRecord(data);
-  const uint32_t count = GetSnap(first, snap_field::kCount);
-  if (GetSnap(first, snap_field::kType) != MSG_SNAPSHOT || count == 0 || count > MAX_SNAPSHOT_RECORDS ||
-      length != count * SNAPSHOT_RECORD_SIZE) {
-    return 0;
-  }
-  for (uint32_t i = 0; i < count; ++i) out[i] = TakeSnapshotRecord(data + i * SNAPSHOT_RECORD_SIZE);
-  return count;
+  return DecodeRecords(data, length, SNAPSHOT_RECORD_SIZE, MAX_SNAPSHOT_RECORDS, out, TakeSnapshotRecord,
+                       [](const SnapshotRecord& first) {
+                         return GetSnap(first, snap_field::kType) == MSG_SNAPSHOT ? GetSnap(first, snap_field::kCount)
+                                                                                  : 0u;
+                       });
 }

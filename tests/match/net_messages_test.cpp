@@ -28,14 +28,14 @@ Bytes JoinBytes(uint32_t word) {
 Bytes StateBytes(std::initializer_list<PlayerState> states) {
   Bytes b(states.size() * PLAYER_STATE_SIZE);
   size_t k = 0;
-  for (const PlayerState& s : states) PutState(s, b.data() + PLAYER_STATE_SIZE * k++);
+  for (const PlayerState& s : states) PutRecord(s, b.data() + PLAYER_STATE_SIZE * k++);
   return b;
 }
 
 Bytes SnapshotBytes(const CQuorNet& net) {
   Bytes b(net.m_snapshotCount * SNAPSHOT_RECORD_SIZE);
   for (uint32_t k = 0; k < net.m_snapshotCount; ++k)
-    PutSnapshotRecord(net.m_snapshot[k], b.data() + k * SNAPSHOT_RECORD_SIZE);
+    PutRecord(net.m_snapshot[k], b.data() + k * SNAPSHOT_RECORD_SIZE);
   return b;
 }
 
@@ -51,7 +51,7 @@ TEST(NetWire, MessagesHaveExactlyTheirBytes) {
   // A client's lobby record on entering, then with fighter 3 chosen (colour bits masked).
   EXPECT_EQ(StateBytes({State(1, 0, false, 1)})[0] | StateBytes({State(1, 0, false, 1)})[1] << 8, 0x2006);
   PlayerState chosen = State(1, 3, true, 1);
-  EXPECT_EQ(chosen.word0 & 0xFFFF, 0x2346u);
+  EXPECT_EQ(RecordWords(chosen)[0] & 0xFFFF, 0x2346u);
 
   // Player 1 presses attack, then holds it.
   CommandWord pressed(CommandWord::kValid | CommandWord::kAttack | CommandWord::kPressedWord, 0);
@@ -70,15 +70,40 @@ TEST(NetWire, MessagesHaveExactlyTheirBytes) {
   EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 12),
             (Bytes{0x4B, 0x13, 0x00, 0x00, 0x64, 0xA0, 0x0F, 0xC8, 0x64, 0xC0, 0x58, 0x00}));
   // Fields arrive modulo their widths: x 4100 as 4, y -1 as 4095, health 300 as 44, lives 8 as 0.
-  const SnapshotRecord second = TakeSnapshotRecord(bytes.data() + 12);
-  EXPECT_EQ(GetSnap(second, snap_field::kCount), 0u);
-  EXPECT_EQ(GetSnap(second, snap_field::kX), 4u);
-  EXPECT_EQ(GetSnap(second, snap_field::kY), 4095u);
-  EXPECT_EQ(GetSnap(second, snap_field::kHealth), 44u);
-  EXPECT_EQ(GetSnap(second, snap_field::kLives), 0u);
-  EXPECT_EQ(GetSnap(second, snap_field::kDrop), 5u);
-  EXPECT_EQ(GetSnap(second, snap_field::kDropSide) + GetSnap(second, snap_field::kDropNear), 2u);
-  EXPECT_EQ(GetSnap(second, snap_field::kSoundFlagA), 1u);
+  const SnapshotRecord second = TakeRecord<SnapshotRecord>(bytes.data() + 12);
+  EXPECT_EQ(second.count, 0u);
+  EXPECT_EQ(second.x, 4u);
+  EXPECT_EQ(second.y, 4095u);
+  EXPECT_EQ(second.health, 44u);
+  EXPECT_EQ(second.lives, 0u);
+  EXPECT_EQ(second.drop, 5u);
+  EXPECT_EQ(second.dropSide + second.dropNear, 2u);
+  EXPECT_EQ(second.soundFlagA, 1u);
+}
+
+// Each field of a record set alone to all ones fills its own bits and no other's, and reads
+// back as the largest value of its width.
+template <class Record>
+void ExpectEveryFieldAlone() {
+  for (const RecordField<Record>& f : WireRecord<Record>::kFields) {
+    Record r;
+    r.*f.member = 0xFFFFFFFFu;
+    const auto words = RecordWords(r);
+    for (size_t w = 0; w < words.size(); ++w) EXPECT_EQ(words[w], w == f.wire.word ? FieldMask(f.wire) : 0u);
+    uint8_t bytes[WireRecord<Record>::kWords * 4];
+    PutRecord(r, bytes);
+    EXPECT_EQ(TakeRecord<Record>(bytes).*f.member, FieldMask(f.wire) >> f.wire.shift);
+  }
+}
+
+TEST(NetWire, EveryFieldTravelsInItsOwnBitsAndReceiversTakeOnlyItsRange) {
+  ExpectEveryFieldAlone<PlayerState>();
+  ExpectEveryFieldAlone<SnapshotRecord>();
+  // The last fighter of the roster and the last food kind name something; the next value does not.
+  EXPECT_TRUE(InRange(PlayerState{.fighter = kFighterTypeCount - 1}));
+  EXPECT_FALSE(InRange(PlayerState{.fighter = kFighterTypeCount}));
+  EXPECT_TRUE(InRange(SnapshotRecord{.drop = NUM_FOOD_KINDS - 1}, &SnapshotRecord::drop));
+  EXPECT_FALSE(InRange(SnapshotRecord{.drop = NO_DROP}, &SnapshotRecord::drop));
 }
 
 TEST(NetWire, DatagramsWhoseLengthDoesNotMatchTheirHeaderAreDropped) {
@@ -185,7 +210,7 @@ TEST_F(NetServer, JoinsTakeTheNextSlotUpToTheMostPlayers) {
 
 TEST_F(NetServer, APlayersStateCountsOnlyFromItsOwnAddress) {
   States(StateBytes({State(1, 3, true, 1)}), A);
-  EXPECT_EQ(game->m_players[1].m_state.word0 & 0xFFFF, 0x2342u);  // the count bits are not kept
+  EXPECT_EQ(RecordWords(game->m_players[1].m_state)[0] & 0xFFFF, 0x2342u);  // the count bits are not kept
   States(StateBytes({State(2, 5, true, 1)}), A);                  // A speaking for B
   States(StateBytes({State(1, 6, true, 1)}), Stranger);           // someone else speaking for A
   States(StateBytes({State(7, 6, true, 1)}), B);                  // a player that does not exist
@@ -369,7 +394,7 @@ TEST(NetClient, LobbyStatesCountOnlyFromTheServer) {
   EXPECT_EQ(GetState(client->m_players[0].m_state, state_field::kType), 0u);
   EXPECT_EQ(net.m_playerCount, 2u);
   net.OnPlayerStateDatagram(relay.data(), relay.size(), "10.77.0.1");
-  EXPECT_EQ(client->m_players[0].m_state.word0 & 0xFFFF, 0x0242u);
+  EXPECT_EQ(RecordWords(client->m_players[0].m_state)[0] & 0xFFFF, 0x0242u);
   EXPECT_EQ(GetState(client->m_players[2].m_state, state_field::kFighter), 5u);
   EXPECT_EQ(net.m_playerCount, 3u);                                              // a player the client had not heard of
   EXPECT_EQ(GetState(client->m_players[1].m_state, state_field::kFighter), 4u);  // its own choice stays

@@ -52,34 +52,30 @@ void CGameObject::ApplyServerSnapshot() {
   const SnapshotRecord* records = m_net.ReceivedRecords();
   for (uint32_t k = 0; k < m_net.ReceivedCount(); ++k) {
     const SnapshotRecord& r = records[k];
-    namespace f = snap_field;
-    const uint32_t player = GetSnap(r, f::kPlayer);
-    if (player >= count) continue;
-    PlayerSlot& slot = m_players[player];
-    if (GetSnap(r, f::kScores)) {
-      slot.m_kills = static_cast<uint8_t>(GetSnap(r, f::kX));
-      slot.m_deaths = static_cast<uint8_t>(GetSnap(r, f::kY));
-      slot.m_suicides = static_cast<uint8_t>(GetSnap(r, f::kHealth));
+    if (r.player >= count) continue;
+    PlayerSlot& slot = m_players[r.player];
+    if (r.scores) {
+      slot.m_kills = static_cast<uint8_t>(r.x);
+      slot.m_deaths = static_cast<uint8_t>(r.y);
+      slot.m_suicides = static_cast<uint8_t>(r.health);
       continue;
     }
     CCharacter* ch = slot.m_character;
     if (!ch) continue;
-    const float x = static_cast<float>(GetSnap(r, f::kX));
-    const float y = static_cast<float>(GetSnap(r, f::kY));
+    const float x = static_cast<float>(r.x);
+    const float y = static_cast<float>(r.y);
     ch->m_pos.x = x;
     ch->m_pos.y = y;
-    ch->m_energy = static_cast<int32_t>(GetSnap(r, f::kEnergy));
-    ch->m_health = static_cast<int32_t>(GetSnap(r, f::kHealth));
-    ch->m_stateBits = GetSnap(r, f::kStatus);
-    const uint32_t frame = GetSnap(r, f::kFrame);
-    if (frame < ch->GetNumFrames()) ch->SetAnimationRange(frame, frame);
-    ch->m_facing = GetSnap(r, f::kFacing);
-    ch->m_lives = static_cast<int32_t>(GetSnap(r, f::kLives));
-    const uint32_t drop = GetSnap(r, f::kDrop);
-    if (drop <= 16) {
+    ch->m_energy = static_cast<int32_t>(r.energy);
+    ch->m_health = static_cast<int32_t>(r.health);
+    ch->m_stateBits = r.status;
+    if (r.frame < ch->GetNumFrames()) ch->SetAnimationRange(r.frame, r.frame);
+    ch->m_facing = r.facing;
+    ch->m_lives = static_cast<int32_t>(r.lives);
+    if (InRange(r, &SnapshotRecord::drop)) {
       // Placed by the same rule as on the server.
-      const float dropX = FoodDropX(x, GetSnap(r, f::kDropNear) != 0, GetSnap(r, f::kDropSide) != 0);
-      SpawnFoodItem(m_masterLists, m_level.m_foodItems, FIRST_FOOD_KIND + static_cast<int32_t>(drop), dropX,
+      const float dropX = FoodDropX(x, r.dropNear != 0, r.dropSide != 0);
+      SpawnFoodItem(m_masterLists, m_level.m_foodItems, FIRST_FOOD_KIND + static_cast<int32_t>(r.drop), dropX,
                     y - kFoodDropRise, ch);
     }
   }

@@ -14,6 +14,14 @@ uint32_t DecodeRecords(const uint8_t* data, size_t length, size_t recordSize, ui
   return count;
 }
 
+// A message of table records: the first record's type is the message's, its count the records'.
+template <class Record>
+uint32_t DecodeTableRecords(const uint8_t* data, size_t length, Record* out) {
+  using Wire = WireRecord<Record>;
+  return DecodeRecords(data, length, Wire::kWords * 4, Wire::kMaxRecords, out, TakeRecord<Record>,
+                       [](const Record& first) { return first.type == Wire::kType ? first.count : 0u; });
+}
+
 }  // namespace
 
 void PutWords(const uint32_t* words, size_t count, uint8_t* out) {
@@ -37,35 +45,10 @@ uint32_t MakeJoinReply(uint32_t request, uint32_t players) {
   return word;
 }
 
-uint32_t GetState(const PlayerState& state, WireField f) {
-  const uint32_t words[2] = {state.word0, state.word1};
-  return GetField(words, f);
-}
-
-void SetState(PlayerState& state, WireField f, uint32_t value) {
-  uint32_t words[2] = {state.word0, state.word1};
-  SetField(words, f, value);
-  state.word0 = words[0];
-  state.word1 = words[1];
-}
-
-void PutState(const PlayerState& state, uint8_t* out) {
-  const uint32_t words[2] = {state.word0, state.word1};
-  PutWords(words, 2, out);
-}
-
-PlayerState TakeState(const uint8_t* in) {
-  uint32_t words[2];
-  TakeWords(in, 2, words);
-  return PlayerState{words[0], words[1]};
-}
-
-void PutSnapshotRecord(const SnapshotRecord& record, uint8_t* out) { PutWords(record.words, 3, out); }
-
-SnapshotRecord TakeSnapshotRecord(const uint8_t* in) {
-  SnapshotRecord r;
-  TakeWords(in, 3, r.words);
-  return r;
+void SetState(PlayerState& state, uint32_t PlayerState::*field, uint32_t value) {
+  for (const RecordField<PlayerState>& f : WireRecord<PlayerState>::kFields) {
+    if (f.member == field) state.*field = value & (FieldMask(f.wire) >> f.wire.shift);
+  }
 }
 
 bool DecodeJoin(const uint8_t* data, size_t length, uint32_t* word) {
@@ -75,12 +58,7 @@ bool DecodeJoin(const uint8_t* data, size_t length, uint32_t* word) {
 }
 
 uint32_t DecodePlayerStates(const uint8_t* data, size_t length, PlayerState* out) {
-  return DecodeRecords(data, length, PLAYER_STATE_SIZE, MAX_STATE_RECORDS, out, TakeState,
-                       [](const PlayerState& first) {
-                         return GetState(first, state_field::kType) == MSG_PLAYER_STATE
-                                    ? GetState(first, state_field::kCount)
-                                    : 0u;
-                       });
+  return DecodeTableRecords(data, length, out);
 }
 
 uint32_t DecodeCommands(const uint8_t* data, size_t length, CommandWord* out) {
@@ -91,9 +69,5 @@ uint32_t DecodeCommands(const uint8_t* data, size_t length, CommandWord* out) {
 }
 
 uint32_t DecodeSnapshot(const uint8_t* data, size_t length, SnapshotRecord* out) {
-  return DecodeRecords(data, length, SNAPSHOT_RECORD_SIZE, MAX_SNAPSHOT_RECORDS, out, TakeSnapshotRecord,
-                       [](const SnapshotRecord& first) {
-                         return GetSnap(first, snap_field::kType) == MSG_SNAPSHOT ? GetSnap(first, snap_field::kCount)
-                                                                                  : 0u;
-                       });
+  return DecodeTableRecords(data, length, out);
 }

@@ -63,8 +63,10 @@ TEST(NetWire, MessagesHaveExactlyTheirBytes) {
   EXPECT_EQ(held.ToBytes(), (std::array<uint8_t, 8>{0x80, 0x20, 0x08, 0x01, 0, 0, 0, 0}));
 
   CQuorNet net;
-  net.AddSnapshotRecord(1, 666, 100, 250, 200, 100, 0, 13, 1, 5, false, false, false, false, false);
-  net.AddSnapshotRecord(0, 205 - 200, 4100, -1, 300, 127, 0x7F, 63, 0, 8, true, true, true, false, false);
+  net.AddSnapshotRecord({.frame = 13, .player = 1, .x = 100, .y = 250, .health = 200, .energy = 100, .facing = 1,
+                         .drop = NO_DROP, .lives = 5});
+  net.AddSnapshotRecord({.frame = 63, .x = 4100, .y = static_cast<uint32_t>(-1), .health = 300, .energy = 127,
+                         .status = 0x7F, .drop = 205 - 200, .lives = 8, .dropSide = 1, .dropNear = 1, .soundFlagA = 1});
   const Bytes bytes = SnapshotBytes(net);
   ASSERT_EQ(bytes.size(), 24u);
   EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 12),
@@ -355,10 +357,11 @@ TEST(NetClient, RecordsApplyOnlyToFightersThatExist) {
   std::snprintf(client->m_net.m_serverAddress, 16, "10.77.0.1");
   CQuorNet& source = client->m_net;
   source.ClearSnapshot();
-  source.AddSnapshotRecord(1, 666, 321, 123, 150, 60, 0, 39, 1, 2, false, false, false, false, false);
-  source.AddSnapshotRecord(0, 666, 10, 10, 50, 0, 0, 45, 0, 1, false, false, false, false, false);  // no frame 45
-  source.AddSnapshotRecord(5, 666, 10, 10, 0, 0, 0, 0, 0, 0, false, false, false, false, false);    // no player 5
-  source.AddSnapshotRecord(1, 0, 7, 2, 1, 0, 0, 0, 0, 0, false, false, false, false, true);         // scores
+  source.AddSnapshotRecord({.frame = 39, .player = 1, .x = 321, .y = 123, .health = 150, .energy = 60, .facing = 1,
+                            .drop = NO_DROP, .lives = 2});
+  source.AddSnapshotRecord({.frame = 45, .x = 10, .y = 10, .health = 50, .drop = NO_DROP, .lives = 1});  // no frame 45
+  source.AddSnapshotRecord({.player = 5, .x = 10, .y = 10, .drop = NO_DROP});                             // no player 5
+  source.AddSnapshotRecord({.player = 1, .x = 7, .y = 2, .health = 1, .scores = 1});                     // scores
   const Bytes bytes = SnapshotBytes(source);
   source.ClearReceived();
   source.OnSnapshotDatagram(bytes.data(), bytes.size(), "10.77.0.1");

@@ -80,10 +80,6 @@ class CQuorNet : public CNetwork {
   // Appends the record at [count], each field as the receivers will read it, with the snapshot's
   // type, and writes the new count into record 0.
   void AddSnapshotRecord(const SnapshotRecord& record);
-  // The same from the fields in order; the dropped food is a food kind minus 200, or 666 for none.
-  void AddSnapshotRecord(uint32_t player, int32_t droppedFood, int32_t x, int32_t y, int32_t health, int32_t energy,
-                         uint32_t status, uint32_t frame, uint32_t facing, int32_t lives, bool dropSide, bool dropNear,
-                         bool soundFlagA, bool soundFlagB, bool scores);
   void SendSnapshotToAll();
   void SendSnapshotTo(const char* address);
   // Takes every snapshot waiting (up to the frame's limit) into the received records, in order.

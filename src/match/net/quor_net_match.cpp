@@ -147,28 +147,6 @@ void CQuorNet::AddSnapshotRecord(const SnapshotRecord& record) {
   m_snapshot[0].count = m_snapshotCount;
 }
 
-void CQuorNet::AddSnapshotRecord(uint32_t player, int32_t droppedFood, int32_t x, int32_t y, int32_t health,
-                                 int32_t energy, uint32_t status, uint32_t frame, uint32_t facing, int32_t lives,
-                                 bool dropSide, bool dropNear, bool soundFlagA, bool soundFlagB, bool scores) {
-  SnapshotRecord r;
-  r.frame = frame;
-  r.player = player;
-  r.x = static_cast<uint32_t>(x);
-  r.y = static_cast<uint32_t>(y);
-  r.health = static_cast<uint32_t>(health);
-  r.energy = static_cast<uint32_t>(energy);
-  r.status = status;
-  r.facing = facing;
-  r.drop = droppedFood == NO_DROPPED_FOOD ? NO_DROP : static_cast<uint32_t>(droppedFood);
-  r.lives = static_cast<uint32_t>(lives);
-  r.dropSide = dropSide;
-  r.dropNear = dropNear;
-  r.soundFlagA = soundFlagA;
-  r.soundFlagB = soundFlagB;
-  r.scores = scores;
-  AddSnapshotRecord(r);
-}
-
 void CQuorNet::SendSnapshotTo(const char* address) { SendRecords(address, m_snapshot, m_snapshotCount); }
 
 void CQuorNet::SendRecords(const char* address, const SnapshotRecord* records, uint32_t count) {

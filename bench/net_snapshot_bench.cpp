@@ -34,9 +34,9 @@ std::unique_ptr<CGameObject> EightFighters(NetRole role) {
 }
 
 std::vector<uint8_t> Encode(const CQuorNet& net) {
-  std::vector<uint8_t> bytes(net.m_snapshotCount * SNAPSHOT_RECORD_SIZE);
-  for (uint32_t k = 0; k < net.m_snapshotCount; ++k)
-    PutSnapshotRecord(net.m_snapshot[k], bytes.data() + k * SNAPSHOT_RECORD_SIZE);
+  std::vector<uint8_t> bytes(net.SnapshotCount() * SNAPSHOT_RECORD_SIZE);
+  for (uint32_t k = 0; k < net.SnapshotCount(); ++k)
+    PutRecord(net.GetSnapshot()[k], bytes.data() + k * SNAPSHOT_RECORD_SIZE);
   return bytes;
 }
 

@@ -72,7 +72,7 @@ void CGameObject::RenderScene(uint32_t r, uint32_t g, uint32_t b) {
         DrawBackground(&sprite);
         DrawLevel(&sprite);
         m_hud.DrawGUI(&sprite, static_cast<uint8_t>(local));
-        if ((m_players[0].m_state.word1 & 7u) == MODE_SERIAL_KILLER) {
+        if (m_players[0].m_state.mode == MODE_SERIAL_KILLER) {
           SelectFont(1);
           DrawFontText(&sprite, "Kills: ", kSmallText, 656, 104, 0);
           DrawFontNumber(&sprite, m_players[local].m_kills, kSmallText, 752, 104);

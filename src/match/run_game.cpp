@@ -22,7 +22,7 @@ constexpr int32_t kOutOfLevelHealthLoss = 1000;
 constexpr int8_t kWatchScrollStep = 2;
 enum ScrollDirection { kScrollLeft = 0, kScrollRight = 1, kScrollUp = 2, kScrollDown = 3 };
 
-uint32_t ModeOf(const PlayerSlot& slot0) { return slot0.m_state.word1 & 7u; }
+uint32_t ModeOf(const PlayerSlot& slot0) { return slot0.m_state.mode; }
 
 // Players 0 .. count - 1 take part; a match holds at most eight.
 uint32_t PlayersOf(const CGameObject& game) { return std::min<uint32_t>(game.m_net.PlayerCount(), MAX_MATCH_PLAYERS); }

@@ -1,14 +1,24 @@
 #pragma once
 #include <cstdint>
 
-// A player's lobby record: two little-endian 32-bit words (type, count, ready, start, fighter,
-// player, map, colour and lives in the first; the game mode in the second). The network lobby
-// gives the fields their accessors; the slots only hold and clear the record.
+// A player's lobby record: type, count, ready, start, fighter, player, map, colour, lives and the
+// game mode. The network lobby gives it its place on the wire; the slots only hold and clear it.
 struct PlayerState {
-  uint32_t word0 = 0;
-  uint32_t word1 = 0;
+  uint32_t type = 0;
+  uint32_t count = 0;
+  uint32_t ready = 0;
+  uint32_t start = 0;
+  uint32_t fighter = 0;
+  uint32_t player = 0;
+  uint32_t map = 0;
+  uint32_t color = 0;
+  uint32_t lives = 0;
+  uint32_t mode = 0;
 
-  // Equal when bits 0-15 of the first words agree (type, count, ready, start, fighter, player);
-  // map, colour, lives and mode are not compared.
-  bool operator==(const PlayerState& other) const { return ((word0 ^ other.word0) & 0xFFFFu) == 0; }
+  // Equal when type, count, ready, start, fighter and player agree; map, colour, lives and mode
+  // are not compared.
+  bool operator==(const PlayerState& other) const {
+    return type == other.type && count == other.count && ready == other.ready && start == other.start &&
+           fighter == other.fighter && player == other.player;
+  }
 };

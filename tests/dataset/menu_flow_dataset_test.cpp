@@ -65,7 +65,7 @@ class MenuFlow : public ::testing::Test {
     event.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
     SDL_PushEvent(&event);
   }
-  uint32_t Field(int slot, WireField f) { return GetState(game->m_players[slot].m_state, f); }
+  uint32_t Field(int slot, uint32_t PlayerState::*f) { return game->m_players[slot].m_state.*f; }
   // The match frame's end of a match: the result screen with the winner counted.
   void Finish(int32_t winner) {
     game->m_winner = winner;

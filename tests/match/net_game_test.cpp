@@ -119,8 +119,8 @@ int LobbyServer() {
   LobbyFor(*game, 2500);
   Report report;
   report.Set("count", game->m_net.PlayerCount());
-  report.Set("state1", game->m_players[1].m_state.word0 & 0xFFFF);
-  report.Set("state2", game->m_players[2].m_state.word0 & 0xFFFF);
+  report.Set("state1", RecordWords(game->m_players[1].m_state)[0] & 0xFFFF);
+  report.Set("state2", RecordWords(game->m_players[2].m_state)[0] & 0xFFFF);
   report.Set("address2", game->m_players[2].m_address);
   return report.Done();
 }
@@ -163,8 +163,8 @@ int LobbyClients() {
     for (uint32_t k = 0; k < n; ++k) {
       const uint32_t player = GetState(records[k], state_field::kPlayer);
       if (player == 2) return report.Fail("own record relayed");
-      if (player == 0) heard0 = (records[k].word0 & 0xFF43) == 0x0242;
-      if (player == 1) heard1 = (records[k].word0 & 0xFFC3) == 0x2002;
+      if (player == 0) heard0 = (RecordWords(records[k])[0] & 0xFF43) == 0x0242;
+      if (player == 1) heard1 = (RecordWords(records[k])[0] & 0xFFC3) == 0x2002;
     }
   }
   if (!heard0 || !heard1) return report.Fail("relays missing");
@@ -297,7 +297,7 @@ int BytesClient() {
   local.m_state = LobbyState(1, 3, true, 9);
   LobbyFor(*game, 300);
   report.Set("count", net.PlayerCount());
-  report.Set("state0", game->m_players[0].m_state.word0 & 0xFFFF);
+  report.Set("state0", RecordWords(game->m_players[0].m_state)[0] & 0xFFFF);
 
   fixtures::SetUpTestMatch(*game, 2, ROLE_CLIENT);
   platform::Window window;
@@ -493,7 +493,7 @@ int Stranger() {
       PlayerState state = LobbyState(player, 9, true, 0);
       SetState(state, state_field::kCount, 1);
       Bytes s(8);
-      PutState(state, s.data());
+      PutRecord(state, s.data());
       peer.Send(kServerToStranger, PLAYER_STATE_PORT, s);
     }
     // Once the client has joined the server is full: a join changes nothing either.
@@ -655,7 +655,7 @@ int QueuedServer() {
   LobbyFor(*game, 1000);
   report.Set("count", game->m_net.PlayerCount());
   report.Set("address1", game->m_players[1].m_address);
-  report.Set("state1", game->m_players[1].m_state.word0);
+  report.Set("state1", RecordWords(game->m_players[1].m_state)[0]);
   return report.Done();
 }
 

@@ -28,14 +28,14 @@ Bytes JoinBytes(uint32_t word) {
 Bytes StateBytes(std::initializer_list<PlayerState> states) {
   Bytes b(states.size() * PLAYER_STATE_SIZE);
   size_t k = 0;
-  for (const PlayerState& s : states) PutState(s, b.data() + PLAYER_STATE_SIZE * k++);
+  for (const PlayerState& s : states) PutRecord(s, b.data() + PLAYER_STATE_SIZE * k++);
   return b;
 }
 
 Bytes SnapshotBytes(const CQuorNet& net) {
-  Bytes b(net.m_snapshotCount * SNAPSHOT_RECORD_SIZE);
-  for (uint32_t k = 0; k < net.m_snapshotCount; ++k)
-    PutSnapshotRecord(net.m_snapshot[k], b.data() + k * SNAPSHOT_RECORD_SIZE);
+  Bytes b(net.SnapshotCount() * SNAPSHOT_RECORD_SIZE);
+  for (uint32_t k = 0; k < net.SnapshotCount(); ++k)
+    PutRecord(net.GetSnapshot()[k], b.data() + k * SNAPSHOT_RECORD_SIZE);
   return b;
 }
 
@@ -51,7 +51,7 @@ TEST(NetWire, MessagesHaveExactlyTheirBytes) {
   // A client's lobby record on entering, then with fighter 3 chosen (colour bits masked).
   EXPECT_EQ(StateBytes({State(1, 0, false, 1)})[0] | StateBytes({State(1, 0, false, 1)})[1] << 8, 0x2006);
   PlayerState chosen = State(1, 3, true, 1);
-  EXPECT_EQ(chosen.word0 & 0xFFFF, 0x2346u);
+  EXPECT_EQ(RecordWords(chosen)[0] & 0xFFFF, 0x2346u);
 
   // Player 1 presses attack, then holds it.
   CommandWord pressed(CommandWord::kValid | CommandWord::kAttack | CommandWord::kPressedWord, 0);
@@ -63,22 +63,49 @@ TEST(NetWire, MessagesHaveExactlyTheirBytes) {
   EXPECT_EQ(held.ToBytes(), (std::array<uint8_t, 8>{0x80, 0x20, 0x08, 0x01, 0, 0, 0, 0}));
 
   CQuorNet net;
-  net.AddSnapshotRecord(1, 666, 100, 250, 200, 100, 0, 13, 1, 5, false, false, false, false, false);
-  net.AddSnapshotRecord(0, 205 - 200, 4100, -1, 300, 127, 0x7F, 63, 0, 8, true, true, true, false, false);
+  net.AddSnapshotRecord({.frame = 13, .player = 1, .x = 100, .y = 250, .health = 200, .energy = 100, .facing = 1,
+                         .drop = NO_DROP, .lives = 5});
+  net.AddSnapshotRecord({.frame = 63, .x = 4100, .y = static_cast<uint32_t>(-1), .health = 300, .energy = 127,
+                         .status = 0x7F, .drop = 205 - 200, .lives = 8, .dropSide = 1, .dropNear = 1, .soundFlagA = 1});
   const Bytes bytes = SnapshotBytes(net);
   ASSERT_EQ(bytes.size(), 24u);
   EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 12),
             (Bytes{0x4B, 0x13, 0x00, 0x00, 0x64, 0xA0, 0x0F, 0xC8, 0x64, 0xC0, 0x58, 0x00}));
   // Fields arrive modulo their widths: x 4100 as 4, y -1 as 4095, health 300 as 44, lives 8 as 0.
-  const SnapshotRecord second = TakeSnapshotRecord(bytes.data() + 12);
-  EXPECT_EQ(GetSnap(second, snap_field::kCount), 0u);
-  EXPECT_EQ(GetSnap(second, snap_field::kX), 4u);
-  EXPECT_EQ(GetSnap(second, snap_field::kY), 4095u);
-  EXPECT_EQ(GetSnap(second, snap_field::kHealth), 44u);
-  EXPECT_EQ(GetSnap(second, snap_field::kLives), 0u);
-  EXPECT_EQ(GetSnap(second, snap_field::kDrop), 5u);
-  EXPECT_EQ(GetSnap(second, snap_field::kDropSide) + GetSnap(second, snap_field::kDropNear), 2u);
-  EXPECT_EQ(GetSnap(second, snap_field::kSoundFlagA), 1u);
+  const SnapshotRecord second = TakeRecord<SnapshotRecord>(bytes.data() + 12);
+  EXPECT_EQ(second.count, 0u);
+  EXPECT_EQ(second.x, 4u);
+  EXPECT_EQ(second.y, 4095u);
+  EXPECT_EQ(second.health, 44u);
+  EXPECT_EQ(second.lives, 0u);
+  EXPECT_EQ(second.drop, 5u);
+  EXPECT_EQ(second.dropSide + second.dropNear, 2u);
+  EXPECT_EQ(second.soundFlagA, 1u);
+}
+
+// Each field of a record set alone to all ones fills its own bits and no other's, and reads
+// back as the largest value of its width.
+template <class Record>
+void ExpectEveryFieldAlone() {
+  for (const RecordField<Record>& f : WireRecord<Record>::kFields) {
+    Record r;
+    r.*f.member = 0xFFFFFFFFu;
+    const auto words = RecordWords(r);
+    for (size_t w = 0; w < words.size(); ++w) EXPECT_EQ(words[w], w == f.wire.word ? FieldMask(f.wire) : 0u);
+    uint8_t bytes[WireRecord<Record>::kWords * 4];
+    PutRecord(r, bytes);
+    EXPECT_EQ(TakeRecord<Record>(bytes).*f.member, FieldMask(f.wire) >> f.wire.shift);
+  }
+}
+
+TEST(NetWire, EveryFieldTravelsInItsOwnBitsAndReceiversTakeOnlyItsRange) {
+  ExpectEveryFieldAlone<PlayerState>();
+  ExpectEveryFieldAlone<SnapshotRecord>();
+  // The last fighter of the roster and the last food kind name something; the next value does not.
+  EXPECT_TRUE(InRange(PlayerState{.fighter = kFighterTypeCount - 1}));
+  EXPECT_FALSE(InRange(PlayerState{.fighter = kFighterTypeCount}));
+  EXPECT_TRUE(InRange(SnapshotRecord{.drop = NUM_FOOD_KINDS - 1}, &SnapshotRecord::drop));
+  EXPECT_FALSE(InRange(SnapshotRecord{.drop = NO_DROP}, &SnapshotRecord::drop));
 }
 
 TEST(NetWire, DatagramsWhoseLengthDoesNotMatchTheirHeaderAreDropped) {
@@ -188,7 +215,7 @@ TEST_F(NetServer, JoinsTakeTheNextSlotUpToTheMostPlayers) {
 
 TEST_F(NetServer, APlayersStateCountsOnlyFromItsOwnAddress) {
   States(StateBytes({State(1, 3, true, 1)}), A);
-  EXPECT_EQ(game->m_players[1].m_state.word0 & 0xFFFF, 0x2342u);  // the count bits are not kept
+  EXPECT_EQ(RecordWords(game->m_players[1].m_state)[0] & 0xFFFF, 0x2342u);  // the count bits are not kept
   States(StateBytes({State(2, 5, true, 1)}), A);                  // A speaking for B
   States(StateBytes({State(1, 6, true, 1)}), Stranger);           // someone else speaking for A
   States(StateBytes({State(7, 6, true, 1)}), B);                  // a player that does not exist
@@ -333,10 +360,11 @@ TEST(NetClient, RecordsApplyOnlyToFightersThatExist) {
   client->m_net.SetServerAddress("10.77.0.1");
   CQuorNet& source = client->m_net;
   source.ClearSnapshot();
-  source.AddSnapshotRecord(1, 666, 321, 123, 150, 60, 0, 39, 1, 2, false, false, false, false, false);
-  source.AddSnapshotRecord(0, 666, 10, 10, 50, 0, 0, 45, 0, 1, false, false, false, false, false);  // no frame 45
-  source.AddSnapshotRecord(5, 666, 10, 10, 0, 0, 0, 0, 0, 0, false, false, false, false, false);    // no player 5
-  source.AddSnapshotRecord(1, 0, 7, 2, 1, 0, 0, 0, 0, 0, false, false, false, false, true);         // scores
+  source.AddSnapshotRecord({.frame = 39, .player = 1, .x = 321, .y = 123, .health = 150, .energy = 60, .facing = 1,
+                            .drop = NO_DROP, .lives = 2});
+  source.AddSnapshotRecord({.frame = 45, .x = 10, .y = 10, .health = 50, .drop = NO_DROP, .lives = 1});  // no frame 45
+  source.AddSnapshotRecord({.player = 5, .x = 10, .y = 10, .drop = NO_DROP});                             // no player 5
+  source.AddSnapshotRecord({.player = 1, .x = 7, .y = 2, .health = 1, .scores = 1});                     // scores
   const Bytes bytes = SnapshotBytes(source);
   source.ClearReceived();
   source.OnSnapshotDatagram(bytes.data(), bytes.size(), "10.77.0.1");
@@ -372,7 +400,7 @@ TEST(NetClient, LobbyStatesCountOnlyFromTheServer) {
   EXPECT_EQ(GetState(client->m_players[0].m_state, state_field::kType), 0u);
   EXPECT_EQ(net.PlayerCount(), 2u);
   net.OnPlayerStateDatagram(relay.data(), relay.size(), "10.77.0.1");
-  EXPECT_EQ(client->m_players[0].m_state.word0 & 0xFFFF, 0x0242u);
+  EXPECT_EQ(RecordWords(client->m_players[0].m_state)[0] & 0xFFFF, 0x0242u);
   EXPECT_EQ(GetState(client->m_players[2].m_state, state_field::kFighter), 5u);
   EXPECT_EQ(net.PlayerCount(), 3u);                                              // a player the client had not heard of
   EXPECT_EQ(GetState(client->m_players[1].m_state, state_field::kFighter), 4u);  // its own choice stays

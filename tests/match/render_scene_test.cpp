@@ -141,12 +141,12 @@ TEST_F(SceneDevice, TheCountdownDigitShowsInTheGameButNotUnderThePauseMenu) {
 TEST_F(SceneDevice, AKillRaceShowsTheLocalPlayersKillsEvenAtZero) {
   m_game->m_matchLoaded = 1;  // an empty level: nothing of it is drawn
   m_game->m_screenState = SCREEN_GAME;
-  m_game->m_players[0].m_state.word1 = MODE_SERIAL_KILLER;
+  m_game->m_players[0].m_state.mode = MODE_SERIAL_KILLER;
   m_game->RenderScene(0, 0, 0);
   EXPECT_TRUE(Lit(660, 110));  // "Kills: "
   EXPECT_TRUE(Lit(756, 110));  // 0
 
-  m_game->m_players[0].m_state.word1 = MODE_SURVIVAL;
+  m_game->m_players[0].m_state.mode = MODE_SURVIVAL;
   m_game->RenderScene(0, 0, 0);
   EXPECT_FALSE(Lit(660, 110));
   EXPECT_FALSE(Lit(756, 110));

@@ -67,7 +67,7 @@ class MatchFrameTest : public ::testing::Test {
   }
   CCharacter& Fighter(uint32_t i) { return *game->m_players[i].m_character; }
   FighterState State(uint32_t i) { return Fighter(i).m_machine.CurrentState(); }
-  void SetMode(uint32_t mode) { game->m_players[0].m_state.word1 = mode; }
+  void SetMode(uint32_t mode) { game->m_players[0].m_state.mode = mode; }
 
   std::unique_ptr<CGameObject> game;
 };

@@ -86,7 +86,8 @@ TEST(PlayerSlot, FreshAndResetSlotsAreEmptyButKeepCharacterAndTexts) {
   slot.m_index = 3;
   slot.m_held = CW(CW::kValid | CW::kUp, 1);
   slot.m_pressed = CW(CW::kValid | CW::kUp, 0);
-  slot.m_state = PlayerState{0x1234, 1};
+  slot.m_state.fighter = 4;
+  slot.m_state.mode = 1;
   slot.m_joinTime = 77;
   slot.m_fighterId = 104;
   slot.m_deaths = slot.m_kills = slot.m_suicides = 2;
@@ -98,7 +99,8 @@ TEST(PlayerSlot, FreshAndResetSlotsAreEmptyButKeepCharacterAndTexts) {
   copy = slot;
   EXPECT_EQ(copy.m_address, "192.168.0.7");
   EXPECT_EQ(copy.m_name, "second");
-  EXPECT_EQ(copy.m_state.word0, 0x1234u);
+  EXPECT_EQ(copy.m_state.fighter, 4u);
+  EXPECT_EQ(copy.m_state.mode, 1u);
   EXPECT_EQ(copy.m_ties, 4);
 
   slot.Reset();
@@ -107,7 +109,8 @@ TEST(PlayerSlot, FreshAndResetSlotsAreEmptyButKeepCharacterAndTexts) {
   EXPECT_EQ(slot.m_name, "second");
   EXPECT_EQ(slot.m_index, 0);
   EXPECT_EQ(slot.m_held.word0 | slot.m_held.word1 | slot.m_pressed.word0 | slot.m_pressed.word1, 0u);
-  EXPECT_EQ(slot.m_state.word0 | slot.m_state.word1, 0u);
+  EXPECT_TRUE(slot.m_state == PlayerState{});
+  EXPECT_EQ(slot.m_state.mode, 0u);
   EXPECT_EQ(slot.m_joinTime, 0u);
   EXPECT_EQ(slot.m_fighterId, 666u);
   EXPECT_EQ(slot.m_deaths + slot.m_kills + slot.m_suicides + slot.m_wins + slot.m_losses + slot.m_ties, 0);

@@ -10,7 +10,67 @@
 
 namespace {
 
-uint32_t NetPlayers(const CGameObject& game) { return std::min(game.m_net.m_playerCount, MAX_NET_PLAYERS); }
+uint32_t NetPlayers(const CGameObject& game) { return std::min(game.m_net.PlayerCount(), MAX_NET_PLAYERS); }
+
+// The fighter's numbers that travel as they are: the server reads them, a client writes them.
+struct FighterNumber {
+  uint32_t SnapshotRecord::*record;
+  int32_t CCharacter::*character;
+};
+constexpr FighterNumber kFighterNumbers[] = {
+    {&SnapshotRecord::health, &CCharacter::m_health},
+    {&SnapshotRecord::energy, &CCharacter::m_energy},
+    {&SnapshotRecord::lives, &CCharacter::m_lives},
+};
+
+// A food kind minus 200, or NO_DROP for none.
+uint32_t SnapshotDrop(int32_t droppedFood) {
+  return droppedFood == NO_DROPPED_FOOD ? NO_DROP : static_cast<uint32_t>(droppedFood);
+}
+
+SnapshotRecord FighterRecord(uint32_t player, const CCharacter& ch) {
+  SnapshotRecord r;
+  r.player = player;
+  for (const FighterNumber& n : kFighterNumbers) r.*n.record = static_cast<uint32_t>(ch.*n.character);
+  r.x = static_cast<uint32_t>(static_cast<int32_t>(std::trunc(ch.m_pos.x)));
+  r.y = static_cast<uint32_t>(static_cast<int32_t>(std::trunc(ch.m_pos.y)));
+  r.status = ch.m_stateBits & 0x7Fu;
+  r.frame = ch.m_frame;
+  r.facing = ch.m_facing;
+  const CollisionState& contact = ch.m_contact;
+  r.soundFlagA = contact.hit != 0 && ch.m_soundFlagA;
+  // A drop reports how the fighter's own death placed it; the contact may have changed since.
+  const bool dropped = ch.m_droppedFood != NO_DROPPED_FOOD;
+  r.drop = SnapshotDrop(ch.m_droppedFood);
+  r.dropSide = dropped ? ch.m_dropSide != 0 : contact.impulseX > 0.0f;
+  r.dropNear = dropped ? ch.m_dropNear != 0 : contact.blocked == 1;
+  return r;
+}
+
+SnapshotRecord ScoreRecord(uint32_t player, const PlayerSlot& slot) {
+  SnapshotRecord r;
+  r.player = player;
+  r.x = slot.m_kills;
+  r.y = slot.m_deaths;
+  r.health = slot.m_suicides;
+  r.scores = 1;
+  return r;
+}
+
+void ApplyScores(const SnapshotRecord& r, PlayerSlot& slot) {
+  slot.m_kills = static_cast<uint8_t>(r.x);
+  slot.m_deaths = static_cast<uint8_t>(r.y);
+  slot.m_suicides = static_cast<uint8_t>(r.health);
+}
+
+void ApplyFighter(const SnapshotRecord& r, CCharacter& ch) {
+  ch.m_pos.x = static_cast<float>(r.x);
+  ch.m_pos.y = static_cast<float>(r.y);
+  for (const FighterNumber& n : kFighterNumbers) ch.*n.character = static_cast<int32_t>(r.*n.record);
+  ch.m_stateBits = r.status;
+  if (r.frame < ch.GetNumFrames()) ch.SetAnimationRange(r.frame, r.frame);
+  ch.m_facing = r.facing;
+}
 
 }  // namespace
 
@@ -19,16 +79,7 @@ void CGameObject::BuildSnapshotRecords() {
   for (uint32_t i = 0; i < count; ++i) {
     CCharacter* ch = m_players[i].m_character;
     if (!ch) continue;
-    const CollisionState& contact = ch->m_contact;
-    const bool hit = contact.hit != 0;
-    // A drop reports how the fighter's own death placed it; the contact may have changed since.
-    const bool dropped = ch->m_droppedFood != NO_DROPPED_FOOD;
-    const bool dropSide = dropped ? ch->m_dropSide != 0 : contact.impulseX > 0.0f;
-    const bool dropNear = dropped ? ch->m_dropNear != 0 : contact.blocked == 1;
-    m_net.AddSnapshotRecord(i, ch->m_droppedFood, static_cast<int32_t>(std::trunc(ch->m_pos.x)),
-                            static_cast<int32_t>(std::trunc(ch->m_pos.y)), ch->m_health, ch->m_energy,
-                            ch->m_stateBits & 0x7Fu, ch->m_frame, ch->m_facing, ch->m_lives, dropSide, dropNear,
-                            hit && ch->m_soundFlagA, false, false);
+    m_net.AddSnapshotRecord(FighterRecord(i, *ch));
     // A drop is reported once.
     ch->m_droppedFood = NO_DROPPED_FOOD;
   }
@@ -39,8 +90,7 @@ void CGameObject::SendFinalScores() {
   const uint32_t count = NetPlayers(*this);
   for (uint32_t i = 0; i < count; ++i) {
     const PlayerSlot& slot = m_players[i];
-    m_net.AddSnapshotRecord(i, 0, slot.m_kills, slot.m_deaths, slot.m_suicides, 0, 0, 0, 0, 0, false, false, false,
-                            false, true);
+    m_net.AddSnapshotRecord(ScoreRecord(i, slot));
     if (slot.m_character) slot.m_character->m_droppedFood = NO_DROPPED_FOOD;
   }
   m_net.SendSnapshotToAll();
@@ -52,35 +102,21 @@ void CGameObject::ApplyServerSnapshot() {
   const SnapshotRecord* records = m_net.ReceivedRecords();
   for (uint32_t k = 0; k < m_net.ReceivedCount(); ++k) {
     const SnapshotRecord& r = records[k];
-    namespace f = snap_field;
-    const uint32_t player = GetSnap(r, f::kPlayer);
-    if (player >= count) continue;
-    PlayerSlot& slot = m_players[player];
-    if (GetSnap(r, f::kScores)) {
-      slot.m_kills = static_cast<uint8_t>(GetSnap(r, f::kX));
-      slot.m_deaths = static_cast<uint8_t>(GetSnap(r, f::kY));
-      slot.m_suicides = static_cast<uint8_t>(GetSnap(r, f::kHealth));
+    if (r.player >= count) continue;
+    PlayerSlot& slot = m_players[r.player];
+    if (r.scores) {
+      ApplyScores(r, slot);
       continue;
     }
     CCharacter* ch = slot.m_character;
     if (!ch) continue;
-    const float x = static_cast<float>(GetSnap(r, f::kX));
-    const float y = static_cast<float>(GetSnap(r, f::kY));
-    ch->m_pos.x = x;
-    ch->m_pos.y = y;
-    ch->m_energy = static_cast<int32_t>(GetSnap(r, f::kEnergy));
-    ch->m_health = static_cast<int32_t>(GetSnap(r, f::kHealth));
-    ch->m_stateBits = GetSnap(r, f::kStatus);
-    const uint32_t frame = GetSnap(r, f::kFrame);
-    if (frame < ch->GetNumFrames()) ch->SetAnimationRange(frame, frame);
-    ch->m_facing = GetSnap(r, f::kFacing);
-    ch->m_lives = static_cast<int32_t>(GetSnap(r, f::kLives));
-    const uint32_t drop = GetSnap(r, f::kDrop);
-    if (drop <= 16) {
+    ApplyFighter(r, *ch);
+    if (InRange(r, &SnapshotRecord::drop)) {
       // Placed by the same rule as on the server.
-      const float dropX = FoodDropX(x, GetSnap(r, f::kDropNear) != 0, GetSnap(r, f::kDropSide) != 0);
-      SpawnFoodItem(m_masterLists, m_level.m_foodItems, FIRST_FOOD_KIND + static_cast<int32_t>(drop), dropX,
-                    y - kFoodDropRise, ch);
+      const float x = static_cast<float>(r.x);
+      const float dropX = FoodDropX(x, r.dropNear != 0, r.dropSide != 0);
+      SpawnFoodItem(m_masterLists, m_level.m_foodItems, FIRST_FOOD_KIND + static_cast<int32_t>(r.drop), dropX,
+                    static_cast<float>(r.y) - kFoodDropRise, ch);
     }
   }
 }

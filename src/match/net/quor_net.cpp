@@ -8,7 +8,6 @@
 #include "platform/udp.h"
 #include "shell/error_message.h"
 #include "world/player_slot.h"
-#include "world/roster/fighter_ids.h"
 
 namespace {
 
@@ -207,8 +206,8 @@ void CQuorNet::SendStates(uint32_t client, const PlayerState* states, uint32_t c
   for (uint32_t k = 0; k < count; ++k) {
     PlayerState out = states[k];
     // Receivers read count x 8 bytes: the count travels in the first record, never in a cache.
-    SetState(out, state_field::kCount, k == 0 ? count : 0);
-    PutState(out, bytes + k * PLAYER_STATE_SIZE);
+    out.count = k == 0 ? count : 0;
+    PutRecord(out, bytes + k * PLAYER_STATE_SIZE);
   }
   SendTo(PORT_PLAYER_STATE, m_slots[client].m_address.c_str(), bytes, count * PLAYER_STATE_SIZE);
 }
@@ -233,7 +232,7 @@ void CQuorNet::OnJoinDatagram(const uint8_t* data, size_t length, const char* se
       uint32_t count = 0;
       for (uint32_t i = 0; i < players; ++i) {
         const PlayerState& s = m_slots[i].m_state;
-        if (GetState(s, state_field::kType) != MSG_PLAYER_STATE || GetState(s, state_field::kPlayer) == j) continue;
+        if (s.type != MSG_PLAYER_STATE || s.player == j) continue;
         m_stateCache[j][i] = s;
         states[count++] = s;
       }
@@ -261,14 +260,14 @@ void CQuorNet::SendPlayerState() {
   const uint32_t now = timeGetTime();
   // Sent on change, and repeated now and then in case the last one was lost.
   const bool changed = !(state == m_stateCache[0][0]);
-  const bool due = GetState(state, state_field::kType) == MSG_PLAYER_STATE && now - m_lastStateRepeat > STATE_REPEAT_MS;
+  const bool due = state.type == MSG_PLAYER_STATE && now - m_lastStateRepeat > STATE_REPEAT_MS;
   if (!changed && !due) return;
   m_lastStateRepeat = now;
   m_stateCache[0][0] = state;
   PlayerState out = state;
-  SetState(out, state_field::kCount, 1);
+  out.count = 1;
   uint8_t bytes[PLAYER_STATE_SIZE];
-  PutState(out, bytes);
+  PutRecord(out, bytes);
   SendTo(PORT_PLAYER_STATE, m_serverAddress, bytes, sizeof bytes);
 }
 
@@ -283,11 +282,12 @@ void CQuorNet::ApplyPlayerStates(const PlayerState* states, uint32_t count, cons
   }
   for (uint32_t k = 0; k < count; ++k) {
     PlayerState state = states[k];
-    SetState(state, state_field::kCount, 0);
-    const uint32_t player = GetState(state, state_field::kPlayer);
+    state.count = 0;
+    const uint32_t player = state.player;
     // A client speaks only for itself; the server never sends a client its own record.
     if (m_role == ROLE_SERVER ? player != static_cast<uint32_t>(from) : player == m_localIndex) continue;
-    if (!IsFighterChoice(GetState(state, state_field::kFighter))) SetState(state, state_field::kReady, 0);
+    // A value out of range (a fighter beyond the roster) is no choice: never ready.
+    if (!InRange(state)) state.ready = 0;
     m_slots[player].m_state = state;
     if (m_role == ROLE_CLIENT && m_playerCount <= player) m_playerCount = player + 1;
   }
@@ -316,7 +316,7 @@ void CQuorNet::RelayPlayerStates() {
     uint32_t count = 0;
     for (uint32_t i = 0; i < players; ++i) {
       const PlayerState& s = m_slots[i].m_state;
-      if (GetState(s, state_field::kType) != MSG_PLAYER_STATE || GetState(s, state_field::kPlayer) == j) continue;
+      if (s.type != MSG_PLAYER_STATE || s.player == j) continue;
       if (s == m_stateCache[j][i]) continue;
       m_stateCache[j][i] = s;
       states[count++] = s;
@@ -332,7 +332,7 @@ void CQuorNet::UpdateLobby() {
     // Answers to a join that was asked again, and anyone's requests: nothing for a client.
     DropWaiting(PORT_JOIN);
   } else if (m_role == ROLE_SERVER) {
-    if (!m_slots || !GetState(m_slots[0].m_state, state_field::kStart)) {
+    if (!m_slots || !m_slots[0].m_state.start) {
       AcceptPlayers();
       ReceivePlayerStates();
     } else {

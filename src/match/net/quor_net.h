@@ -99,10 +99,11 @@ class CQuorNet : public CNetwork {
   void ReceiveCommands();
   void ClearSnapshot();
   SnapshotRecord* GetSnapshot() { return m_snapshot; }
-  // Packs one record at [count]; the dropped food is a food kind minus 200, or 666 for none.
-  void AddSnapshotRecord(uint32_t player, int32_t droppedFood, int32_t x, int32_t y, int32_t health, int32_t energy,
-                         uint32_t status, uint32_t frame, uint32_t facing, int32_t lives, bool dropSide, bool dropNear,
-                         bool soundFlagA, bool soundFlagB, bool scores);
+  const SnapshotRecord* GetSnapshot() const { return m_snapshot; }
+  uint32_t SnapshotCount() const { return m_snapshotCount; }
+  // Appends the record at [count], each field as the receivers will read it, with the snapshot's
+  // type, and writes the new count into record 0.
+  void AddSnapshotRecord(const SnapshotRecord& record);
   void SendSnapshotToAll();
   void SendSnapshotTo(const char* address);
   // Takes every snapshot waiting (up to the frame's limit) into the received records, in order.
@@ -134,12 +135,10 @@ class CQuorNet : public CNetwork {
   int ReceiveSocket(NetPort port) const { return m_sockets[2 * port]; }
   int SendSocket(NetPort port) const { return m_sockets[2 * port + 1]; }
 
-  // The snapshot steps of the match frame still reach these directly.
+ private:
   uint32_t m_playerCount = 0;  // players 0 .. count - 1 take part, at most 8
   SnapshotRecord m_snapshot[MAX_SNAPSHOT_RECORDS];
   uint32_t m_snapshotCount = 0;
-
- private:
   int m_sockets[2 * NUM_NET_PORTS] = {kNoSocket, kNoSocket, kNoSocket, kNoSocket,
                                       kNoSocket, kNoSocket, kNoSocket, kNoSocket};
   uint16_t m_ports[NUM_NET_PORTS] = {JOIN_PORT, COMMAND_PORT, SNAPSHOT_PORT, PLAYER_STATE_PORT};

@@ -138,30 +138,13 @@ void CQuorNet::OnCommandDatagram(const uint8_t* data, size_t length, const char*
 
 void CQuorNet::ClearSnapshot() { m_snapshotCount = 0; }
 
-void CQuorNet::AddSnapshotRecord(uint32_t player, int32_t droppedFood, int32_t x, int32_t y, int32_t health,
-                                 int32_t energy, uint32_t status, uint32_t frame, uint32_t facing, int32_t lives,
-                                 bool dropSide, bool dropNear, bool soundFlagA, bool soundFlagB, bool scores) {
+void CQuorNet::AddSnapshotRecord(const SnapshotRecord& record) {
   if (m_snapshotCount >= MAX_SNAPSHOT_RECORDS) return;
-  SnapshotRecord r;
-  namespace f = snap_field;
-  SetSnap(r, f::kType, MSG_SNAPSHOT);
-  SetSnap(r, f::kFrame, frame);
-  SetSnap(r, f::kPlayer, player);
-  SetSnap(r, f::kX, static_cast<uint32_t>(x));
-  SetSnap(r, f::kY, static_cast<uint32_t>(y));
-  SetSnap(r, f::kHealth, static_cast<uint32_t>(health));
-  SetSnap(r, f::kEnergy, static_cast<uint32_t>(energy));
-  SetSnap(r, f::kStatus, status);
-  SetSnap(r, f::kFacing, facing);
-  SetSnap(r, f::kDrop, droppedFood == NO_DROPPED_FOOD ? NO_DROP : static_cast<uint32_t>(droppedFood));
-  SetSnap(r, f::kLives, static_cast<uint32_t>(lives));
-  SetSnap(r, f::kDropSide, dropSide);
-  SetSnap(r, f::kDropNear, dropNear);
-  SetSnap(r, f::kSoundFlagA, soundFlagA);
-  SetSnap(r, f::kSoundFlagB, soundFlagB);
-  SetSnap(r, f::kScores, scores);
-  m_snapshot[m_snapshotCount++] = r;
-  SetSnap(m_snapshot[0], f::kCount, m_snapshotCount);
+  SnapshotRecord& added = m_snapshot[m_snapshotCount++];
+  added = AsSent(record);
+  added.type = MSG_SNAPSHOT;
+  added.count = 0;
+  m_snapshot[0].count = m_snapshotCount;
 }
 
 void CQuorNet::SendSnapshotTo(const char* address) { SendRecords(address, m_snapshot, m_snapshotCount); }
@@ -169,7 +152,7 @@ void CQuorNet::SendSnapshotTo(const char* address) { SendRecords(address, m_snap
 void CQuorNet::SendRecords(const char* address, const SnapshotRecord* records, uint32_t count) {
   if (count == 0) return;
   uint8_t bytes[MAX_SNAPSHOT_RECORDS * SNAPSHOT_RECORD_SIZE];
-  for (uint32_t k = 0; k < count; ++k) PutSnapshotRecord(records[k], bytes + k * SNAPSHOT_RECORD_SIZE);
+  for (uint32_t k = 0; k < count; ++k) PutRecord(records[k], bytes + k * SNAPSHOT_RECORD_SIZE);
   SendTo(PORT_SNAPSHOT, address, bytes, count * SNAPSHOT_RECORD_SIZE);
 }
 

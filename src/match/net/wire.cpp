@@ -1,5 +1,29 @@
 #include "match/net/wire.h"
 
+namespace {
+
+// The one body of the message decoders: the first record names the message and its count; the
+// datagram holds exactly that many records, each taken by `take`.
+template <class Record, class Take, class CountOf>
+uint32_t DecodeRecords(const uint8_t* data, size_t length, size_t recordSize, uint32_t maxRecords, Record* out,
+                       Take take, CountOf countOf) {
+  if (length < recordSize) return 0;
+  const uint32_t count = countOf(take(data));
+  if (count == 0 || count > maxRecords || length != count * recordSize) return 0;
+  for (uint32_t i = 0; i < count; ++i) out[i] = take(data + i * recordSize);
+  return count;
+}
+
+// A message of table records: the first record's type is the message's, its count the records'.
+template <class Record>
+uint32_t DecodeTableRecords(const uint8_t* data, size_t length, Record* out) {
+  using Wire = WireRecord<Record>;
+  return DecodeRecords(data, length, Wire::kWords * 4, Wire::kMaxRecords, out, TakeRecord<Record>,
+                       [](const Record& first) { return first.type == Wire::kType ? first.count : 0u; });
+}
+
+}  // namespace
+
 void PutWords(const uint32_t* words, size_t count, uint8_t* out) {
   for (size_t i = 0; i < count; ++i) {
     for (size_t b = 0; b < 4; ++b) out[i * 4 + b] = static_cast<uint8_t>(words[i] >> (8 * b));
@@ -21,35 +45,10 @@ uint32_t MakeJoinReply(uint32_t request, uint32_t players) {
   return word;
 }
 
-uint32_t GetState(const PlayerState& state, WireField f) {
-  const uint32_t words[2] = {state.word0, state.word1};
-  return GetField(words, f);
-}
-
-void SetState(PlayerState& state, WireField f, uint32_t value) {
-  uint32_t words[2] = {state.word0, state.word1};
-  SetField(words, f, value);
-  state.word0 = words[0];
-  state.word1 = words[1];
-}
-
-void PutState(const PlayerState& state, uint8_t* out) {
-  const uint32_t words[2] = {state.word0, state.word1};
-  PutWords(words, 2, out);
-}
-
-PlayerState TakeState(const uint8_t* in) {
-  uint32_t words[2];
-  TakeWords(in, 2, words);
-  return PlayerState{words[0], words[1]};
-}
-
-void PutSnapshotRecord(const SnapshotRecord& record, uint8_t* out) { PutWords(record.words, 3, out); }
-
-SnapshotRecord TakeSnapshotRecord(const uint8_t* in) {
-  SnapshotRecord r;
-  TakeWords(in, 3, r.words);
-  return r;
+void SetState(PlayerState& state, uint32_t PlayerState::*field, uint32_t value) {
+  for (const RecordField<PlayerState>& f : WireRecord<PlayerState>::kFields) {
+    if (f.member == field) state.*field = value & (FieldMask(f.wire) >> f.wire.shift);
+  }
 }
 
 bool DecodeJoin(const uint8_t* data, size_t length, uint32_t* word) {
@@ -59,37 +58,16 @@ bool DecodeJoin(const uint8_t* data, size_t length, uint32_t* word) {
 }
 
 uint32_t DecodePlayerStates(const uint8_t* data, size_t length, PlayerState* out) {
-  if (length < PLAYER_STATE_SIZE) return 0;
-  const PlayerState first = TakeState(data);
-  const uint32_t count = GetState(first, state_field::kCount);
-  if (GetState(first, state_field::kType) != MSG_PLAYER_STATE || count == 0 || count > MAX_STATE_RECORDS ||
-      length != count * PLAYER_STATE_SIZE) {
-    return 0;
-  }
-  for (uint32_t i = 0; i < count; ++i) out[i] = TakeState(data + i * PLAYER_STATE_SIZE);
-  return count;
+  return DecodeTableRecords(data, length, out);
 }
 
 uint32_t DecodeCommands(const uint8_t* data, size_t length, CommandWord* out) {
-  if (length < COMMAND_WORD_SIZE) return 0;
-  const CommandWord first = CommandWord::FromBytes(data);
-  const uint32_t count = first.Count();
-  if (first.Kind() != 0 || !first.Has0(CommandWord::kValid) || count == 0 || count > MAX_COMMAND_RECORDS ||
-      length != count * COMMAND_WORD_SIZE) {
-    return 0;
-  }
-  for (uint32_t i = 0; i < count; ++i) out[i] = CommandWord::FromBytes(data + i * COMMAND_WORD_SIZE);
-  return count;
+  return DecodeRecords(data, length, COMMAND_WORD_SIZE, MAX_COMMAND_RECORDS, out, CommandWord::FromBytes,
+                       [](const CommandWord& first) {
+                         return first.Kind() == 0 && first.Has0(CommandWord::kValid) ? first.Count() : 0u;
+                       });
 }
 
 uint32_t DecodeSnapshot(const uint8_t* data, size_t length, SnapshotRecord* out) {
-  if (length < SNAPSHOT_RECORD_SIZE) return 0;
-  const SnapshotRecord first = TakeSnapshotRecord(data);
-  const uint32_t count = GetSnap(first, snap_field::kCount);
-  if (GetSnap(first, snap_field::kType) != MSG_SNAPSHOT || count == 0 || count > MAX_SNAPSHOT_RECORDS ||
-      length != count * SNAPSHOT_RECORD_SIZE) {
-    return 0;
-  }
-  for (uint32_t i = 0; i < count; ++i) out[i] = TakeSnapshotRecord(data + i * SNAPSHOT_RECORD_SIZE);
-  return count;
+  return DecodeTableRecords(data, length, out);
 }

@@ -1,12 +1,16 @@
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
 #include "world/command_word.h"
+#include "world/names.h"
 #include "world/player_state.h"
+#include "world/roster/fighter_ids.h"
 
-// The network game's datagrams: little-endian 32-bit words whose bit fields each message lists
-// once. Encoding and decoding walk the same list, so a field cannot differ between directions.
+// The network game's datagrams: little-endian 32-bit words of bit fields. Each record is a struct
+// whose fields one table lists once; packing, unpacking and the range check all walk that table,
+// so a field cannot differ between directions.
 
 // One bit field: word index, first bit, width.
 struct WireField {
@@ -29,6 +33,21 @@ constexpr uint32_t MSG_JOIN = 1;
 constexpr uint32_t MSG_PLAYER_STATE = 2;
 constexpr uint32_t MSG_SNAPSHOT = 3;
 
+// One field of a record: where it travels, the member that holds it, and the largest value that
+// names something (a fighter of the roster, a food kind).
+template <class Record>
+struct RecordField {
+  WireField wire;
+  uint32_t Record::*member;
+  uint32_t max;
+};
+// The max of a field whose every value means something.
+constexpr uint32_t kAnyValue = 0xFFFFFFFFu;
+
+// A record's place on the wire: its words, its message's type and most records, and its fields.
+template <class Record>
+struct WireRecord;
+
 // JoinMessage: one word on the join port. A request is exactly 5; the reply keeps the request
 // bit and adds the reply bit and the player count.
 namespace join_field {
@@ -43,59 +62,169 @@ constexpr uint32_t JOIN_REQUEST = 5;
 uint32_t MakeJoinReply(uint32_t request, uint32_t players);
 
 // PlayerState: two words; a message is 1 to 15 records, the first holding the count.
-namespace state_field {
-constexpr WireField kType{0, 0, 2};
-constexpr WireField kCount{0, 2, 4};
-constexpr WireField kReady{0, 6, 1};
-constexpr WireField kStart{0, 7, 1};
-constexpr WireField kFighter{0, 8, 5};
-constexpr WireField kPlayer{0, 13, 3};
-constexpr WireField kMap{0, 16, 3};
-constexpr WireField kColor{0, 19, 4};
-constexpr WireField kLives{0, 23, 7};
-constexpr WireField kMode{1, 0, 3};
-}  // namespace state_field
 constexpr size_t PLAYER_STATE_SIZE = 8;
 constexpr uint32_t MAX_STATE_RECORDS = 15;
-uint32_t GetState(const PlayerState& state, WireField f);
-void SetState(PlayerState& state, WireField f, uint32_t value);
-void PutState(const PlayerState& state, uint8_t* out);
-PlayerState TakeState(const uint8_t* in);
+template <>
+struct WireRecord<PlayerState> {
+  static constexpr size_t kWords = 2;
+  static constexpr uint32_t kType = MSG_PLAYER_STATE;
+  static constexpr uint32_t kMaxRecords = MAX_STATE_RECORDS;
+  static constexpr RecordField<PlayerState> kFields[] = {
+      {{0, 0, 2}, &PlayerState::type, kAnyValue},
+      {{0, 2, 4}, &PlayerState::count, kAnyValue},
+      {{0, 6, 1}, &PlayerState::ready, kAnyValue},
+      {{0, 7, 1}, &PlayerState::start, kAnyValue},
+      {{0, 8, 5}, &PlayerState::fighter, kFighterTypeCount - 1},
+      {{0, 13, 3}, &PlayerState::player, kAnyValue},
+      {{0, 16, 3}, &PlayerState::map, kAnyValue},
+      {{0, 19, 4}, &PlayerState::color, kAnyValue},  // 13 and up: no tint
+      {{0, 23, 7}, &PlayerState::lives, kAnyValue},
+      {{1, 0, 3}, &PlayerState::mode, kAnyValue},
+  };
+};
+// The lobby record's fields by name, one at a time.
+namespace state_field {
+constexpr auto kType = &PlayerState::type;
+constexpr auto kCount = &PlayerState::count;
+constexpr auto kReady = &PlayerState::ready;
+constexpr auto kStart = &PlayerState::start;
+constexpr auto kFighter = &PlayerState::fighter;
+constexpr auto kPlayer = &PlayerState::player;
+constexpr auto kMap = &PlayerState::map;
+constexpr auto kColor = &PlayerState::color;
+constexpr auto kLives = &PlayerState::lives;
+constexpr auto kMode = &PlayerState::mode;
+}  // namespace state_field
+inline uint32_t GetState(const PlayerState& state, uint32_t PlayerState::*field) { return state.*field; }
+// Sets the field to the value as the wire keeps it: cut to the field's width.
+void SetState(PlayerState& state, uint32_t PlayerState::*field, uint32_t value);
 
 // Command messages: 1 to 63 CommandWords (their own field masks), the first holding the count.
 constexpr size_t COMMAND_WORD_SIZE = 8;
 constexpr uint32_t MAX_COMMAND_RECORDS = 63;
 
-// SnapshotRecord: three words; a message is 1 to 8 records, the first holding the count.
-struct SnapshotRecord {
-  uint32_t words[3] = {};
-};
-namespace snap_field {
-constexpr WireField kType{0, 0, 2};
-constexpr WireField kCount{0, 2, 4};
-constexpr WireField kFrame{0, 6, 6};
-constexpr WireField kPlayer{0, 12, 3};
-constexpr WireField kX{1, 0, 12};       // kills in a score record
-constexpr WireField kY{1, 12, 12};      // deaths
-constexpr WireField kHealth{1, 24, 8};  // suicides
-constexpr WireField kEnergy{2, 0, 7};
-constexpr WireField kStatus{2, 7, 7};
-constexpr WireField kFacing{2, 14, 1};
-constexpr WireField kDrop{2, 15, 5};
-constexpr WireField kLives{2, 20, 3};
-constexpr WireField kDropSide{2, 23, 1};
-constexpr WireField kDropNear{2, 24, 1};
-constexpr WireField kSoundFlagA{2, 25, 1};
-constexpr WireField kSoundFlagB{2, 26, 1};
-constexpr WireField kScores{2, 27, 1};
-}  // namespace snap_field
+// SnapshotRecord: three words; a message is 1 to 8 records, the first holding the count. A score
+// record carries kills, deaths and suicides in x, y and health.
 constexpr size_t SNAPSHOT_RECORD_SIZE = 12;
 constexpr uint32_t MAX_SNAPSHOT_RECORDS = 8;
+// The drop field of a fighter that dropped no food: above every food kind.
 constexpr uint32_t NO_DROP = 17;
-inline uint32_t GetSnap(const SnapshotRecord& r, WireField f) { return GetField(r.words, f); }
-inline void SetSnap(SnapshotRecord& r, WireField f, uint32_t value) { SetField(r.words, f, value); }
-void PutSnapshotRecord(const SnapshotRecord& record, uint8_t* out);
-SnapshotRecord TakeSnapshotRecord(const uint8_t* in);
+struct SnapshotRecord {
+  uint32_t type = 0;
+  uint32_t count = 0;
+  uint32_t frame = 0;
+  uint32_t player = 0;
+  uint32_t x = 0;
+  uint32_t y = 0;
+  uint32_t health = 0;
+  uint32_t energy = 0;
+  uint32_t status = 0;
+  uint32_t facing = 0;
+  uint32_t drop = 0;  // a food kind minus 200; NO_DROP for none
+  uint32_t lives = 0;
+  uint32_t dropSide = 0;
+  uint32_t dropNear = 0;
+  uint32_t soundFlagA = 0;
+  uint32_t soundFlagB = 0;
+  uint32_t scores = 0;
+};
+template <>
+struct WireRecord<SnapshotRecord> {
+  static constexpr size_t kWords = 3;
+  static constexpr uint32_t kType = MSG_SNAPSHOT;
+  static constexpr uint32_t kMaxRecords = MAX_SNAPSHOT_RECORDS;
+  static constexpr RecordField<SnapshotRecord> kFields[] = {
+      {{0, 0, 2}, &SnapshotRecord::type, kAnyValue},
+      {{0, 2, 4}, &SnapshotRecord::count, kAnyValue},
+      {{0, 6, 6}, &SnapshotRecord::frame, kAnyValue},
+      {{0, 12, 3}, &SnapshotRecord::player, kAnyValue},
+      {{1, 0, 12}, &SnapshotRecord::x, kAnyValue},
+      {{1, 12, 12}, &SnapshotRecord::y, kAnyValue},
+      {{1, 24, 8}, &SnapshotRecord::health, kAnyValue},
+      {{2, 0, 7}, &SnapshotRecord::energy, kAnyValue},
+      {{2, 7, 7}, &SnapshotRecord::status, kAnyValue},
+      {{2, 14, 1}, &SnapshotRecord::facing, kAnyValue},
+      {{2, 15, 5}, &SnapshotRecord::drop, NUM_FOOD_KINDS - 1},
+      {{2, 20, 3}, &SnapshotRecord::lives, kAnyValue},
+      {{2, 23, 1}, &SnapshotRecord::dropSide, kAnyValue},
+      {{2, 24, 1}, &SnapshotRecord::dropNear, kAnyValue},
+      {{2, 25, 1}, &SnapshotRecord::soundFlagA, kAnyValue},
+      {{2, 26, 1}, &SnapshotRecord::soundFlagB, kAnyValue},
+      {{2, 27, 1}, &SnapshotRecord::scores, kAnyValue},
+  };
+};
+
+// The words of a record, every field cut to its width.
+template <class Record>
+constexpr std::array<uint32_t, WireRecord<Record>::kWords> RecordWords(const Record& record) {
+  std::array<uint32_t, WireRecord<Record>::kWords> words{};
+  for (const RecordField<Record>& f : WireRecord<Record>::kFields) SetField(words.data(), f.wire, record.*f.member);
+  return words;
+}
+
+template <class Record>
+constexpr Record RecordOfWords(const uint32_t* words) {
+  Record record;
+  for (const RecordField<Record>& f : WireRecord<Record>::kFields) record.*f.member = GetField(words, f.wire);
+  return record;
+}
+
+// A record as its receivers read it: every field cut to its width.
+template <class Record>
+constexpr Record AsSent(const Record& record) {
+  return RecordOfWords<Record>(RecordWords(record).data());
+}
+
+// Whether the field holds a value that names something.
+template <class Record>
+constexpr bool InRange(const Record& record, uint32_t Record::*member) {
+  for (const RecordField<Record>& f : WireRecord<Record>::kFields) {
+    if (f.member == member) return record.*member <= f.max;
+  }
+  return false;
+}
+
+// Whether every field does.
+template <class Record>
+constexpr bool InRange(const Record& record) {
+  for (const RecordField<Record>& f : WireRecord<Record>::kFields) {
+    if (!InRange(record, f.member)) return false;
+  }
+  return true;
+}
+
+template <class Record>
+void PutRecord(const Record& record, uint8_t* out) {
+  const auto words = RecordWords(record);
+  PutWords(words.data(), words.size(), out);
+}
+
+template <class Record>
+Record TakeRecord(const uint8_t* in) {
+  uint32_t words[WireRecord<Record>::kWords];
+  TakeWords(in, WireRecord<Record>::kWords, words);
+  return RecordOfWords<Record>(words);
+}
+
+// Each field inside its record's words, clear of every other field, and wide enough for its range.
+template <class Record>
+constexpr bool FieldsApart() {
+  uint32_t used[WireRecord<Record>::kWords] = {};
+  for (const RecordField<Record>& f : WireRecord<Record>::kFields) {
+    if (f.wire.word >= WireRecord<Record>::kWords || f.wire.shift + f.wire.width > 32) return false;
+    if (f.max != kAnyValue && f.max > FieldMask(f.wire) >> f.wire.shift) return false;
+    if ((used[f.wire.word] & FieldMask(f.wire)) != 0) return false;
+    used[f.wire.word] |= FieldMask(f.wire);
+  }
+  return true;
+}
+static_assert(FieldsApart<PlayerState>() && FieldsApart<SnapshotRecord>());
+// Every member travels: a member the table misses would stay behind.
+static_assert(sizeof(PlayerState) == std::size(WireRecord<PlayerState>::kFields) * sizeof(uint32_t));
+static_assert(sizeof(SnapshotRecord) == std::size(WireRecord<SnapshotRecord>::kFields) * sizeof(uint32_t));
+static_assert(WireRecord<PlayerState>::kWords * 4 == PLAYER_STATE_SIZE);
+static_assert(WireRecord<SnapshotRecord>::kWords * 4 == SNAPSHOT_RECORD_SIZE);
+static_assert(!InRange(SnapshotRecord{.drop = NO_DROP}, &SnapshotRecord::drop), "no drop names no food");
 
 // Decoders of whole datagrams. Each returns the number of records, 0 when the datagram is not
 // such a message: a wrong type, a count of 0 or above the limit, or a length other than the

@@ -354,7 +354,7 @@ TEST_F(MenuFlow, ASerialKillerGameOfTwoComputerPlayersAndAnIdleHostReachesItsKil
   EXPECT_EQ(game->m_killLimit, 5u);
 
   const uint32_t played = PlayUntilResult(5 * kMinuteMs, [] {});
-  ASSERT_EQ(game->m_screenState, SCREEN_MENUS) << "no winner within five minutes of play";
+  ASSERT_EQ(game->m_screenState, SCREEN_MENUS) << "no winner after " << played << " ms of play";
   ASSERT_EQ(Root().m_menuId, MENU_RESULT);
   const int32_t winner = game->m_winner;
   ASSERT_TRUE(winner == 1 || winner == 2) << winner;

@@ -101,8 +101,8 @@ class CQuorNet : public CNetwork {
   SnapshotRecord* GetSnapshot() { return m_snapshot; }
   const SnapshotRecord* GetSnapshot() const { return m_snapshot; }
   uint32_t SnapshotCount() const { return m_snapshotCount; }
-  // Appends the record at [count], each field as the receivers will read it, with the snapshot's
-  // type, and writes the new count into record 0.
+  // Appends the record at [count] with the snapshot's type and writes the new count into record 0;
+  // each field is cut to its width when the snapshot is packed.
   void AddSnapshotRecord(const SnapshotRecord& record);
   void SendSnapshotToAll();
   void SendSnapshotTo(const char* address);

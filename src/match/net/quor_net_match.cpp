@@ -141,7 +141,7 @@ void CQuorNet::ClearSnapshot() { m_snapshotCount = 0; }
 void CQuorNet::AddSnapshotRecord(const SnapshotRecord& record) {
   if (m_snapshotCount >= MAX_SNAPSHOT_RECORDS) return;
   SnapshotRecord& added = m_snapshot[m_snapshotCount++];
-  added = AsSent(record);
+  added = record;
   added.type = MSG_SNAPSHOT;
   added.count = 0;
   m_snapshot[0].count = m_snapshotCount;

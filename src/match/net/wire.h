@@ -2,6 +2,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <utility>
 
 #include "world/command_word.h"
 #include "world/names.h"
@@ -154,43 +156,48 @@ struct WireRecord<SnapshotRecord> {
   };
 };
 
+// Calls `fn` on each field of the record's table in turn, unrolled, so that every field is a
+// constant where it is used and packing costs what writing each field out by hand would.
+template <class Record, class Fn, size_t... I>
+[[gnu::always_inline]] constexpr void ForEachField(Fn& fn, std::index_sequence<I...>) {
+  (fn(WireRecord<Record>::kFields[I]), ...);
+}
+template <class Record, class Fn>
+[[gnu::always_inline]] constexpr void ForEachField(Fn&& fn) {
+  ForEachField<Record>(fn, std::make_index_sequence<std::size(WireRecord<Record>::kFields)>{});
+}
+
 // The words of a record, every field cut to its width.
 template <class Record>
 constexpr std::array<uint32_t, WireRecord<Record>::kWords> RecordWords(const Record& record) {
   std::array<uint32_t, WireRecord<Record>::kWords> words{};
-  for (const RecordField<Record>& f : WireRecord<Record>::kFields) SetField(words.data(), f.wire, record.*f.member);
+  ForEachField<Record>([&](const RecordField<Record>& f) { SetField(words.data(), f.wire, record.*f.member); });
   return words;
 }
 
 template <class Record>
 constexpr Record RecordOfWords(const uint32_t* words) {
   Record record;
-  for (const RecordField<Record>& f : WireRecord<Record>::kFields) record.*f.member = GetField(words, f.wire);
+  ForEachField<Record>([&](const RecordField<Record>& f) { record.*f.member = GetField(words, f.wire); });
   return record;
-}
-
-// A record as its receivers read it: every field cut to its width.
-template <class Record>
-constexpr Record AsSent(const Record& record) {
-  return RecordOfWords<Record>(RecordWords(record).data());
 }
 
 // Whether the field holds a value that names something.
 template <class Record>
 constexpr bool InRange(const Record& record, uint32_t Record::*member) {
-  for (const RecordField<Record>& f : WireRecord<Record>::kFields) {
-    if (f.member == member) return record.*member <= f.max;
-  }
-  return false;
+  bool in = false;
+  ForEachField<Record>([&](const RecordField<Record>& f) {
+    if (f.member == member) in = record.*member <= f.max;
+  });
+  return in;
 }
 
 // Whether every field does.
 template <class Record>
 constexpr bool InRange(const Record& record) {
-  for (const RecordField<Record>& f : WireRecord<Record>::kFields) {
-    if (!InRange(record, f.member)) return false;
-  }
-  return true;
+  bool in = true;
+  ForEachField<Record>([&](const RecordField<Record>& f) { in = in && record.*f.member <= f.max; });
+  return in;
 }
 
 template <class Record>

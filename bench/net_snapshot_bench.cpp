@@ -35,8 +35,7 @@ std::unique_ptr<CGameObject> EightFighters(NetRole role) {
 
 std::vector<uint8_t> Encode(const CQuorNet& net) {
   std::vector<uint8_t> bytes(net.SnapshotCount() * SNAPSHOT_RECORD_SIZE);
-  for (uint32_t k = 0; k < net.SnapshotCount(); ++k)
-    PutRecord(net.GetSnapshot()[k], bytes.data() + k * SNAPSHOT_RECORD_SIZE);
+  PutRecords(net.GetSnapshot(), net.SnapshotCount(), bytes.data());
   return bytes;
 }
 

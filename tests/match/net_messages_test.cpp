@@ -27,15 +27,13 @@ Bytes JoinBytes(uint32_t word) {
 
 Bytes StateBytes(std::initializer_list<PlayerState> states) {
   Bytes b(states.size() * PLAYER_STATE_SIZE);
-  size_t k = 0;
-  for (const PlayerState& s : states) PutRecord(s, b.data() + PLAYER_STATE_SIZE * k++);
+  PutRecords(std::data(states), states.size(), b.data());
   return b;
 }
 
 Bytes SnapshotBytes(const CQuorNet& net) {
   Bytes b(net.SnapshotCount() * SNAPSHOT_RECORD_SIZE);
-  for (uint32_t k = 0; k < net.SnapshotCount(); ++k)
-    PutRecord(net.GetSnapshot()[k], b.data() + k * SNAPSHOT_RECORD_SIZE);
+  PutRecords(net.GetSnapshot(), net.SnapshotCount(), b.data());
   return b;
 }
 

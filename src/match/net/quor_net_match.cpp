@@ -152,7 +152,7 @@ void CQuorNet::SendSnapshotTo(const char* address) { SendRecords(address, m_snap
 void CQuorNet::SendRecords(const char* address, const SnapshotRecord* records, uint32_t count) {
   if (count == 0) return;
   uint8_t bytes[MAX_SNAPSHOT_RECORDS * SNAPSHOT_RECORD_SIZE];
-  for (uint32_t k = 0; k < count; ++k) PutRecord(records[k], bytes + k * SNAPSHOT_RECORD_SIZE);
+  PutRecords(records, count, bytes);
   SendTo(PORT_SNAPSHOT, address, bytes, count * SNAPSHOT_RECORD_SIZE);
 }
 

@@ -206,6 +206,12 @@ void PutRecord(const Record& record, uint8_t* out) {
   PutWords(words.data(), words.size(), out);
 }
 
+// Records one after another, as a message carries them.
+template <class Record>
+void PutRecords(const Record* records, size_t count, uint8_t* out) {
+  for (size_t k = 0; k < count; ++k) PutRecord(records[k], out + k * WireRecord<Record>::kWords * 4);
+}
+
 template <class Record>
 Record TakeRecord(const uint8_t* in) {
   uint32_t words[WireRecord<Record>::kWords];

@@ -68,7 +68,7 @@ void CQuorNet::ResetExchange() {
   m_finalScoreCount = 0;
   m_snapshotCount = 0;
   m_receivedCount = 0;
-  m_snapshotClockStarted = false;
+  m_matchStarted = false;
 }
 
 void CQuorNet::BecomeServer(bool singlePlayer, uint32_t maxPlayers) {

@@ -91,7 +91,8 @@ class CQuorNet : public CNetwork {
   // Every port 0: the system picks free ones, so the game shares none with another.
   void UseSystemChosenPorts();
 
-  // Match traffic, once per match frame; always 0.
+  // Match traffic, once per match frame; always 0. The server's first frame of a match drops the
+  // command words that came before it.
   int32_t UpdateGame();
   void SendCommand(CommandWord& word);
   // On the server a network player's pressed word acts in one frame only, as a local one does:
@@ -182,7 +183,8 @@ class CQuorNet : public CNetwork {
 
   bool m_socketsCreated = false;
   bool m_peer[MAX_NET_PLAYERS] = {};
-  bool m_snapshotClockStarted = false;
+  // Server: the match's first frame has run (its snapshot clock started).
+  bool m_matchStarted = false;
   uint32_t m_lastSnapshotTime = 0;
   uint32_t m_lastCommandRepeat = 0;
   // Client: no key went down since the last press sent, so the same keys again are a new press;

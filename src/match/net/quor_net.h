@@ -58,9 +58,10 @@ class CQuorNet : public CNetwork {
   void BecomeServer(bool singlePlayer, uint32_t maxPlayers);
   // False, with nothing sent, for a text that is not a dotted IPv4 address, and when no valid
   // reply comes from that address within the join time-out; the request is asked again every
-  // JOIN_REPEAT_MS until then.
-  bool JoinServer(const char* address);
-  bool WaitForJoinReply(const char* address);
+  // JOIN_REPEAT_MS until then. A host that may take no players for up to hostBusyMs yet (its
+  // result screen still shows) is asked for that much longer.
+  bool JoinServer(const char* address, uint32_t hostBusyMs = 0);
+  bool WaitForJoinReply(const char* address, uint32_t waitMs);
   void AcceptPlayers();
   void SendPlayerState();
   void ReceivePlayerStates();

@@ -77,7 +77,8 @@ class Side {
   std::unique_ptr<CGameObject> game;
 };
 
-int Host() {
+// hostLingers: the seconds the host stays on its result screen before it takes Enter.
+int Host(int hostLingers) {
   Report report;
   Side side;
   if (!side.Open()) return report.Fail("start");
@@ -104,6 +105,7 @@ int Host() {
     return report.Fail("no result");
   }
   report.Set("winner", side.Root().m_stats[1]);
+  side.RunUntil([] { return false; }, hostLingers);
   side.Activate(0);
   report.Set("screen", side.Root().m_menuId);
   report.Set("map", GetState(side.game->m_players[0].m_state, state_field::kMap));
@@ -140,9 +142,12 @@ int Guest() {
   return report.Done();
 }
 
-const bool kRoutines = fixtures::RegisterChild("menu_host", Host) && fixtures::RegisterChild("menu_guest", Guest);
+const bool kRoutines = fixtures::RegisterChild("menu_host", [] { return Host(0); }) &&
+                       fixtures::RegisterChild("menu_late_host", [] { return Host(6); }) &&
+                       fixtures::RegisterChild("menu_guest", Guest);
 
-TEST(MenuNetwork, AHostedGameFromTheLobbyToAResultAndBackToTheLobby) {
+// The guest takes Enter on its result screen at once; the host after hostRoutine's time.
+void PlayAMatchAndComeBack(const std::string& hostRoutine) {
   fixtures::NetLab lab;
   const std::string why = lab.Unavailable();
   if (!why.empty()) GTEST_SKIP() << "real-network test skipped: " << why;
@@ -151,11 +156,11 @@ TEST(MenuNetwork, AHostedGameFromTheLobbyToAResultAndBackToTheLobby) {
   ASSERT_TRUE(lab.Link('h', kHost, 'g', kGuest));
   fixtures::TempDir dir;
   auto path = [&](const std::string& routine) { return dir.Path() + "/" + routine + ".txt"; };
-  const pid_t host = lab.Start('h', "menu_host", {{"QUORVALE_REPORT", path("menu_host")}});
+  const pid_t host = lab.Start('h', hostRoutine, {{"QUORVALE_REPORT", path(hostRoutine)}});
   const pid_t guest = lab.Start('g', "menu_guest", {{"QUORVALE_REPORT", path("menu_guest")}});
   EXPECT_EQ(fixtures::NetLab::Wait(guest, 150), 0) << Report::Read(path("menu_guest"))["failure"];
-  ASSERT_EQ(fixtures::NetLab::Wait(host, 150), 0) << Report::Read(path("menu_host"))["failure"];
-  auto onHost = Report::Read(path("menu_host"));
+  ASSERT_EQ(fixtures::NetLab::Wait(host, 150), 0) << Report::Read(path(hostRoutine))["failure"];
+  auto onHost = Report::Read(path(hostRoutine));
   auto onGuest = Report::Read(path("menu_guest"));
   EXPECT_EQ(onGuest["index"], "1");
   EXPECT_EQ(onGuest["history"], kHost) << "the joined server is remembered";
@@ -167,6 +172,14 @@ TEST(MenuNetwork, AHostedGameFromTheLobbyToAResultAndBackToTheLobby) {
   EXPECT_EQ(onGuest["role"], std::to_string(ROLE_CLIENT));
   EXPECT_EQ(onHost["map"], "1");
   EXPECT_EQ(onHost["players"], "2");
+}
+
+TEST(MenuNetwork, AHostedGameFromTheLobbyToAResultAndBackToTheLobby) { PlayAMatchAndComeBack("menu_host"); }
+
+// The host still shows its result screen, where it takes no players, when the guest asks to join
+// again: the guest keeps asking and is seated once the host's lobby opens, as its only newcomer.
+TEST(MenuNetwork, AGuestThatLeavesItsResultScreenFirstIsSeatedInTheNextLobby) {
+  PlayAMatchAndComeBack("menu_late_host");
 }
 
 }  // namespace

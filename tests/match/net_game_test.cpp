@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -109,6 +110,15 @@ void LobbyFor(CGameObject& game, int ms) {
 }
 
 using fixtures::LobbyState;
+
+// A held word of player's with the right key down, as a client sends it.
+Bytes HeldRight(uint32_t player) {
+  CommandWord right(CommandWord::kValid | CommandWord::kRight, 0);
+  right.SetPlayer(player);
+  right.SetCount(1);
+  const auto bytes = right.ToBytes();
+  return Bytes(bytes.begin(), bytes.end());
+}
 
 // ---- Join and lobby: a server of the game against two clients written from the formats. ----
 
@@ -485,11 +495,7 @@ int Stranger() {
   const auto end = Clock::now() + std::chrono::seconds(8);
   while (Clock::now() < end) {
     for (uint32_t player = 0; player < 3; ++player) {
-      CommandWord right(CommandWord::kValid | CommandWord::kRight, 0);
-      right.SetPlayer(player);
-      right.SetCount(1);
-      const auto bytes = right.ToBytes();
-      peer.Send(kServerToStranger, COMMAND_PORT, Bytes(bytes.begin(), bytes.end()));
+      peer.Send(kServerToStranger, COMMAND_PORT, HeldRight(player));
       PlayerState state = LobbyState(player, 9, true, 0);
       SetState(state, state_field::kCount, 1);
       Bytes s(8);
@@ -681,11 +687,7 @@ int QueuedClients() {
   stranger.Send(kServer, JOIN_PORT, {0x05, 0, 0, 0});
   join.Send(kServer, JOIN_PORT, {0x05, 0, 0, 0});
   states.Send(kServer, PLAYER_STATE_PORT, {0x46, 0x25, 0, 0, 0, 0, 0, 0});  // player 1, ready with fighter 5
-  CommandWord right(CommandWord::kValid | CommandWord::kRight, 0);
-  right.SetPlayer(1);
-  right.SetCount(1);
-  const auto bytes = right.ToBytes();
-  commands.Send(kServer, COMMAND_PORT, Bytes(bytes.begin(), bytes.end()));
+  commands.Send(kServer, COMMAND_PORT, HeldRight(1));
   // Snapshots stop when the match ends; then this client joins the next lobby.
   while (snapshots.Receive(500)) {
   }
@@ -778,6 +780,68 @@ TEST_F(NetLobby, APlayerTakenInTheFrameTheOthersAreReadyHoldsTheMatchBack) {
   auto result = Run("ready_race", 30);
   EXPECT_EQ(result["count"], "2");
   EXPECT_EQ(result["started"], "0") << "the newcomer has not chosen yet";
+}
+
+// ---- Command words that reach the server before its match starts. ----
+
+// Match frames for the time; whether the client's fighter (player 1) was held to the right in any.
+bool HeldRightWithin(CGameObject& game, int ms) {
+  bool right = false;
+  PlayUntil(
+      game,
+      [&] {
+        right = right || game.m_players[1].m_held.Has0(CommandWord::kRight);
+        return false;
+      },
+      ms);
+  return right;
+}
+
+// A client at 127.0.0.2 sends one held "right" word and nothing after: in the lobby, or after the
+// lobby's last frame while the level loads. Then the match runs; then the same word in the match.
+int EarlyWords() {
+  Report report;
+  for (const char* when : {"lobby", "loading"}) {
+    auto game = NewGame();
+    game->m_net.BecomeServer(false, 2);
+    game->m_players[0].m_state = LobbyState(0, 0, true, 0);
+    RawPeer client("127.0.0.2", 0);
+    if (!client.Bound()) return report.Fail("bind");
+    const auto send = [&](uint16_t port, const Bytes& bytes) { client.Send("127.0.0.1", port, bytes); };
+    send(JOIN_PORT, {0x05, 0, 0, 0});
+    Bytes ready(PLAYER_STATE_SIZE);
+    PutRecord(LobbyState(1, 0, true, 0, 1), ready.data());
+    for (const auto end = Clock::now() + std::chrono::seconds(10);
+         !GetState(game->m_players[1].m_state, state_field::kReady); Pause(1)) {
+      if (Clock::now() > end) return report.Fail(std::string("nobody ready in the ") + when);
+      if (game->m_net.PlayerCount() == 2) send(PLAYER_STATE_PORT, ready);
+      game->m_net.UpdateLobby();
+    }
+    send(COMMAND_PORT, HeldRight(1));
+    if (std::strcmp(when, "lobby") == 0) LobbyFor(*game, 300);
+    else Pause(300);
+    fixtures::SetUpTestMatch(*game, 2, ROLE_SERVER);
+    const CCharacter& fighter = game->m_level.m_characters[1];
+    const float x = fighter.m_pos.x;
+    report.Set(std::string("right_") + when, HeldRightWithin(*game, 1500) ? 1 : 0);
+    report.Set(std::string("walked_") + when, std::abs(fighter.m_pos.x - x) > 8.0f ? 1 : 0);
+    send(COMMAND_PORT, HeldRight(1));
+    report.Set(std::string("in_match_") + when, HeldRightWithin(*game, 1000) ? 1 : 0);
+  }
+  return report.Done();
+}
+
+const bool kEarlyWordRoutines = fixtures::RegisterChild("early_words", EarlyWords);
+
+class NetCommands : public NetAlone {};
+
+TEST_F(NetCommands, WordsSentBeforeTheMatchDoNotActInIt) {
+  auto result = Run("early_words", 60);
+  for (const std::string when : {"lobby", "loading"}) {
+    EXPECT_EQ(result["right_" + when], "0") << "a right word sent in the " << when;
+    EXPECT_EQ(result["walked_" + when], "0") << "a right word sent in the " << when;
+    EXPECT_EQ(result["in_match_" + when], "1") << "the same word sent in the match acts";
+  }
 }
 
 // ---- The server history through joins to test servers on loopback addresses. ----

@@ -395,7 +395,8 @@ bool CGameObject::SetupNextMatch() {
     m_net.BecomeServer(0, g_menuMaxPlayers);
   } else {
     g_menuBots = 0;
-    if (!m_net.JoinServer(server.c_str())) return false;
+    // The host may still show its result screen, where it takes no players: asked until it can.
+    if (!m_net.JoinServer(server.c_str(), ScreenTimeMs(MENU_RESULT))) return false;
   }
   PlayerSlot& again = m_players[m_net.LocalIndex() % kPlayerSlots];
   again.m_wins = wins;

@@ -107,6 +107,11 @@ const Screen* ScreenOf(MenuId id) {
 
 }  // namespace
 
+uint32_t ScreenTimeMs(MenuId id) {
+  const Screen* screen = ScreenOf(id);
+  return screen ? static_cast<uint32_t>(screen->settings.autoMs) : 0;
+}
+
 void MakeEntries(Menu& menu, uint8_t items, uint8_t labels) {
   menu.m_items.assign(static_cast<size_t>(items) + labels, MenuItem{});
   menu.m_itemCount = items;

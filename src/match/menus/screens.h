@@ -35,6 +35,9 @@ void BuildResultEntries(Menu& menu);
 void LoadResultPictures(Menu& menu);
 void DrawResultPanel(Menu& menu, SpriteBatch* sprite);
 
+// How long a screen shows before its timed entry runs by itself; 0 when nothing runs by itself.
+uint32_t ScreenTimeMs(MenuId id);
+
 // The base names of the level files and the names of the game modes.
 extern const char* const LevelNames[8];
 extern const char* const ModeNames[2];

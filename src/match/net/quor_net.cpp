@@ -68,7 +68,7 @@ void CQuorNet::ResetExchange() {
   m_finalScoreCount = 0;
   m_snapshotCount = 0;
   m_receivedCount = 0;
-  m_snapshotClockStarted = false;
+  m_matchStarted = false;
 }
 
 void CQuorNet::BecomeServer(bool singlePlayer, uint32_t maxPlayers) {
@@ -93,11 +93,11 @@ void CQuorNet::BecomeServer(bool singlePlayer, uint32_t maxPlayers) {
   m_playerCount = 1;
 }
 
-bool CQuorNet::JoinServer(const char* address) {
+bool CQuorNet::JoinServer(const char* address, uint32_t hostBusyMs) {
   if (!platform::ParseDottedAddress(address, nullptr)) return false;
   CreateSockets();
   SendJoinRequest(address);
-  if (!WaitForJoinReply(address)) return false;
+  if (!WaitForJoinReply(address, m_joinTimeout + hostBusyMs)) return false;
   m_role = ROLE_CLIENT;
   m_singlePlayer = 0;
   return true;
@@ -110,10 +110,10 @@ void CQuorNet::SendJoinRequest(const char* address) {
   SendTo(PORT_JOIN, address, bytes, sizeof bytes);
 }
 
-bool CQuorNet::WaitForJoinReply(const char* address) {
+bool CQuorNet::WaitForJoinReply(const char* address, uint32_t waitMs) {
   const uint32_t start = timeGetTime();
   uint32_t lastRequest = start;
-  for (uint32_t now = start; now - start <= m_joinTimeout; now = timeGetTime()) {
+  for (uint32_t now = start; now - start <= waitMs; now = timeGetTime()) {
     // A lost request or reply is made good by asking again; the server answers a player it
     // already took with that player's own count.
     if (now - lastRequest >= JOIN_REPEAT_MS) {

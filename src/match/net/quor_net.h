@@ -58,9 +58,10 @@ class CQuorNet : public CNetwork {
   void BecomeServer(bool singlePlayer, uint32_t maxPlayers);
   // False, with nothing sent, for a text that is not a dotted IPv4 address, and when no valid
   // reply comes from that address within the join time-out; the request is asked again every
-  // JOIN_REPEAT_MS until then.
-  bool JoinServer(const char* address);
-  bool WaitForJoinReply(const char* address);
+  // JOIN_REPEAT_MS until then. A host that may take no players for up to hostBusyMs yet (its
+  // result screen still shows) is asked for that much longer.
+  bool JoinServer(const char* address, uint32_t hostBusyMs = 0);
+  bool WaitForJoinReply(const char* address, uint32_t waitMs);
   void AcceptPlayers();
   void SendPlayerState();
   void ReceivePlayerStates();
@@ -91,7 +92,8 @@ class CQuorNet : public CNetwork {
   // Every port 0: the system picks free ones, so the game shares none with another.
   void UseSystemChosenPorts();
 
-  // Match traffic, once per match frame; always 0.
+  // Match traffic, once per match frame; always 0. The server's first frame of a match drops the
+  // command words that came before it.
   int32_t UpdateGame();
   void SendCommand(CommandWord& word);
   // On the server a network player's pressed word acts in one frame only, as a local one does:
@@ -182,7 +184,8 @@ class CQuorNet : public CNetwork {
 
   bool m_socketsCreated = false;
   bool m_peer[MAX_NET_PLAYERS] = {};
-  bool m_snapshotClockStarted = false;
+  // Server: the match's first frame has run (its snapshot clock started).
+  bool m_matchStarted = false;
   uint32_t m_lastSnapshotTime = 0;
   uint32_t m_lastCommandRepeat = 0;
   // Client: no key went down since the last press sent, so the same keys again are a new press;

@@ -34,12 +34,15 @@ int32_t CQuorNet::UpdateGame() {
     ReceiveSnapshot();
     DropWaiting(PORT_JOIN);  // late answers to a join asked more than once
   } else if (m_role == ROLE_SERVER) {
+    if (!m_matchStarted) {
+      m_matchStarted = true;
+      m_lastSnapshotTime = now;
+      // Words sent before the match (in the lobby, while the level loaded) are for no match of
+      // it; a client repeats the keys it holds, so none of its match is lost.
+      DropWaiting(PORT_COMMAND);
+    }
     ReceiveCommands();
     DropWaiting(PORT_JOIN);  // no lobby takes players during a match
-    if (!m_snapshotClockStarted) {
-      m_snapshotClockStarted = true;
-      m_lastSnapshotTime = now;
-    }
     if (now - m_lastSnapshotTime > m_snapshotInterval) {
       m_lastSnapshotTime = now;
       ClearSnapshot();

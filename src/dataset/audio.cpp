@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <mutex>
 #include <stdexcept>
 
@@ -63,6 +64,9 @@ std::vector<Samples> Speak(const std::vector<SpokenLine>& lines) {
   std::vector<Samples> out;
   for (const SpokenLine& line : lines) {
     heard.clear();
+    // The breath of the breathy voices is noise from the C library's rand(): every line starts
+    // it afresh, so its samples never depend on what drew random numbers before.
+    std::srand(1);
     if (espeak_SetVoiceByName(line.voice.variant.c_str()) != EE_OK ||
         espeak_SetParameter(espeakRATE, line.voice.speed, 0) != EE_OK ||
         espeak_SetParameter(espeakPITCH, line.voice.pitch, 0) != EE_OK ||

@@ -17,7 +17,8 @@ struct SpokenLine {
   Voice voice;
 };
 // Speaks every line with the espeak-ng library, one after the other in this thread (the library
-// keeps global state), and returns their samples (22050 Hz mono) in order.
+// keeps global state), and returns their samples (22050 Hz mono) in order. The library draws
+// noise from rand(), which it seeds per line: nothing else may call rand() meanwhile.
 std::vector<Samples> Speak(const std::vector<SpokenLine>& lines);
 
 // Synthesised effects, 22050 Hz mono. `seed` varies the noise, `tone` the pitch (1 = normal).

@@ -72,25 +72,25 @@ KeyBindings LoadBindings(const InputActionFormat& format) {
   return bindings;
 }
 
-// Writes the file beside its final name first, so a failed write never leaves half a file.
-bool SaveBindings(const InputActionFormat& format, const KeyBindings& bindings) {
+// Stores the bindings whole or not at all; when they cannot be, a note on stderr says why.
+void SaveBindings(const InputActionFormat& format, const KeyBindings& bindings) {
   const std::string path = DI_BindingsPath(format.guid);
-  if (path.empty()) return false;
+  if (path.empty()) {
+    std::fprintf(stderr, "Quorvale: the key bindings could not be stored: there is no configuration folder "
+                         "(neither XDG_CONFIG_HOME nor HOME is set); they hold until the game ends.\n");
+    return;
+  }
   std::error_code error;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-  const std::string temporary = path + ".new";
   std::ostringstream text;
   WriteKeyBindings(text, format, bindings);
   const std::string written = text.str();
-  if (platform::WriteWholeFile(temporary, std::vector<uint8_t>(written.begin(), written.end())) !=
-      platform::WriteResult::Ok)
-    return false;
-  std::filesystem::rename(temporary, path, error);
-  if (error) {
-    std::filesystem::remove(temporary, error);
-    return false;
+  std::string reason;
+  if (platform::WriteWholeFile(path, std::vector<uint8_t>(written.begin(), written.end()), &reason) !=
+      platform::WriteResult::Ok) {
+    std::fprintf(stderr, "Quorvale: the key bindings could not be stored at %s (%s); they hold until the game ends.\n",
+                 path.c_str(), reason.c_str());
   }
-  return true;
 }
 
 // The bit each key action owns in the command words.
@@ -196,8 +196,7 @@ std::string DI_BindingsPath(const InputGuid& guid) {
 }
 
 void DI_Init() {
-  // A second start-up begins again from the stored bindings.
-  g_bindingsLoaded = false;
+  // The bindings are kept: a screen-mode switch starts the input again within the same run.
   g_inputStarted = platform::StartInput();
   std::fill(std::begin(g_inputEvents), std::end(g_inputEvents), platform::InputEvent{});
 }
@@ -208,9 +207,11 @@ bool DI_BuildActionMap(void* instance, platform::Window* window, const InputGuid
     g_inputInstance = instance;
     g_inputWindow = window;
     g_inputFullscreen = fullscreen;
-    const bool sameMap = g_bindingsLoaded && g_actionFormat.guid.ToString() == guid.ToString();
+    // Callers may pass the map's own identifier: it is copied before the format is filled anew.
+    const InputGuid wanted = guid;
+    const bool sameMap = g_bindingsLoaded && g_actionFormat.guid.ToString() == wanted.ToString();
     g_actionFormat = InputActionFormat{};
-    g_actionFormat.guid = guid;
+    g_actionFormat.guid = wanted;
     if (!sameMap) {
       g_bindings = LoadBindings(g_actionFormat);
       g_bindingsLoaded = true;
@@ -239,6 +240,7 @@ void DI_Shutdown() {
   platform::StopInput();
   g_inputStarted = false;
   g_inputWindow = nullptr;
+  // The next run begins again from the stored bindings.
   g_bindingsLoaded = false;
 }
 
@@ -384,10 +386,7 @@ void DI_InputConfig(CGFX* gfx) {
   if (result == platform::KeyConfigResult::Failed) throw MakeErrorMessage("(DI_InputConfig) Error Configuring Keys");
   if (result != platform::KeyConfigResult::Kept) return;
   for (int i = 0; i < kInputActionCount; ++i) g_bindings[i] = entries[i].control;
-  if (!SaveBindings(g_actionFormat, g_bindings)) {
-    std::fprintf(stderr, "Quorvale: the key bindings could not be stored at %s; they hold until the game ends.\n",
-                 DI_BindingsPath(g_actionFormat.guid).c_str());
-  }
+  SaveBindings(g_actionFormat, g_bindings);
   // The devices take the new bindings at once.
   if (!g_inputDevices.empty() || g_mouseDevice) {
     DI_BuildActionMap(g_inputInstance, g_inputWindow, g_actionFormat.guid, g_inputFullscreen);

@@ -106,7 +106,8 @@ bool DI_MouseClicked(uint32_t button);
 // The cursor from the window's mouse position.
 void DI_SetMousePosition(int x, int y);
 // Opens the key configuration screen; throws "(DI_InputConfig) Error Configuring Keys" when it
-// cannot run. Kept bindings are stored for the user and take effect at once. With the game's
+// cannot run. Kept bindings are stored for the user and take effect at once; when they cannot be
+// stored a note on stderr says why, and they hold until DI_Shutdown all the same. With the game's
 // device and its fonts loaded the screen is drawn through them, else by the platform alone.
 void DI_InputConfig(CGFX* gfx = nullptr);
 

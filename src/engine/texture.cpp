@@ -7,10 +7,9 @@ namespace {
 
 constexpr std::size_t kMaxFileName = 63;
 
-[[noreturn]] void ThrowLoadError(const char* text, const std::string& fileName) {
-  ErrorMessage message = MakeErrorMessage(text);
-  AppendErrorLine(fileName, message);
-  throw message;
+// The first line as the device reported it; the second names the file and what is wrong.
+[[noreturn]] void ThrowLoadError(const char* text, const std::string& fileName, const std::string& reason) {
+  throw MakeErrorMessage(text, fileName + ": " + reason);
 }
 
 }  // namespace
@@ -23,26 +22,29 @@ void CTexture::Create(platform::Renderer* device, const std::string& fileName) {
   }
   m_fileName = fileName;
   platform::Image image;
-  switch (platform::LoadImageFile(fileName, image)) {
+  std::string reason;
+  switch (platform::LoadImageFile(fileName, image, &reason)) {
     case platform::ImageResult::Ok:
       break;
     case platform::ImageResult::NotFound:
       ThrowLoadError("(CTexture::Create) CreateTextureFromFileEx FAILED__The method call is invalid. For example, a "
                      "method's parameter may have an invalid value.",
-                     fileName);
+                     fileName, reason);
     case platform::ImageResult::InvalidData:
-      ThrowLoadError("(CTexture::Create) CreateTextureFromFileEx FAILED__The data is invalid.", fileName);
+      ThrowLoadError("(CTexture::Create) CreateTextureFromFileEx FAILED__The data is invalid.", fileName, reason);
     case platform::ImageResult::TooLarge:
       ThrowLoadError("(CTexture::Create) CreateTextureFromFileEx FAILED__Direct3D could not allocate sufficient "
                      "memory to complete the call.",
-                     fileName);
+                     fileName, reason);
   }
   platform::ApplyColorKey(image, 255, 0, 255);
   auto texture = device->CreateTexture(image);
   if (!texture) {
     ThrowLoadError("(CTexture::Create) CreateTextureFromFileEx FAILED__Microsoft® Direct3D® does not have enough "
                    "display memory to perform the operation.",
-                   fileName);
+                   fileName,
+                   "The device cannot hold a texture of " + std::to_string(image.width) + " x " +
+                       std::to_string(image.height) + " pixels");
   }
   m_texture = texture.release();
   m_width = static_cast<uint32_t>(image.width);

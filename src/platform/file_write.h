@@ -9,12 +9,15 @@ namespace platform {
 
 enum class WriteResult {
   Ok,
-  CannotOpen,   // the file cannot be created or opened for writing
+  CannotOpen,   // no file can be made in the folder, or the old one cannot be replaced
   NotRegular,   // a folder, pipe, device or socket: nothing is written
-  WriteFailed,  // opened, but the bytes did not all reach it
+  WriteFailed,  // the bytes did not all reach the disk (a full disk, an I/O error)
 };
 
-// Creates or empties the regular file at the path and writes the bytes ('\' reads as '/').
-WriteResult WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);
+// Puts the bytes at the path whole or not at all ('\' reads as '/'): they go to a new file in
+// the same folder, reach the disk, and only then take the old file's name (and its permissions).
+// On any failure the file at the path is as it was and nothing else is left in the folder;
+// `reason`, when given, then says why in a line for a message.
+WriteResult WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* reason = nullptr);
 
 }  // namespace platform

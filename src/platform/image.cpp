@@ -239,13 +239,21 @@ ImageResult DecodeImage(const uint8_t* data, std::size_t size, Image& out) {
   return result;
 }
 
-ImageResult LoadImageFile(const std::string& path, Image& out) {
+ImageResult LoadImageFile(const std::string& path, Image& out, std::string* reason) {
   std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(path, bytes)) {
+  const ReadResult read = ReadRegularFile(path, bytes);
+  if (read != ReadResult::Ok) {
     out = Image{};
+    if (reason) *reason = read == ReadResult::Missing ? "No such file" : ReadFailureDetail(read);
     return ImageResult::NotFound;
   }
-  return DecodeImage(bytes.data(), bytes.size(), out);
+  const ImageResult result = DecodeImage(bytes.data(), bytes.size(), out);
+  if (reason && result == ImageResult::InvalidData) *reason = "Not a BMP, PNG or JPEG picture, or a broken one";
+  if (reason && result == ImageResult::TooLarge) {
+    *reason = "Too large a picture: over " + std::to_string(kMaxImageSide) + " pixels a side or " +
+              std::to_string(kMaxImagePixels) + " pixels in all";
+  }
+  return result;
 }
 
 void ApplyColorKey(Image& image, uint8_t r, uint8_t g, uint8_t b) {

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <queue>
 #include <set>
+#include <thread>
 
 #include "dataset/fighters.h"
 #include "dataset/image.h"
@@ -454,11 +457,24 @@ TEST(DefaultDataSet, TextsArePlainAsciiWithLineFeeds) {
   }
 }
 
+// The second run has other work busy beside it, and the C library's random numbers drawn
+// before it (the breathy voices' noise comes from them): its bytes are the first run's.
 TEST(DefaultDataSet, TwoRunsWriteTheSameBytes) {
   std::map<std::string, std::vector<uint8_t>> first;
   for (const auto& e : fs::recursive_directory_iterator(DataDir()))
     if (e.is_regular_file()) first[fs::relative(e.path(), DataDir()).string()] = dataset_test::ReadBytes(e.path().string());
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> busy;
+  for (int i = 0; i < 2; ++i) {
+    busy.emplace_back([&stop] {
+      for (volatile uint32_t x = 1; !stop.load(std::memory_order_relaxed);) x = x * 1664525u + 1013904223u;
+    });
+  }
+  std::srand(7);
+  for (int i = 0; i < 1000; ++i) std::rand();
   const std::string& second = dataset_test::SecondDataDir();
+  stop = true;
+  for (std::thread& t : busy) t.join();
   size_t compared = 0;
   for (const auto& e : fs::recursive_directory_iterator(second)) {
     if (!e.is_regular_file()) continue;

@@ -54,10 +54,11 @@ TEST(BrokenData, EachBrokenStartUpFileEndsTheGameWithItsMessageAndAFailingExitCo
   const std::string sprite = "datafiles/odf_sdf/airwave.sdf";
   const std::string collision = "datafiles/cdf/airwave.cdf";
   const std::string sheet = "images/objects_sprites/airwave.bmp";
-  const std::string invalidPicture = "(CTexture::Create) CreateTextureFromFileEx FAILED__The data is invalid.\n" + sheet;
+  const std::string invalidPicture = "(CTexture::Create) CreateTextureFromFileEx FAILED__The data is invalid.\n" +
+                                     sheet + ": Not a BMP, PNG or JPEG picture, or a broken one";
   const std::string unreadablePicture =
       "(CTexture::Create) CreateTextureFromFileEx FAILED__The method call is invalid. For example, a method's "
-      "parameter may have an invalid value.\n" + sheet;
+      "parameter may have an invalid value.\n" + sheet + ": Not a regular file: a folder, pipe or device";
   // No frames, 2147483647 slots per frame: twelve bytes asking for billions of boxes.
   const std::vector<uint8_t> hugeCounts = {'C', 'D', 'F', 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F};
 

@@ -366,23 +366,26 @@ TEST_F(EditorTest, ACancelledOrFailedCollisionOpenChangesNothing) {
 }
 
 TEST_F(EditorTest, ASaveThatCannotWriteIsReported) {
+  // The box says why below the first line.
+  const std::string noFolder = "\nNo file can be made in " + Path("no/such/folder/") + ": No such file or directory";
   Choose(Path("no/such/folder/x"), 1);
   form->ObjSave->trigger();
-  EXPECT_EQ(prompts.errors, std::vector<std::string>{"(CFileioODF::Save) Error Saving File"});
+  EXPECT_EQ(prompts.errors, std::vector<std::string>{"(CFileioODF::Save) Error Saving File" + noFolder});
   Choose(Path("no/such/folder/x"));
   form->CollisionSave->trigger();
-  EXPECT_EQ(prompts.errors.back(), "(CFileioCDF::Save) File Not Found");
+  EXPECT_EQ(prompts.errors.back(), "(CFileioCDF::Save) File Not Found" + noFolder);
 
   // A pipe under the chosen name is refused at once, never waited on.
+  const std::string notRegular = "\nNot a regular file: a folder, pipe or device";
   fixtures::MakeBroken(Path("pipe.odf"), fixtures::Broken::Fifo);
   fixtures::MakeBroken(Path("pipe.cdf"), fixtures::Broken::Fifo);
   const fixtures::Watchdog watchdog("saving onto a pipe", std::chrono::seconds(30));
   Choose(Path("pipe.odf"), 1);
   form->ObjSave->trigger();
-  EXPECT_EQ(prompts.errors.back(), "(CFileioODF::Save) Error Saving File");
+  EXPECT_EQ(prompts.errors.back(), "(CFileioODF::Save) Error Saving File" + notRegular);
   Choose(Path("pipe.cdf"));
   form->CollisionSave->trigger();
-  EXPECT_EQ(prompts.errors.back(), "(CFileioCDF::Save) File Not Found");
+  EXPECT_EQ(prompts.errors.back(), "(CFileioCDF::Save) File Not Found" + notRegular);
   EXPECT_EQ(prompts.errors.size(), 4u);
 }
 

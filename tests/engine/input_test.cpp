@@ -1,6 +1,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -148,6 +150,16 @@ class InputTest : public testing::Test {
     });
     DI_InputConfig(gfx);
     hand.join();
+  }
+
+  // On the configuration screen: down to the entry, Space to change it, the key, Enter keeps.
+  void Rebind(int entry, SDL_Scancode key) {
+    Configure([&] {
+      for (int i = 0; i < entry; ++i) Tap(SDL_SCANCODE_DOWN);
+      Tap(SDL_SCANCODE_SPACE);
+      Tap(key);
+      Tap(SDL_SCANCODE_RETURN);
+    });
   }
 
   std::string m_configHome;
@@ -418,13 +430,7 @@ TEST_F(InputTest, HandWrittenBindingsWithCrLfAndOmittedEntriesLoad) {
 
 TEST_F(InputTest, ConfigurationScreenRebindsSavesAndReloads) {
   Build();
-  // Down four times to "Attack", Space to change it, G as the new key, Enter keeps.
-  Configure([&] {
-    for (int i = 0; i < 4; ++i) Tap(SDL_SCANCODE_DOWN);
-    Tap(SDL_SCANCODE_SPACE);
-    Tap(SDL_SCANCODE_G);
-    Tap(SDL_SCANCODE_RETURN);
-  });
+  Rebind(4, SDL_SCANCODE_G);  // "Attack"
   EXPECT_EQ(DI_GetBindingNames()[4], "key G");
   const std::string saved = ReadFile(BindingsPath());
   EXPECT_NE(saved.find("\n4 Attack = key G\n"), std::string::npos) << saved;
@@ -490,6 +496,98 @@ TEST_F(InputTest, ConfigurationScreenBindsControllerButtons) {
   Button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true);
   Poll();
   EXPECT_EQ(m_held.word0, CW::kValid | CW::kParry);
+}
+
+// Keys accepted where they cannot be stored (the disk is full, the configuration folder is a
+// file, there is none) hold until the game ends: through every rebuild of the map the game
+// makes, a screen-mode switch among them, and never with a note that the defaults are used.
+// A stored file stays as it was, with nothing left beside it.
+TEST_F(InputTest, AcceptedKeysThatCannotBeStoredHoldForTheWholeRun) {
+  const char* home = getenv("HOME");
+  const std::string savedHome = home ? home : "";
+  rlimit fileSize{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &fileSize), 0);
+  signal(SIGXFSZ, SIG_IGN);
+  const std::string path = BindingsPath();
+  const std::string stored = "Quorvale_Keys {666FCCA3-150E-4514-A9E2-E28449A7C401}\n4 Attack = key J\n";
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path) << stored;
+  std::ofstream(m_configHome + "/plain file") << "not a folder";
+  struct Case {
+    const char* name;
+    std::function<void()> place;
+    std::string note;
+  };
+  const Case cases[] = {
+      {"a disk too full for the whole file",
+       [&] {
+         // The file takes some 700 bytes; the note on stderr fits. The hard limit stays, so the
+         // old limit can be had back.
+         const rlimit small{512, fileSize.rlim_max};
+         setrlimit(RLIMIT_FSIZE, &small);
+       },
+       "could not be stored at " + path + " (Writing failed: File too large)"},
+      {"a file as the configuration folder",
+       [&] { setenv("XDG_CONFIG_HOME", (m_configHome + "/plain file").c_str(), 1); },
+       "could not be stored at " + m_configHome + "/plain file/quorvale/"},
+      {"no configuration folder",
+       [] {
+         unsetenv("XDG_CONFIG_HOME");
+         unsetenv("HOME");
+       },
+       "could not be stored: there is no configuration folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DI_Shutdown();
+    DI_Init();
+    Build();
+    c.place();
+    testing::internal::CaptureStderr();
+    Rebind(4, SDL_SCANCODE_G);
+    Poll();
+    DI_ReleaseDevices();  // the menu's rebuild after the screen
+    Build();
+    DI_ReleaseDevices();  // a screen-mode switch starts the input again
+    DI_Init();
+    Build();
+    const std::string note = testing::internal::GetCapturedStderr();
+    setrlimit(RLIMIT_FSIZE, &fileSize);
+    EXPECT_NE(note.find(c.note), std::string::npos) << note;
+    EXPECT_NE(note.find("they hold until the game ends"), std::string::npos) << note;
+    EXPECT_EQ(note.find("default keys"), std::string::npos) << note;
+    EXPECT_EQ(DI_GetBindingNames()[4], "key G");
+    Key(SDL_SCANCODE_G, true);
+    Poll();
+    EXPECT_EQ(m_held.word0, CW::kValid | CW::kAttack);
+    Key(SDL_SCANCODE_G, false);
+  }
+  EXPECT_EQ(ReadFile(path), stored);
+  EXPECT_EQ(std::distance(fs::directory_iterator(m_configHome), fs::directory_iterator()), 2);
+  EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(path).parent_path()), fs::directory_iterator()), 1);
+  setenv("HOME", savedHome.c_str(), 1);
+}
+
+// A controller plugged in or pulled out rebinds the devices under the game's own map: the keys
+// stay, and the next keys chosen are stored where the game reads them.
+TEST_F(InputTest, AControllerComingOrGoingKeepsTheMapAndItsKeys) {
+  Build();
+  Rebind(4, SDL_SCANCODE_G);
+  AttachController();
+  Poll();
+  Rebind(5, SDL_SCANCODE_H);  // "Special"
+  const std::string saved = ReadFile(BindingsPath());
+  EXPECT_NE(saved.find("\n4 Attack = key G\n5 Special = key H\n"), std::string::npos) << saved;
+  EXPECT_FALSE(fs::exists(DI_BindingsPath(InputGuid{})));
+  EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(BindingsPath()).parent_path()), fs::directory_iterator()), 1);
+
+  ASSERT_EQ(SDL_JoystickDetachVirtual(m_controllerIndex), 0);
+  m_controllerIndex = -1;
+  Poll();
+  DI_ReleaseDevices();  // the menu's rebuild with the game's identifier
+  Build();
+  EXPECT_EQ(DI_GetBindingNames()[4], "key G");
+  EXPECT_EQ(DI_GetBindingNames()[5], "key H");
 }
 
 // The screen's texts drawn in the game's fixed-width font, whose characters are as wide as its

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/gfx.h"
 #include "engine/texture.h"
 #include "fixtures/media_files.h"
@@ -85,12 +87,19 @@ TEST_F(Textures, RequestsWithoutADeviceAndBrokenFilesThrowTheirMessages) {
 
   fixtures::WriteFile(m_dir / "broken.bmp", {'B', 'M', 1, 2, 3});
   EXPECT_EQ(ThrownText([&] { m_textures.AddTexture(m_dir / "broken.bmp"); }),
-            "(CTexture::Create) CreateTextureFromFileEx FAILED__The data is invalid.\n" + (m_dir / "broken.bmp"));
+            "(CTexture::Create) CreateTextureFromFileEx FAILED__The data is invalid.\n" + (m_dir / "broken.bmp") +
+                ": Not a BMP, PNG or JPEG picture, or a broken one");
   const std::string missing = m_dir / "missing.bmp";
   EXPECT_EQ(ThrownText([&] { m_textures.AddTexture(missing); }),
             "(CTexture::Create) CreateTextureFromFileEx FAILED__The method call is invalid. For example, a "
             "method's parameter may have an invalid value.\n" +
-                missing);
+                missing + ": No such file");
+  // What stands in place of a picture is named below the first line.
+  std::filesystem::create_directory(m_dir / "folder.bmp");
+  EXPECT_EQ(ThrownText([&] { m_textures.AddTexture(m_dir / "folder.bmp"); }),
+            "(CTexture::Create) CreateTextureFromFileEx FAILED__The method call is invalid. For example, a "
+            "method's parameter may have an invalid value.\n" +
+                (m_dir / "folder.bmp") + ": Not a regular file: a folder, pipe or device");
   // The failed element stays, without texture and with sizes 0, and is not tried again.
   CTexture* failed = m_textures.AddTexture(missing);
   EXPECT_EQ(failed->m_texture, nullptr);

@@ -5,9 +5,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "fixtures/forked_run.h"
+#include "fixtures/small_disk.h"
 #include "fixtures/temp_dir.h"
 
 namespace {
@@ -46,6 +49,25 @@ TEST_F(ServerHistory, AKnownAddressMovesToTheFrontAndTheOthersKeepTheirOrder) {
   AddServerHistory("10.0.0.3");
   EXPECT_EQ(FileBytes(), "10.0.0.3\n10.0.0.1\n10.0.0.2\n10.0.0.4\n10.0.0.5\0"s);
   EXPECT_EQ(GetServerHistoryCount(), 5);
+}
+
+// A disk too full for the longer history: the file keeps the old addresses, nothing is left
+// beside it, and the game goes on.
+TEST_F(ServerHistory, AFullDiskKeepsTheOldFile) {
+  const std::string old = "10.0.0.1\n10.0.0.2\n10.0.0.3\n10.0.0.4\n10.0.0.5\n10.0.0.6\0"s;
+  const std::optional<std::string> answer = fixtures::RunForked(
+      [&]() -> std::string {
+        // 54 bytes fill the one page of the disk; 70 do not fit.
+        if (!fixtures::PutSmallDisk(m_dir.Path(), 64) || chdir(m_dir.Path().c_str()) != 0) return "no small disk";
+        WriteBytes(old);
+        fixtures::FillDisk("filler");
+        AddServerHistory("192.168.100.200");
+        const auto files = std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator());
+        return FileBytes() + " in " + std::to_string(files) + " files";
+      },
+      std::chrono::seconds(60));
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(*answer, old + " in 2 files");
 }
 
 TEST_F(ServerHistory, AnEleventhAddressDropsTheOldest) {

@@ -7,6 +7,8 @@
 #include <fstream>
 
 #include "fixtures/broken_files.h"
+#include "fixtures/forked_run.h"
+#include "fixtures/small_disk.h"
 #include "fixtures/temp_dir.h"
 #include "fixtures/watchdog.h"
 #include "platform/file_read.h"
@@ -112,6 +114,56 @@ TEST(WriteWholeFile, WritesRegularFilesAndRefusesPipesAndFoldersAtOnce) {
     EXPECT_EQ(written, bytes);
   }
   close(reader);
+}
+
+// The new bytes replace the old file whole: its permissions stay, a link keeps pointing at the
+// file it named, and nothing but the files themselves is left in the folder.
+TEST(WriteWholeFile, ReplacesTheFileWholeAndLeavesNothingElse) {
+  fixtures::TempDir dir;
+  { std::ofstream(dir / "target.bin") << "old"; }
+  ASSERT_EQ(chmod((dir / "target.bin").c_str(), 0640), 0);
+  std::filesystem::create_symlink("target.bin", dir / "link.bin");
+  const std::vector<uint8_t> bytes = {'n', 'e', 'w'};
+  ASSERT_EQ(platform::WriteWholeFile(dir / "link.bin", bytes), platform::WriteResult::Ok);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.bin"));
+  std::vector<uint8_t> written;
+  ASSERT_TRUE(platform::ReadWholeFile(dir / "target.bin", written));
+  EXPECT_EQ(written, bytes);
+  struct stat info {};
+  ASSERT_EQ(stat((dir / "target.bin").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  std::string reason;
+  EXPECT_EQ(platform::WriteWholeFile(dir / "no/folder/x.bin", bytes, &reason), platform::WriteResult::CannotOpen);
+  EXPECT_EQ(reason, "No file can be made in " + dir.Path() + "/no/folder/: No such file or directory");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 2);
+}
+
+// On a disk too full for the new bytes the old file keeps its own, no half-written file is left
+// beside it, and the reason names the full disk.
+TEST(WriteWholeFile, AFullDiskLeavesTheOldFileAsItWas) {
+  fixtures::TempDir dir;
+  const std::optional<std::string> answer = fixtures::RunForked(
+      [&]() -> std::string {
+        if (!fixtures::PutSmallDisk(dir.Path(), 16 << 10)) return "no small disk";
+        const std::string path = dir / "keep.bin";
+        const std::vector<uint8_t> old = {'o', 'l', 'd'};
+        if (platform::WriteWholeFile(path, old) != platform::WriteResult::Ok) return "the old file was not written";
+        fixtures::FillDisk(dir / "filler");
+        std::string reason;
+        const std::vector<uint8_t> large(32 << 10, 'n');
+        if (platform::WriteWholeFile(path, large, &reason) != platform::WriteResult::WriteFailed) return "no failure";
+        std::vector<uint8_t> kept;
+        if (!platform::ReadWholeFile(path, kept) || kept != old) return "the old bytes are gone";
+        std::string files;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+          files += entry.path().filename().string() + " ";
+        if (files != "keep.bin filler " && files != "filler keep.bin ") return "files left: " + files;
+        return reason;
+      },
+      std::chrono::seconds(60));
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_TRUE(*answer == "Writing failed: No space left on device" || *answer == "Writing failed: File too large")
+      << *answer;
 }
 
 }  // namespace

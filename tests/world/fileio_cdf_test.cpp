@@ -114,7 +114,9 @@ TEST(FileioCDF, SavesNeverReadPastTheTable) {
               "(CFileioCDF::Save) Collision Table Too Small");
   }
   EXPECT_EQ(ReadAll(path), (Bytes{1, 2, 3}));
-  EXPECT_EQ(ThrownText([&] { cdf.Save(dir.File("no/dir.cdf"), 1, 1, table); }), "(CFileioCDF::Save) File Not Found");
+  // The second line says why no file could be made.
+  EXPECT_EQ(ThrownText([&] { cdf.Save(dir.File("no/dir.cdf"), 1, 1, table); }),
+            "(CFileioCDF::Save) File Not Found\nNo file can be made in " + dir.File("no/") + ": No such file or directory");
 
   // Fewer slots than the table holds: the first slots of each frame, and the object keeps them.
   table[0][0] = {1, 1, 2, 2, 0};

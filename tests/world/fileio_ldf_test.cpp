@@ -125,7 +125,9 @@ TEST(FileioLDF, MessagesNameTheFile) {
   const std::string missing = dir.File("datafiles/ldf/Map9.ldf");
   EXPECT_EQ(ThrownText([&] { CFileioLDF level(missing); }), "(CFileioLDF::Load) File Not Found: " + missing);
   CFileioLDF level = MakeLevel();
-  EXPECT_EQ(ThrownText([&] { level.Save(dir.File("no/dir.ldf")); }), "(CFileioLDF::Save) Error Saving File");
+  EXPECT_EQ(ThrownText([&] { level.Save(dir.File("no/dir.ldf")); }),
+            "(CFileioLDF::Save) Error Saving File\nNo file can be made in " + dir.File("no/") +
+                ": No such file or directory");
 }
 
 TEST(FileioLDF, BadFilesAreRefusedAndChangeNothing) {

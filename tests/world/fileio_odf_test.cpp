@@ -206,7 +206,8 @@ TEST(FileioODF, AnUnknownTagLeavesAnEmptyFile) {
   EXPECT_TRUE(std::filesystem::exists(path));
   EXPECT_EQ(std::filesystem::file_size(path), 0u);
   EXPECT_EQ(ThrownText([&] { odf.Save(dir.File("no/such/dir.odf"), "ODF", 2, kTwoFrames, kHeader, nullptr, nullptr, {}); }),
-            "(CFileioODF::Save) Error Saving File");
+            "(CFileioODF::Save) Error Saving File\nNo file can be made in " + dir.File("no/such/") +
+                ": No such file or directory");
 }
 
 TEST(FileioODF, SectionsTheFileDoesNotHoldAreKept) {

@@ -58,10 +58,8 @@ ErrorMessage NotReadMessage(std::string_view text, platform::ReadResult problem)
   return MakeErrorMessage(text, platform::ReadFailureDetail(problem));
 }
 
-bool CreateEmptyFile(std::string_view path) { return WriteFileBytes(path, {}) == WriteResult::Ok; }
-
-WriteResult WriteFileBytes(std::string_view path, const std::vector<std::uint8_t>& bytes) {
-  switch (platform::WriteWholeFile(std::string(path), bytes)) {
+WriteResult WriteFileBytes(std::string_view path, const std::vector<std::uint8_t>& bytes, std::string* reason) {
+  switch (platform::WriteWholeFile(std::string(path), bytes, reason)) {
     case platform::WriteResult::Ok: return WriteResult::Ok;
     case platform::WriteResult::WriteFailed: return WriteResult::WriteFailed;
     case platform::WriteResult::CannotOpen:

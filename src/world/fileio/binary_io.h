@@ -88,11 +88,10 @@ platform::ReadResult ReadFileBytes(std::string_view path, std::vector<std::uint8
 // A loader's message for a file it could not read: the text, and below it what is wrong when
 // something other than a missing file stands at the path (a folder, a pipe, a file too large).
 ErrorMessage NotReadMessage(std::string_view text, platform::ReadResult problem);
-// Opens the file for writing (created or emptied); false when it cannot be opened.
-bool CreateEmptyFile(std::string_view path);
 enum class WriteResult { Ok, OpenFailed, WriteFailed };
-// Creates or empties the file and writes the bytes. A path naming anything but a regular file
-// (a pipe, a device) cannot be opened.
-WriteResult WriteFileBytes(std::string_view path, const std::vector<std::uint8_t>& bytes);
+// Puts the bytes at the path whole or not at all (see platform::WriteWholeFile): a failed save
+// leaves the old file as it was. A path naming anything but a regular file (a pipe, a device)
+// cannot be opened. On failure `reason` says why, as a line for the message.
+WriteResult WriteFileBytes(std::string_view path, const std::vector<std::uint8_t>& bytes, std::string* reason = nullptr);
 
 }  // namespace fileio

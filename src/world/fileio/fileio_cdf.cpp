@@ -88,9 +88,10 @@ void CFileioCDF::Save(std::string_view fileName, std::int32_t numFrames, std::in
   saved.m_rects = std::move(written);
   const std::vector<std::uint8_t> bytes = saved.SaveToBytes();
 
-  switch (fileio::WriteFileBytes(fileName, bytes)) {
-    case fileio::WriteResult::OpenFailed: throw MakeErrorMessage(kSaveError);
-    case fileio::WriteResult::WriteFailed: throw MakeErrorMessage(kWriteError);
+  std::string reason;
+  switch (fileio::WriteFileBytes(fileName, bytes, &reason)) {
+    case fileio::WriteResult::OpenFailed: throw MakeErrorMessage(kSaveError, reason);
+    case fileio::WriteResult::WriteFailed: throw MakeErrorMessage(kWriteError, reason);
     case fileio::WriteResult::Ok: break;
   }
   m_tag = saved.m_tag;

@@ -122,8 +122,8 @@ void CFileioLDF::LoadFromBytes(std::span<const std::uint8_t> bytes, std::string_
 
 void CFileioLDF::Save(std::string_view fileName) {
   m_tag = {'L', 'D', 'F', '\0', '\0'};
-  if (fileio::WriteFileBytes(fileName, SaveToBytes()) != fileio::WriteResult::Ok)
-    throw MakeErrorMessage("(CFileioLDF::Save) Error Saving File");
+  if (std::string reason; fileio::WriteFileBytes(fileName, SaveToBytes(), &reason) != fileio::WriteResult::Ok)
+    throw MakeErrorMessage("(CFileioLDF::Save) Error Saving File", reason);
 }
 
 std::vector<std::uint8_t> CFileioLDF::SaveToBytes() const {

@@ -174,7 +174,8 @@ void CFileioODF::Save(std::string_view fileName, std::string_view tag, std::int3
 
   if (kind == Kind::Invalid) {
     // As a save always did: the named file is left created and empty.
-    if (!fileio::CreateEmptyFile(fileName)) throw MakeErrorMessage(kSaveError);
+    if (std::string reason; fileio::WriteFileBytes(fileName, {}, &reason) != fileio::WriteResult::Ok)
+      throw MakeErrorMessage(kSaveError, reason);
     m_tag = newTag;
     m_header = header;
     throw MakeErrorMessage(kSaveInvalidTag);
@@ -188,7 +189,8 @@ void CFileioODF::Save(std::string_view fileName, std::string_view tag, std::int3
   SaveODF(out, newTag.data(), frames, header);
   if (kind != Kind::Object) SaveSDF(out, *sprite);
   if (kind == Kind::Player) SavePDF(out, *player, indices);
-  if (fileio::WriteFileBytes(fileName, out.Bytes()) != fileio::WriteResult::Ok) throw MakeErrorMessage(kSaveError);
+  if (std::string reason; fileio::WriteFileBytes(fileName, out.Bytes(), &reason) != fileio::WriteResult::Ok)
+    throw MakeErrorMessage(kSaveError, reason);
 
   m_tag = newTag;
   m_numFrames = numFrames;

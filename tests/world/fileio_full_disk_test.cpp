@@ -1,0 +1,77 @@
+// The editor's saves on a disk too full for them: the old file keeps its bytes, nothing else is
+// left beside it, and the message says why the save failed.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "fixtures/forked_run.h"
+#include "fixtures/small_disk.h"
+#include "fixtures/temp_dir.h"
+#include "world/fileio/fileio_cdf.h"
+#include "world/fileio/fileio_odf.h"
+#include "world/fileio_test_util.h"
+
+namespace {
+
+using fileio_test::Bytes;
+using fileio_test::ReadAll;
+using fileio_test::ThrownText;
+using fileio_test::WriteAll;
+
+TEST(FileioSaves, AFullDiskLeavesTheOldFileAsItWas) {
+  const std::vector<FrameTiming> frames(3000, FrameTiming{100, 0});  // 24 kB, more than the disk
+  const CollisionTable table = CFileioCDF::AllocateTable(3000, 2);
+  struct Case {
+    const char* file;
+    std::function<void(const std::string&)> save;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"keep.odf",
+       [&](const std::string& path) {
+         CFileioODF().Save(path, "ODF", 3000, frames, ObjectHeader{0, 71, 64, 32}, nullptr, nullptr, {});
+       },
+       "(CFileioODF::Save) Error Saving File\n"},
+      {"keep.cdf", [&](const std::string& path) { CFileioCDF().Save(path, 3000, 2, table); },
+       "(CFileioCDF::Save) Error Saving File\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    fixtures::TempDir dir;
+    const std::optional<std::string> answer = fixtures::RunForked(
+        [&]() -> std::string {
+          if (!fixtures::PutSmallDisk(dir.Path(), 16 << 10)) return "no small disk";
+          const Bytes old(40, 7);
+          WriteAll(dir / c.file, old);
+          fixtures::FillDisk(dir / "filler");
+          const std::string message = ThrownText([&] { c.save(dir / c.file); });
+          if (ReadAll(dir / c.file) != old) return "the old bytes are gone";
+          if (std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()) != 2)
+            return "a file was left behind";
+          return message;
+        },
+        std::chrono::seconds(60));
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_TRUE(*answer == c.message + std::string("Writing failed: No space left on device") ||
+                *answer == c.message + std::string("Writing failed: File too large"))
+        << *answer;
+  }
+}
+
+// A collision file saved into a read-only folder: the first line as always, the reason below.
+TEST(FileioSaves, AReadOnlyFolderIsNamedAsTheReason) {
+  fixtures::TempDir dir;
+  const std::optional<std::string> answer = fixtures::RunForked(
+      [&]() -> std::string {
+        if (!fixtures::PutSmallDisk(dir.Path(), 16 << 10, true)) return "no read-only disk";
+        return ThrownText([&] { CFileioCDF().Save(dir / "x.cdf", 1, 1, CFileioCDF::AllocateTable(1, 1)); });
+      },
+      std::chrono::seconds(60));
+  ASSERT_TRUE(answer.has_value());
+  const std::string first = "(CFileioCDF::Save) File Not Found\nNo file can be made in " + dir.Path() + "/: ";
+  EXPECT_TRUE(*answer == first + "Read-only file system" || *answer == first + "Permission denied") << *answer;
+}
+
+}  // namespace

@@ -50,6 +50,9 @@ struct Frame {
   bool clear = false;
   uint32_t colour = 0;
   std::vector<Batch> batches;
+  bool clearedAgain = false;  // what is queued before batch `clearAgainBefore` forgotten
+  std::size_t clearAgainBefore = 0;
+  uint32_t colourAgain = 0;
   bool switched = false;  // told another picture beforehand, before batch `switchBefore`
   std::size_t switchBefore = 0;
   int switchTo = kNone;
@@ -78,6 +81,9 @@ std::string Describe(const Frame& f, int number, int threads) {
   if (f.clear) out << "cleared to 0x" << std::hex << f.colour << std::dec << ", ";
   out << f.Quads() << " quads in " << f.batches.size() << " batches, ";
   if (f.switched) out << "switched to " << PictureName(f.switchTo) << " before batch " << f.switchBefore << ", ";
+  if (f.clearedAgain) {
+    out << "cleared again to 0x" << std::hex << f.colourAgain << std::dec << " before batch " << f.clearAgainBefore << ", ";
+  }
   if (f.givenUp) out << "given up";
   else out << "drawn into " << PictureName(f.target) << (f.copy ? " with a copy" : "");
   return out.str();
@@ -91,8 +97,11 @@ Frame RandomFrame(int previousAhead) {
   Frame f;
   f.freshList = R(12) == 0;
   f.ahead = R(4) != 0 ? previousAhead : R(kPictureCount + 1) - 1;
+  const auto colour = [] {
+    return static_cast<uint32_t>(R(256)) << 24 | static_cast<uint32_t>(R(32768)) << 9 | static_cast<uint32_t>(R(512));
+  };
   f.clear = R(3) != 0;
-  f.colour = static_cast<uint32_t>(R(256)) << 24 | static_cast<uint32_t>(R(32768)) << 9 | static_cast<uint32_t>(R(512));
+  f.colour = colour();
   f.target = f.ahead != kNone && R(4) != 0 ? f.ahead : R(kPictureCount);
   const int tier = R(3);
   const int quads = tier == 0 ? 1 + R(10) : tier == 1 ? 11 + R(190) : 201 + R(2400);
@@ -122,6 +131,11 @@ Frame RandomFrame(int previousAhead) {
     f.switchTo = R(kPictureCount + 1) - 1;
     if (f.switchTo != kNone && R(2) == 0) f.target = f.switchTo;
   }
+  if (R(10) == 0) {
+    f.clearedAgain = true;
+    f.clearAgainBefore = static_cast<std::size_t>(R(static_cast<int>(f.batches.size()) + 1));
+    f.colourAgain = colour();
+  }
   f.givenUp = R(8) == 0;
   f.copy = !f.givenUp && R(3) == 0;
   return f;
@@ -135,7 +149,7 @@ void KeepTrackOfWhole(const Frame& f, std::vector<bool>& whole) {
   }
   // Drawn ahead into, replaced, then drawn into: the quads drawn ahead are drawn over again.
   if (f.switched && f.ahead == f.target && f.switchTo != f.target) whole[f.target] = false;
-  if (!f.givenUp && f.clear) whole[f.target] = true;
+  if (!f.givenUp && (f.clear || f.clearedAgain)) whole[f.target] = true;
 }
 
 Pictures BlankPictures() {
@@ -178,6 +192,7 @@ std::string Play(ListRun& run, const Frame& f, const std::vector<platform::Const
   if (f.clear) list.Clear(f.colour);
   for (std::size_t b = 0; b <= f.batches.size(); ++b) {
     if (f.switched && b == f.switchBefore) list.DrawAhead(Buffer(run.pictures, f.switchTo));
+    if (f.clearedAgain && b == f.clearAgainBefore) list.Clear(f.colourAgain);
     if (b == f.batches.size()) break;
     const Batch& batch = f.batches[b];
     list.AddQuads(textures[batch.texture], batch.corners.data(), batch.corners.size() / 4);
@@ -240,7 +255,9 @@ TEST(DrawingThreads, RandomFramesOnSeveralThreadsDrawWhatOneThreadDraws) {
     if (!f.givenUp) {
       std::vector<uint32_t>& picture = inTurn[f.target];
       if (f.clear) std::fill(picture.begin(), picture.end(), f.colour);
-      for (const Batch& batch : f.batches) {
+      if (f.clearedAgain) std::fill(picture.begin(), picture.end(), f.colourAgain);
+      for (std::size_t b = f.clearedAgain ? f.clearAgainBefore : 0; b < f.batches.size(); ++b) {
+        const Batch& batch = f.batches[b];
         for (std::size_t q = 0; q < batch.corners.size(); q += 4) {
           platform::RasterQuad(Buffer(inTurn, f.target), textures[batch.texture], &batch.corners[q]);
         }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -27,8 +28,8 @@ struct Size {
   int width;
   int height;
 };
-// What the frames are drawn into: a small screen, an odd size, and the thinnest pictures, whose
-// bands are a row each or one row in all.
+// What the frames are drawn into: a small screen, an odd size, and the thinnest pictures (a
+// pixel, a column, a row), with fewer rows than threads.
 constexpr Size kPictures[] = {{160, 120}, {97, 61}, {1, 1}, {1, 40}, {40, 1}};
 constexpr int kPictureCount = static_cast<int>(std::size(kPictures));
 constexpr Size kTextures[] = {{1, 1}, {1, 40}, {40, 1}, {16, 16}, {64, 48}};
@@ -184,7 +185,8 @@ struct ListRun {
   Pictures pictures;
 };
 
-// Plays the frame on the run's list; "" when what it drew into the copy is what it drew.
+// Plays the frame on the run's list: "" when the list is empty after it and the copy holds what
+// was drawn, else what is wrong.
 std::string Play(ListRun& run, const Frame& f, const std::vector<platform::ConstPixelBuffer>& textures) {
   if (f.freshList) run.list = std::make_unique<platform::DrawList>(run.threads);
   platform::DrawList& list = *run.list;
@@ -201,22 +203,20 @@ std::string Play(ListRun& run, const Frame& f, const std::vector<platform::Const
     list.Discard();
     return list.Empty() ? "" : "the list is not empty once given up";
   }
+  // The copy's rows lie further apart than the picture's; what lies between stays untouched.
   const Size size = kPictures[f.target];
   const int pitch = size.width + 3;
   constexpr uint32_t kUntouched = 0x5A5A5A5A;
   std::vector<uint32_t> copy(f.copy ? static_cast<std::size_t>(pitch) * size.height : 0, kUntouched);
   list.Draw(Buffer(run.pictures, f.target), {copy.empty() ? nullptr : copy.data(), pitch, size.height});
   if (!list.Empty()) return "the list is not empty once drawn";
-  for (int y = 0; f.copy && y < size.height; ++y) {
-    std::vector<uint32_t> row(copy.begin() + y * pitch, copy.begin() + (y + 1) * pitch);
-    std::vector<uint32_t> wanted(run.pictures[f.target].begin() + y * size.width,
-                                 run.pictures[f.target].begin() + (y + 1) * size.width);
-    wanted.insert(wanted.end(), 3, kUntouched);
-    if (const std::string difference = Difference(row, wanted, pitch); !difference.empty()) {
-      return "copy row " + std::to_string(y) + ": " + difference;
-    }
+  if (!f.copy) return "";
+  std::vector<uint32_t> wanted(copy.size(), kUntouched);
+  for (int y = 0; y < size.height; ++y) {
+    std::copy_n(run.pictures[f.target].begin() + y * size.width, size.width, wanted.begin() + y * pitch);
   }
-  return "";
+  const std::string difference = Difference(copy, wanted, pitch);
+  return difference.empty() ? "" : "in the copy, " + difference;
 }
 
 // Random frames played on lists of 2, 3, 4 and 8 threads draw what a list of one thread draws,

@@ -244,11 +244,12 @@ TEST(DrawingThreads, RandomFramesOnSeveralThreadsDrawWhatOneThreadDraws) {
   }
   Pictures inTurn = BlankPictures();
   std::vector<bool> whole(kPictureCount, true);
+  fixtures::Watchdog watchdog("the first frame", std::chrono::seconds(60));
   for (int n = 0; n < kFrames; ++n) {
     const Frame& f = frames[n];
     for (ListRun& run : runs) {
       const std::string what = Describe(f, n, run.threads);
-      const fixtures::Watchdog watchdog(what, std::chrono::seconds(60));
+      watchdog.Next(what);
       const std::string fault = Play(run, f, textures);
       ASSERT_EQ(fault, "") << what;
     }

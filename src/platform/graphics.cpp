@@ -74,6 +74,11 @@ int Renderer::WatchEvents(void* self, SDL_Event* event) {
 
 void Renderer::Release() {
   if (m_renderer) SDL_DelEventWatch(&Renderer::WatchEvents, this);
+  // The drawing threads may still be reading the textures' texels.
+  if (m_drawList) {
+    m_drawList->Discard();
+    m_drawList->DrawAhead({});
+  }
   for (Texture* texture : m_textures) {
     if (texture->m_texture) SDL_DestroyTexture(texture->m_texture);
     texture->m_texture = nullptr;
@@ -83,10 +88,6 @@ void Renderer::Release() {
     texture->m_owner = nullptr;
   }
   m_textures.clear();
-  if (m_drawList) {
-    m_drawList->Discard();
-    m_drawList->DrawAhead({});
-  }
   m_uniformColour.reset();
   if (m_backBuffer) {
     SDL_DestroyTexture(m_backBuffer);

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "fixtures/random_quads.h"
 #include "platform/draw_list.h"
 #include "platform/random.h"
 #include "platform/raster.h"
@@ -14,19 +15,13 @@
 
 namespace {
 
+using fixtures::MaxChannelDifference;
+using fixtures::Quad;
+using fixtures::R;
+using fixtures::RandomQuad;
+using fixtures::RandomTexels;
+using fixtures::WithVisible;
 using platform::Vertex;
-
-// Corners of a w x h rectangle placed at (x, y), scaled and turned about its centre.
-std::vector<Vertex> Quad(float x, float y, float w, float h, float sx, float sy, float radians) {
-  const float cx = x + w / 2, cy = y + h / 2, c = std::cos(radians), s = std::sin(radians);
-  const float corners[4][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
-  std::vector<Vertex> q;
-  for (const auto& k : corners) {
-    const float dx = (x + k[0] - cx) * sx, dy = (y + k[1] - cy) * sy;
-    q.push_back({cx + dx * c - dy * s, cy + dx * s + dy * c, 255, 255, 255, 255, k[0] / w, k[1] / h});
-  }
-  return q;
-}
 
 // The shortcuts for quads (whole rows for axis-aligned ones, one pass for parallelograms)
 // cover exactly the pixels that the quad's two triangles cover.
@@ -65,68 +60,6 @@ TEST(Raster, DegenerateAndHugeCornersDrawNothingAndStayInside) {
   const Vertex nan[3] = {{NAN, 0, 255, 255, 255, 255, 0, 0}, {5, 0, 255, 255, 255, 255, 1, 0},
                          {5, 5, 255, 255, 255, 255, 1, 1}};
   platform::RasterTriangle(target, texture, nan[0], nan[1], nan[2]);
-}
-
-int R(int n) { return platform::Rand() % n; }
-
-// Texels in runs of clear, opaque and part-clear ones, as sprite sheets have them; often with a
-// clear border of its own width on each side, as particle pictures have, now and then all clear.
-std::vector<uint32_t> RandomTexels(int w, int h) {
-  std::vector<uint32_t> texels(static_cast<std::size_t>(w) * h);
-  uint32_t alpha = 255;
-  for (uint32_t& t : texels) {
-    if (R(6) == 0) alpha = R(3) == 0 ? 0 : R(3) == 0 ? static_cast<uint32_t>(R(256)) : 255;
-    t = alpha << 24 | static_cast<uint32_t>(R(256)) << 16 | static_cast<uint32_t>(R(256)) << 8 | R(256);
-  }
-  if (R(2) == 0) {
-    const int left = R(w / 2 + 1), right = R(w / 2 + 1), top = R(h / 2 + 1), bottom = R(h / 2 + 1);
-    const bool allClear = R(20) == 0;
-    for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) {
-        if (allClear || x < left || x >= w - right || y < top || y >= h - bottom) texels[y * w + x] &= 0xFFFFFFu;
-      }
-    }
-  }
-  return texels;
-}
-
-// The texture over the texels, with its clear border known.
-platform::ConstPixelBuffer WithVisible(const std::vector<uint32_t>& texels, int w, int h) {
-  return {texels.data(), w, h, platform::VisibleTexels(texels.data(), w, h)};
-}
-
-// A quad over a cell of the texture: unturned, mirrored, turned and scaled, or four loose
-// corners; tinted not at all, fainter, or in a colour.
-std::vector<Vertex> RandomQuad(int targetW, int targetH) {
-  const float w = 1.0f + R(48), h = 1.0f + R(48);
-  const int kind = R(4);
-  const float angle = kind >= 2 ? R(360) * 0.017453292f : 0.0f;
-  const float sx = (kind == 1 ? -1.0f : 1.0f) * (kind == 0 ? 1.0f : 0.3f + R(250) / 100.0f);
-  const float sy = kind == 0 ? 1.0f : 0.3f + R(250) / 100.0f;
-  std::vector<Vertex> q = Quad(R(targetW + 40) - 30 + R(8) / 8.0f, R(targetH + 40) - 30 + R(8) / 8.0f, w, h, sx, sy, angle);
-  if (R(8) == 0) {
-    for (Vertex& v : q) v.x += R(9) - 4, v.y += R(9) - 4;  // no longer a parallelogram
-  }
-  const float u0 = R(4) / 8.0f, v0 = R(4) / 8.0f, du = 0.125f + R(4) / 8.0f, dv = 0.125f + R(4) / 8.0f;
-  const uint8_t a = R(3) == 0 ? static_cast<uint8_t>(1 + R(255)) : 255;
-  const bool coloured = R(3) == 0;
-  const auto c = [&] { return coloured ? static_cast<uint8_t>(R(256)) : uint8_t{255}; };
-  const uint8_t red = c(), green = c(), blue = c();
-  for (Vertex& v : q) {
-    v.u = u0 + v.u * du, v.v = v0 + v.v * dv;
-    v.r = red, v.g = green, v.b = blue, v.a = a;
-  }
-  return q;
-}
-
-int MaxChannelDifference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
-  int most = 0;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    for (int shift = 0; shift < 32; shift += 8) {
-      most = std::max(most, std::abs(static_cast<int>(a[i] >> shift & 0xFF) - static_cast<int>(b[i] >> shift & 0xFF)));
-    }
-  }
-  return most;
 }
 
 // Against the first rasterizer; and the same pixels whether the clear border is known or not,

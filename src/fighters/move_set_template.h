@@ -67,8 +67,9 @@ void HealWithEnergy(PlayerSlot* slot);
 // special's end once the animation has finished.
 void HopExecute(PlayerSlot* slot, float pushPerFrame);
 
-// The match's respawn: a dead fighter (one whose death cost a life) with lives left comes back with full health and energy once
-// over 4000 ms have passed since its death. The caller places it afterwards. True when it did.
+// The match's respawn: a dead fighter (one whose death cost a life) with lives left comes back
+// with full health and energy once over 4000 ms have passed since its death. The caller places it
+// afterwards. True when it did.
 bool RespawnIfDue(PlayerSlot* slot);
 
 // Guards that read the character, the same for every fighter.

@@ -29,8 +29,9 @@ TEST(GameWindow, OpensWithItsTitleAndClosingItEndsTheProgramCleanly) {
 }
 
 // At rest on its third intro page the game draws nothing new; a window laid over it and taken
-// away again leaves the page to be shown again at once.
-TEST(GameWindow, AnUncoveredWindowShowsItsPictureAgain) {
+// away again, or its pixels spoilt and an expose event sent (as where no backing store keeps a
+// covered window's pixels), leave the page to be shown again at once.
+TEST(GameWindow, AnUncoveredOrExposedWindowShowsItsPictureAgain) {
   e2e::Display display;
   if (!display.Open()) GTEST_SKIP() << "no X display (run through tools/test)";
   ASSERT_TRUE(e2e::EnsureDataSet()) << "the default data set could not be made";
@@ -41,6 +42,17 @@ TEST(GameWindow, AnUncoveredWindowShowsItsPictureAgain) {
   ASSERT_GE(pages.size(), 2u) << "the intro pages";
   const std::vector<uint32_t> page = display.Grab(window, 800, 600);
   ASSERT_EQ(page, pages.back()) << "the third page waits";
+  const auto pageAgain = [&](const char* after) {
+    std::vector<uint32_t> shown;
+    for (const auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;) {
+      shown = display.Grab(window, 800, 600);
+      if (shown == page) return;
+      std::this_thread::sleep_for(50ms);
+    }
+    size_t wrong = 0;
+    for (size_t i = 0; i < page.size(); ++i) wrong += shown[i] != page[i];
+    ADD_FAILURE() << wrong << " pixels do not show the page after " << after;
+  };
 
   ::Display* x = display.Get();
   int left = 0, top = 0;
@@ -53,23 +65,21 @@ TEST(GameWindow, AnUncoveredWindowShowsItsPictureAgain) {
                                      CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
   XMapRaised(x, cover);
   XSync(x, False);
-  const auto covered = [&] { return display.Grab(window, 800, 600)[300 * 800 + 400] == 0xFF00FFu; };
-  for (const auto end = std::chrono::steady_clock::now() + 10s; !covered() && std::chrono::steady_clock::now() < end;) {
-    std::this_thread::sleep_for(50ms);
-  }
-  ASSERT_TRUE(covered()) << "the cover never showed";
   std::this_thread::sleep_for(500ms);  // the game rests meanwhile
   XDestroyWindow(x, cover);
   XSync(x, False);
-  std::vector<uint32_t> shown;
-  for (const auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;) {
-    shown = display.Grab(window, 800, 600);
-    if (shown == page) break;
-    std::this_thread::sleep_for(50ms);
-  }
-  size_t wrong = 0;
-  for (size_t i = 0; i < page.size(); ++i) wrong += shown[i] != page[i];
-  EXPECT_EQ(wrong, 0u) << "pixels of the uncovered window that do not show the page";
+  pageAgain("a window over it went");
+
+  GC gc = XCreateGC(x, window, 0, nullptr);
+  XSetForeground(x, gc, 0xFF00FF);
+  XFillRectangle(x, window, gc, 0, 0, 800, 600);
+  XFreeGC(x, gc);
+  XSync(x, False);
+  ASSERT_EQ(display.Grab(window, 800, 600)[300 * 800 + 400], 0xFF00FFu) << "the window's pixels were not spoilt";
+  std::this_thread::sleep_for(500ms);
+  XClearArea(x, window, 0, 0, 0, 0, True);  // an expose event for the whole window
+  XSync(x, False);
+  pageAgain("an expose event");
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
-// The frame loop with nothing to draw, in a real window where a display is set (Xvfb or a
-// desktop; the offscreen driver otherwise): paced at its 64 frames a second, every pass taking
-// the window's messages, clearing and presenting. Reports the share of one core the whole
-// process spends (all its threads), on the software path and on the accelerated one.
+// The frame loop on a still menu, in a real window where a display is set (Xvfb or a desktop;
+// the offscreen driver otherwise): every pass takes the window's messages and asks for the same
+// frame, a full-screen picture and a few lines of text. Reports the share of one core the whole
+// process spends (all its threads), on the software path and on the accelerated one, three ways:
+// - redrawn: every frame drawn and presented, 64 a second, as before unchanged frames were
+//   recognised (the picture is marked stale on every pass);
+// - still: a frame like the last is neither drawn nor presented, the loop at its 64 passes;
+// - resting: as the game's menus at rest, the loop waits for a message up to 250 ms a pass.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -9,13 +13,17 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "engine/gfx.h"
 #include "platform/clock.h"
+#include "platform/image.h"
 #include "platform/window.h"
 
 namespace {
+
+enum class Way { Redrawn, Still, Resting };
 
 double ProcessCpuSeconds() {
   rusage usage{};
@@ -24,8 +32,20 @@ double ProcessCpuSeconds() {
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+platform::Image Pattern(int w, int h) {
+  platform::Image image{w, h, std::vector<uint8_t>(static_cast<std::size_t>(w) * h * 4)};
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * w + x) * 4];
+      p[0] = static_cast<uint8_t>(x), p[1] = static_cast<uint8_t>(y), p[2] = static_cast<uint8_t>(x ^ y);
+      p[3] = (x + y) % 5 ? 255 : 0;
+    }
+  }
+  return image;
+}
+
 // `driver` names SDL's render driver ("software", "opengl"); the game picks by the same hint.
-void IdleLoop(benchmark::State& state, const char* driver) {
+void IdleLoop(benchmark::State& state, const char* driver, Way way) {
   if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver);
   platform::Window window;
@@ -46,29 +66,58 @@ void IdleLoop(benchmark::State& state, const char* driver) {
     state.SkipWithError(("no " + std::string(driver) + " renderer, got " + name).c_str());
     return;
   }
+  std::unique_ptr<platform::Texture> page = gfx.m_device->CreateTexture(Pattern(800, 600));
+  std::unique_ptr<platform::Texture> font = gfx.m_device->CreateTexture(Pattern(256, 256));
   const auto pass = [&] {
     platform::WindowMessage message;
-    window.PeekMessage(message);
-    platform::SleepUntilNextTick();
+    const bool took = window.PeekMessage(message);
+    if (way == Way::Resting && !took) {
+      window.WaitForMessage(250);
+    } else {
+      platform::SleepUntilNextTick();
+    }
+    if (way == Way::Redrawn) gfx.m_device->MarkPictureStale();
     gfx.Clear(0, 0, 0);
+    SpriteBatch sprite(gfx.m_device);
+    sprite.Begin();
+    DrawSprite(&sprite, page.get(), nullptr, kOpaqueWhite, 0, 0, 1, 1);
+    for (int line = 0; line < 6; ++line) {
+      for (int column = 0; column < 20; ++column) {
+        const Rect glyph{column * 16 % 256, line * 16, column * 16 % 256 + 16, line * 16 + 16};
+        DrawSprite(&sprite, font.get(), &glyph, 0xFFFFD25A, 200.0f + column * 18.0f, 150.0f + line * 40.0f, 1, 1);
+      }
+    }
+    sprite.End();
     gfx.Flip();
   };
   for (int i = 0; i < 32; ++i) pass();  // the window settles and the paths warm up
+  const uint64_t presentedBefore = gfx.m_device->FramesPresented();
   const double cpuBefore = ProcessCpuSeconds();
   const auto wallBefore = std::chrono::steady_clock::now();
   for (auto _ : state) pass();
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
   state.counters["core_percent"] = 100.0 * (ProcessCpuSeconds() - cpuBefore) / wall;
+  state.counters["presents_per_s"] = static_cast<double>(gfx.m_device->FramesPresented() - presentedBefore) / wall;
   state.SetLabel(name + " on " + SDL_GetCurrentVideoDriver());
+  page.reset();
+  font.reset();
   gfx.Release();
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, nullptr);
 }
 
-void BM_IdleSoftware(benchmark::State& state) { IdleLoop(state, "software"); }
-void BM_IdleAccelerated(benchmark::State& state) { IdleLoop(state, "opengl"); }
+void BM_IdleSoftwareRedrawn(benchmark::State& state) { IdleLoop(state, "software", Way::Redrawn); }
+void BM_IdleSoftwareStill(benchmark::State& state) { IdleLoop(state, "software", Way::Still); }
+void BM_IdleSoftwareResting(benchmark::State& state) { IdleLoop(state, "software", Way::Resting); }
+void BM_IdleAcceleratedRedrawn(benchmark::State& state) { IdleLoop(state, "opengl", Way::Redrawn); }
+void BM_IdleAcceleratedStill(benchmark::State& state) { IdleLoop(state, "opengl", Way::Still); }
+void BM_IdleAcceleratedResting(benchmark::State& state) { IdleLoop(state, "opengl", Way::Resting); }
 
-// 192 passes: three seconds a repetition.
-BENCHMARK(BM_IdleSoftware)->Iterations(192)->Repetitions(3)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_IdleAccelerated)->Iterations(192)->Repetitions(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+// Three seconds a repetition: 192 passes at the frame clock's pace, 12 resting ones.
+BENCHMARK(BM_IdleSoftwareRedrawn)->Iterations(192)->Repetitions(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleSoftwareStill)->Iterations(192)->Repetitions(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleSoftwareResting)->Iterations(12)->Repetitions(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleAcceleratedRedrawn)->Iterations(192)->Repetitions(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleAcceleratedStill)->Iterations(192)->Repetitions(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleAcceleratedResting)->Iterations(12)->Repetitions(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -30,6 +30,11 @@ Renderer::~Renderer() { Release(); }
 
 bool Renderer::Create(Window& window, int width, int height, bool windowed) {
   Release();
+  m_frame.Forget();
+  m_shown.Forget();
+  m_holding = m_backBufferShown = false;
+  m_stale = true;
+  m_unchanged = 0;
   if (!window.Handle()) return false;
   m_window = &window;
   window.SetFullscreen(!windowed);
@@ -68,7 +73,19 @@ bool Renderer::Create(Window& window, int width, int height, bool windowed) {
 }
 
 int Renderer::WatchEvents(void* self, SDL_Event* event) {
-  if (event->type == SDL_RENDER_DEVICE_RESET) static_cast<Renderer*>(self)->m_lost = true;
+  auto* renderer = static_cast<Renderer*>(self);
+  switch (event->type) {
+    case SDL_RENDER_DEVICE_RESET:
+      renderer->m_lost = true;
+      renderer->m_stale = true;
+      break;
+    case SDL_RENDER_TARGETS_RESET:  // the back buffer lost its pixels
+    case SDL_WINDOWEVENT:
+      renderer->m_stale = true;
+      break;
+    default:
+      break;
+  }
   return 0;
 }
 
@@ -104,8 +121,17 @@ void Renderer::Release() {
 
 bool Renderer::Clear(uint8_t r, uint8_t g, uint8_t b) {
   if (!m_renderer) return false;
+  const uint32_t colour = 0xFF000000u | uint32_t{r} << 16 | uint32_t{g} << 8 | b;
+  m_frame.Start(colour);
+  // The back buffer holds the picture shown: while the frame asks what that was drawn from,
+  // drawing it again would change nothing.
+  m_holding = m_backBufferShown && !m_stale && m_shown.Started() && m_shown.Colour() == colour;
+  return m_holding || ClearNow(colour);
+}
+
+bool Renderer::ClearNow(uint32_t colour) {
+  m_backBufferShown = false;
   if (DrawsInMemory()) {
-    const uint32_t colour = 0xFF000000u | uint32_t{r} << 16 | uint32_t{g} << 8 | b;
     // A picture of that colour alone, with nothing queued, stays as it is: a still screen
     // costs no pass over the memory.
     if (m_drawList->Empty() && m_uniformColour == colour) return true;
@@ -115,12 +141,32 @@ bool Renderer::Clear(uint8_t r, uint8_t g, uint8_t b) {
     return true;
   }
   SDL_SetRenderTarget(m_renderer, m_backBuffer);
-  SDL_SetRenderDrawColor(m_renderer, r, g, b, 255);
+  SDL_SetRenderDrawColor(m_renderer, colour >> 16 & 0xFF, colour >> 8 & 0xFF, colour & 0xFF, 255);
   return SDL_RenderClear(m_renderer) == 0;
+}
+
+bool Renderer::SendHeld() {
+  if (!m_holding) return true;
+  m_holding = false;
+  bool ok = ClearNow(m_frame.Colour());
+  for (const FrameRecord::Run& run : m_frame.Runs()) {
+    ok = DrawQuadsNow(*run.texture, m_frame.Corners(run), run.corners / 4) && ok;
+  }
+  return ok;
 }
 
 bool Renderer::Present() {
   if (!m_renderer) return false;
+  if (m_holding && !m_stale && m_frame.SameAs(m_shown)) {
+    m_holding = false;
+    ++m_unchanged;
+    const bool lost = m_lost;
+    m_lost = false;
+    return !lost;
+  }
+  SendHeld();
+  // What the window system reports from here on spoils this picture.
+  m_stale = false;
   if (DrawsInMemory()) {
     // The drawing threads copy their rows into the texture shown as they finish them.
     void* shown = nullptr;
@@ -140,6 +186,12 @@ bool Renderer::Present() {
   if (!DrawsInMemory()) SDL_SetRenderTarget(m_renderer, m_backBuffer);
   const bool lost = m_lost;
   m_lost = false;
+  ++m_presented;
+  m_unchanged = 0;
+  std::swap(m_shown, m_frame);
+  m_frame.Forget();
+  m_backBufferShown = true;
+  if (!ok || lost) m_stale = true;
   return ok && !lost;
 }
 
@@ -156,7 +208,6 @@ std::unique_ptr<Texture> Renderer::CreateTexture(const Image& image) {
       texture->m_pixels[i] = uint32_t{p[3]} << 24 | uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
     }
     texture->m_visible = VisibleTexels(texture->m_pixels.data(), image.width, image.height);
-    texture->m_id = ++m_texturesMade;
   } else {
     SDL_Texture* handle =
         SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
@@ -169,6 +220,7 @@ std::unique_ptr<Texture> Renderer::CreateTexture(const Image& image) {
     SDL_SetTextureScaleMode(handle, SDL_ScaleModeNearest);
     texture->m_texture = handle;
   }
+  texture->m_id = ++m_texturesMade;
   texture->m_owner = this;
   texture->m_alive = true;
   texture->m_width = image.width;
@@ -180,10 +232,20 @@ std::unique_ptr<Texture> Renderer::CreateTexture(const Image& image) {
 bool Renderer::DrawQuads(const Texture& texture, const std::vector<Vertex>& corners) {
   if (!m_renderer || !texture.m_alive || texture.m_owner != this || corners.size() < 4) return false;
   const std::size_t quads = corners.size() / 4;
+  m_frame.Add(texture, texture.m_id, corners.data(), quads);
+  if (m_holding) {
+    if (m_frame.SameRun(m_shown, m_frame.Runs().size() - 1)) return true;
+    return SendHeld();
+  }
+  return DrawQuadsNow(texture, corners.data(), quads);
+}
+
+bool Renderer::DrawQuadsNow(const Texture& texture, const Vertex* corners, std::size_t quads) {
+  m_backBufferShown = false;
   if (DrawsInMemory()) {
     const ConstPixelBuffer source{texture.m_pixels.data(), texture.m_width, texture.m_height, texture.m_visible,
                                   texture.m_id};
-    m_drawList->AddQuads(source, corners.data(), quads);
+    m_drawList->AddQuads(source, corners, quads);
     m_uniformColour.reset();
     m_changedSinceShown = true;
     return true;
@@ -194,7 +256,7 @@ bool Renderer::DrawQuads(const Texture& texture, const std::vector<Vertex>& corn
   }
   static_assert(sizeof(Vertex) == 20, "vertex layout is handed to SDL field by field");
   const int stride = static_cast<int>(sizeof(Vertex));
-  const Vertex* v = corners.data();
+  const Vertex* v = corners;
   return SDL_RenderGeometryRaw(m_renderer, texture.m_texture, &v->x, stride, reinterpret_cast<const SDL_Color*>(&v->r),
                                stride, &v->u, stride, static_cast<int>(quads * 4), m_quadIndices.data(),
                                static_cast<int>(quads * 6), static_cast<int>(sizeof(int))) == 0;
@@ -203,6 +265,7 @@ bool Renderer::DrawQuads(const Texture& texture, const std::vector<Vertex>& corn
 std::vector<uint32_t> Renderer::ReadPixels(int x, int y, int width, int height) {
   std::vector<uint32_t> pixels;
   if (!m_renderer || width <= 0 || height <= 0) return pixels;
+  SendHeld();  // the frame so far, not the picture shown
   pixels.assign(static_cast<std::size_t>(width) * height, 0);
   if (DrawsInMemory()) {
     FinishDrawing();
@@ -231,6 +294,7 @@ void Renderer::SetDrawThreads(int threads) {
 }
 
 void Renderer::FinishDrawing() {
+  if (m_renderer) SendHeld();
   if (DrawsInMemory() && !m_drawList->Empty()) m_drawList->Draw({m_memory.data(), m_width, m_height});
 }
 

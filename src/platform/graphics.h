@@ -5,6 +5,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/frame_record.h"
+
 struct SDL_Renderer;
 struct SDL_Texture;
 union SDL_Event;
@@ -61,6 +63,8 @@ struct Vertex {
 // back buffer is a render target drawn with SDL's geometry; on SDL's software renderer, whose
 // geometry is far too slow for a busy frame, it is a picture in memory that we draw ourselves,
 // the frame's quads queued and drawn on several threads when it is presented or read.
+// A frame that asks for just what the picture on screen was drawn from (a still menu) is
+// neither drawn nor presented; what it asks is held back until it differs.
 class Renderer {
  public:
   Renderer();
@@ -80,6 +84,13 @@ class Renderer {
   // False when the picture could not be shown or the device was lost since the last call:
   // the textures are then gone and the renderer must be made again.
   bool Present();
+  // The window may have lost what it showed: the next frame is drawn and presented, whatever it
+  // asks. Every event of a window (uncovered, restored, resized, another display) does this.
+  void MarkPictureStale() { m_stale = true; }
+  // Frames drawn and presented since the renderer was made (a frame like the last is not).
+  uint64_t FramesPresented() const { return m_presented; }
+  // Frames in a row since then that asked for the picture shown and were not presented.
+  uint32_t FramesUnchanged() const { return m_unchanged; }
 
   // Uploads a decoded picture; null when the renderer refuses it (too large, no memory).
   std::unique_ptr<Texture> CreateTexture(const Image& image);
@@ -107,6 +118,10 @@ class Renderer {
  private:
   friend class Texture;
   static int WatchEvents(void* self, SDL_Event* event);
+  bool ClearNow(uint32_t colour);
+  bool DrawQuadsNow(const Texture& texture, const Vertex* corners, std::size_t quads);
+  // Draws what the frame held back; from then on the frame is drawn as it comes.
+  bool SendHeld();
 
   Window* m_window = nullptr;
   SDL_Renderer* m_renderer = nullptr;
@@ -120,7 +135,14 @@ class Renderer {
   std::optional<uint32_t> m_uniformColour;  // the one colour of all of it once drawn, if so
   bool m_changedSinceShown = false;  // it differs from the texture presented
   std::vector<int> m_quadIndices;  // two triangles a quad, for SDL's geometry
-  uint64_t m_texturesMade = 0;  // names the pictures in memory
+  uint64_t m_texturesMade = 0;  // names the pictures
+  FrameRecord m_frame;  // what the frame being made asks, from its clear on
+  FrameRecord m_shown;  // what the picture on screen (and in the back buffer) was drawn from
+  bool m_holding = false;  // the frame so far asks what m_shown did and none of it is drawn yet
+  bool m_backBufferShown = false;  // nothing was drawn into the back buffer since it was shown
+  bool m_stale = true;  // the window may not show what was presented last
+  uint64_t m_presented = 0;
+  uint32_t m_unchanged = 0;
 };
 
 }  // namespace platform

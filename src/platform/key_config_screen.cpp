@@ -302,10 +302,15 @@ KeyConfigResult RunScreen(std::vector<KeyConfigEntry>& entries, const KeyConfigP
   SetConfiguring(true);
   Screen screen(entries);
   bool done = false;
+  bool drawn = false;
   while (!done) {
-    screen.Draw(painter);
+    // Drawn again after events only: at rest nothing changes, but an uncovered window, say,
+    // needs its picture again.
+    if (!drawn) screen.Draw(painter);
+    drawn = true;
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, 100)) {
+      drawn = false;
       done = screen.Handle(event);
       while (!done && SDL_PollEvent(&event)) done = screen.Handle(event);
     }

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/clock.h"
+
 namespace platform {
 
 namespace {
@@ -142,56 +144,73 @@ void Window::PostClose() { m_pending.push_back({MessageKind::Close, 0, 0}); }
 bool Window::PeekMessage(WindowMessage& message) {
   if (m_pending.empty()) {
     SDL_Event event;
-    if (SDL_PollEvent(&event)) {
-      switch (event.type) {
-        case SDL_QUIT:
-          // The desktop asks the program to end: the same as closing its window.
-          m_pending.push_back({MessageKind::Close, 0, 0});
-          break;
-        case SDL_WINDOWEVENT:
-          if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-            m_pending.push_back({MessageKind::Close, 0, 0});
-          } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-            m_pending.push_back({MessageKind::ActivateApp, 1, 0});
-          } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-            m_pending.push_back({MessageKind::ActivateApp, 0, 0});
-          } else {
-            m_pending.push_back({MessageKind::Other, 0, 0});
-          }
-          break;
-        case SDL_TEXTINPUT:
-          // One character message per byte of plain ASCII; other characters are not typed.
-          for (const char* p = event.text.text; *p; ++p) {
-            const auto c = static_cast<unsigned char>(*p);
-            if (c < 128) m_pending.push_back({MessageKind::Char, c, 0});
-          }
-          break;
-        case SDL_KEYDOWN:
-          if (event.key.keysym.sym == SDLK_BACKSPACE) {
-            m_pending.push_back({MessageKind::Char, 8, 0});
-          } else {
-            m_pending.push_back({MessageKind::Other, 0, 0});
-          }
-          break;
-        case SDL_MOUSEMOTION: {
-          // Window pixels to the 800 x 600 space of the back buffer (they differ in full screen).
-          int px = event.motion.x, py = event.motion.y;
-          ClientToPicture(m_window, m_logicalWidth, m_logicalHeight, px, py);
-          const auto x = static_cast<uint32_t>(std::clamp(px, 0, 0xFFFF));
-          const auto y = static_cast<uint32_t>(std::clamp(py, 0, 0xFFFF));
-          m_pending.push_back({MessageKind::MouseMove, 0, x | (y << 16)});
-          break;
-        }
-        default:
-          m_pending.push_back({MessageKind::Other, 0, 0});
-          break;
-      }
-    }
+    if (SDL_PollEvent(&event)) Queue(event);
   }
   if (m_pending.empty()) return false;
   message = m_pending.front();
   m_pending.pop_front();
   return true;
+}
+
+bool Window::WaitForMessage(int timeoutMs) {
+  if (!m_pending.empty()) return true;
+  // With controllers or sensors to poll, SDL's wait would look every millisecond.
+  const bool polled = (SDL_WasInit(SDL_INIT_JOYSTICK) && SDL_NumJoysticks() > 0) ||
+                      (SDL_WasInit(SDL_INIT_SENSOR) && SDL_NumSensors() > 0);
+  if (!m_window || IsScreenless() || polled) {
+    SleepUntilNextTick();
+    return false;
+  }
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, timeoutMs) != 1) return false;
+  Queue(event);
+  return true;
+}
+
+void Window::Queue(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      // The desktop asks the program to end: the same as closing its window.
+      m_pending.push_back({MessageKind::Close, 0, 0});
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+        m_pending.push_back({MessageKind::Close, 0, 0});
+      } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        m_pending.push_back({MessageKind::ActivateApp, 1, 0});
+      } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        m_pending.push_back({MessageKind::ActivateApp, 0, 0});
+      } else {
+        m_pending.push_back({MessageKind::Other, 0, 0});
+      }
+      break;
+    case SDL_TEXTINPUT:
+      // One character message per byte of plain ASCII; other characters are not typed.
+      for (const char* p = event.text.text; *p; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c < 128) m_pending.push_back({MessageKind::Char, c, 0});
+      }
+      break;
+    case SDL_KEYDOWN:
+      if (event.key.keysym.sym == SDLK_BACKSPACE) {
+        m_pending.push_back({MessageKind::Char, 8, 0});
+      } else {
+        m_pending.push_back({MessageKind::Other, 0, 0});
+      }
+      break;
+    case SDL_MOUSEMOTION: {
+      // Window pixels to the 800 x 600 space of the back buffer (they differ in full screen).
+      int px = event.motion.x, py = event.motion.y;
+      ClientToPicture(m_window, m_logicalWidth, m_logicalHeight, px, py);
+      const auto x = static_cast<uint32_t>(std::clamp(px, 0, 0xFFFF));
+      const auto y = static_cast<uint32_t>(std::clamp(py, 0, 0xFFFF));
+      m_pending.push_back({MessageKind::MouseMove, 0, x | (y << 16)});
+      break;
+    }
+    default:
+      m_pending.push_back({MessageKind::Other, 0, 0});
+      break;
+  }
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <string>
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace platform {
 
@@ -36,6 +37,10 @@ class Window {
   bool IsFullscreen() const;
   // Takes at most one message without waiting.
   bool PeekMessage(WindowMessage& message);
+  // Waits up to `timeoutMs` for a message, which the next PeekMessage takes; false when none came.
+  // Where the window system cannot be waited on without polling (no screen, game controllers to
+  // poll), it sleeps to the frame clock's next tick instead.
+  bool WaitForMessage(int timeoutMs);
   // Queues a close message, as a click on the window's close box would.
   void PostClose();
   SDL_Window* Handle() const { return m_window; }
@@ -44,6 +49,9 @@ class Window {
   int ClientHeight() const;
 
  private:
+  // The messages an event of the window system makes, queued.
+  void Queue(const SDL_Event& event);
+
   SDL_Window* m_window = nullptr;
   std::deque<WindowMessage> m_pending;
   int m_logicalWidth = 800;

@@ -56,17 +56,38 @@ bool CreateMainWindow(platform::Window& window, int outerWidth, int outerHeight)
   return true;
 }
 
+namespace {
+
+// A menu whose picture stayed the same this many frames, with nothing timed ahead and no network
+// game to serve, changes only with a message: the loop waits for one, up to kRestMs, in place of
+// the next tick.
+constexpr uint32_t kStillFramesBeforeRest = 32;
+constexpr int kRestMs = 250;
+
+bool AtRest(const CGameObject& game) {
+  return game.m_screenState == SCREEN_MENUS && game.m_menu && !game.m_menu->TimedItemAhead() &&
+         !game.m_net.InNetworkGame() && game.m_device &&
+         game.m_device->FramesUnchanged() >= kStillFramesBeforeRest;
+}
+
+}  // namespace
+
 bool RunOnePass(CGameObject& game, platform::Window& window) {
   if (g_quit) return false;
   platform::WindowMessage message;
-  if (window.PeekMessage(message)) {
+  const bool took = window.PeekMessage(message);
+  if (took) {
     if (message.kind == platform::MessageKind::Quit) {
       g_quit = 1;
     } else {
       MainWndProc(&window, message);
     }
   }
-  platform::SleepUntilNextTick();
+  if (!took && AtRest(game)) {
+    window.WaitForMessage(kRestMs);
+  } else {
+    platform::SleepUntilNextTick();
+  }
   game.UpdateFrameTimer();
   switch (game.m_screenState) {
     case SCREEN_MENUS:

@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "engine/font.h"
@@ -272,6 +273,112 @@ TEST_P(Drawing, GlyphsAtTheScreenEdgeAreSkippedButAdvanceThePen) {
   DrawFontText(&sprite, "ab", 16, -16, 100, 0);  // the first glyph at exactly -size is skipped
   sprite.End();
   EXPECT_EQ(LitRuns(105), (std::vector<std::pair<int, int>>{{0, 15}}));
+}
+
+// A frame that asks what the picture shown was drawn from is neither drawn nor presented; any
+// difference in a quad, a picture, a tint or the clear, and anything that may have spoilt the
+// window, has the frame drawn and presented.
+TEST_P(Drawing, OnlyAFrameThatChangesThePictureOrFollowsAWindowEventIsPresented) {
+  CTexture* white = White32();
+  CTexture* red = Texture("red.bmp", 8, 8, [](int, int) { return Rgba{255, 0, 0, 255}; });
+  struct Frame {
+    uint32_t clearBlue = 0;
+    float x = 100;
+    ColorARGB tint = MakeColor(128, 255, 255, 255);
+    CTexture* second = nullptr;  // the red square's picture
+    bool third = false;  // one quad more
+  };
+  const auto draw = [&](const Frame& f) {
+    m_gfx.Clear(0, 0, f.clearBlue);
+    SpriteBatch sprite(m_gfx.m_device);
+    ASSERT_TRUE(sprite.Begin());
+    DrawSprite(&sprite, white->m_texture, nullptr, kOpaqueWhite, f.x, 100, 1, 1);
+    DrawSprite(&sprite, (f.second ? f.second : red)->m_texture, nullptr, f.tint, 300, 100, 1, 1);
+    if (f.third) DrawSprite(&sprite, red->m_texture, nullptr, kOpaqueWhite, 400, 100, 1, 1);
+    sprite.End();
+    m_gfx.Flip();
+  };
+  const auto presented = [&](const Frame& f) {
+    const uint64_t before = m_gfx.m_device->FramesPresented();
+    draw(f);
+    return m_gfx.m_device->FramesPresented() - before;
+  };
+  const Frame still;
+  presented(still);
+  EXPECT_EQ(presented(still), 0u);
+  EXPECT_EQ(m_gfx.m_device->FramesUnchanged(), 1u);
+  EXPECT_EQ(Pixel(110, 110), kWhite);
+  EXPECT_NE(Pixel(304, 104), kBlack);
+
+  CTexture* redAgain = Texture("red2.bmp", 8, 8, [](int, int) { return Rgba{255, 0, 0, 255}; });
+  const std::pair<const char*, Frame> changes[] = {
+      {"clear colour", {.clearBlue = 255}},
+      {"position", {.x = 101}},
+      {"tint", {.tint = MakeColor(129, 255, 255, 255)}},
+      {"picture of the same pixels", {.second = redAgain}},
+      {"one quad more", {.third = true}},
+  };
+  for (const auto& [what, changed] : changes) {
+    EXPECT_EQ(presented(changed), 1u) << what;
+    EXPECT_EQ(presented(changed), 0u) << what;
+    EXPECT_EQ(presented(still), 1u) << what << " undone";
+    EXPECT_EQ(Pixel(110, 110), kWhite) << what;
+    EXPECT_EQ(Pixel(102, 110), kWhite) << what;
+  }
+  EXPECT_EQ(Pixel(410, 110), kBlack);  // the quad more is gone again
+
+  // The window uncovered, restored, resized: the same frame is shown again.
+  for (const uint8_t event : {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_SIZE_CHANGED}) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    e.window.windowID = m_window.Id();
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    platform::WindowMessage message;
+    while (m_window.PeekMessage(message)) {
+    }
+    EXPECT_EQ(presented(still), 1u) << int{event};
+    EXPECT_EQ(presented(still), 0u) << int{event};
+  }
+  m_gfx.m_device->MarkPictureStale();
+  EXPECT_EQ(presented(still), 1u);
+
+  // Read halfway, a frame held back is drawn as far as it goes, then shown.
+  const uint64_t before = m_gfx.m_device->FramesPresented();
+  m_gfx.Clear(0, 0, 0);
+  EXPECT_EQ(Pixel(110, 110), kBlack);
+  {
+    SpriteBatch sprite(m_gfx.m_device);
+    ASSERT_TRUE(sprite.Begin());
+    DrawSprite(&sprite, white->m_texture, nullptr, kOpaqueWhite, 100, 100, 1, 1);
+    DrawSprite(&sprite, red->m_texture, nullptr, still.tint, 300, 100, 1, 1);
+  }
+  m_gfx.Flip();
+  EXPECT_EQ(m_gfx.m_device->FramesPresented() - before, 1u);
+  EXPECT_EQ(Pixel(110, 110), kWhite);
+
+  // A frame without a clear draws over what is there: it is always shown.
+  for (int i = 0; i < 2; ++i) {
+    const uint64_t was = m_gfx.m_device->FramesPresented();
+    SpriteBatch sprite(m_gfx.m_device);
+    ASSERT_TRUE(sprite.Begin());
+    DrawSprite(&sprite, red->m_texture, nullptr, still.tint, 300, 100, 1, 1);
+    sprite.End();
+    m_gfx.Flip();
+    EXPECT_EQ(m_gfx.m_device->FramesPresented() - was, 1u);
+  }
+  // A held frame whose picture goes before it is shown is drawn while the picture is there.
+  presented(still);
+  m_gfx.Clear(0, 0, 0);
+  {
+    SpriteBatch sprite(m_gfx.m_device);
+    ASSERT_TRUE(sprite.Begin());
+    DrawSprite(&sprite, white->m_texture, nullptr, kOpaqueWhite, 100, 100, 1, 1);
+  }
+  m_textures.ReleaseAll();
+  m_gfx.Flip();
+  EXPECT_EQ(Pixel(110, 110), kWhite);
+  EXPECT_EQ(Pixel(305, 105), kBlack);
 }
 
 TEST_P(Drawing, ALostDeviceIsReportedWithoutThrowing) {

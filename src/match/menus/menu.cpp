@@ -155,6 +155,13 @@ void Menu::Update() {
   for (Menu* m = this; m; m = m->m_popup.get()) m->UpdateOne();
 }
 
+bool Menu::TimedItemAhead() const {
+  for (const Menu* m = this; m; m = m->m_popup.get()) {
+    if (m->m_autoMs != 0.0 && m->m_screenMs < m->m_autoMs) return true;
+  }
+  return false;
+}
+
 void Menu::UpdateOne() {
   const uint32_t now = timeGetTime();
   m_frameMs = now - m_lastTime;

@@ -105,6 +105,8 @@ class Menu {
 
   // Per frame, on the root menu.
   void Update();
+  // Whether the menu or one of its pop-ups has a timed item still to come: time alone changes it.
+  bool TimedItemAhead() const;
   void MoveUp();
   void MoveDown();
   void MoveLeft();

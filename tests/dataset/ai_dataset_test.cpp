@@ -40,6 +40,9 @@ class AiMatch {
     game->m_hWnd = &m_window;
     game->InitD3D(false);
     game->m_textureManager.SetDevice(game->m_device);
+    // The kinds the fighters launch and the level spawns, as the game's start-up loads them.
+    game->m_masterLists.LoadProjectileKinds(&game->m_textureManager);
+    game->m_masterLists.LoadFoodKinds(&game->m_textureManager);
     game->InitDSound();
     game->m_reacquireInput = 0;
     game->m_net.SetRole(ROLE_SERVER, true);

@@ -20,8 +20,7 @@ const std::array<const char*, kAnnouncerSoundSlots> kAnnouncerFiles = [] {
   return files;
 }();
 
-const std::vector<int> kPlayedSoundSlots = {2,  14, 15, 18, 19, 20, 21, 22, 23, 25, 26, 29, 32,
-                                            35, 38, 41, 44, 47, 50, 53, 56, 59, 62, 65, 68, 71};
+const std::vector<int> kPlayedSoundSlots = {2, 14, 18, 19, 20, 21, 22, 25};
 
 namespace {
 

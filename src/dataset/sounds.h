@@ -12,7 +12,8 @@ namespace dataset {
 // The announcer and win sounds the game loads at start-up, in slot order (under "sfx/").
 extern const std::array<const char*, kAnnouncerSoundSlots> kAnnouncerFiles;
 
-// The sound slots the match's sound pass plays.
+// The sound slots the match's sound pass plays for any fighter (a slash, food, a bounce, the
+// taunts); the slots a fighter's frames play are in its roster row.
 extern const std::vector<int> kPlayedSoundSlots;
 
 // The file name (under "sfx/") of each of a fighter's 74 sound slots; empty = no sound.

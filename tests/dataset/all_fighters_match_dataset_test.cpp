@@ -1,15 +1,17 @@
-// Matches that between them field all ten fighters on the default data set, every fighter driven by
-// scripted command words in its player slot: each fights to a result with no fighter stuck in a
-// move.
+// Matches that between them field every fighter of the roster on the default data set, every
+// fighter driven by scripted command words in its player slot: each fights to a result with no
+// fighter stuck in a move.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <vector>
 
 #include "dataset_fixture.h"
-#include "match/menus/menu.h"
 #include "fixtures/scripted_match.h"
+#include "match/menus/menu.h"
+#include "match/run_game.h"
 #include "fixtures/temp_dir.h"
 #include "world/roster/fighter_roster.h"
 
@@ -21,17 +23,24 @@ constexpr int32_t kLives = 3;
 // Torvik's, over six).
 constexpr uint32_t kStuckFrames = 10000 / fixtures::ScriptedMatch::kFrameMs;
 
-TEST(DefaultDataSet, AllTenFightersDrivenByCommandWordsFightToResults) {
+// Full matches that between them field the whole roster: each takes the next fighters in roster
+// order, wrapping round to the first once the roster runs out.
+std::vector<std::vector<FighterType>> LineUps() {
+  const uint32_t size = std::min(kFighterTypeCount, MAX_MATCH_PLAYERS);
+  std::vector<std::vector<FighterType>> lineups;
+  for (uint32_t first = 0; first < kFighterTypeCount; first += size) {
+    std::vector<FighterType>& lineup = lineups.emplace_back();
+    for (uint32_t k = 0; k < size; ++k) lineup.push_back(kFighterRoster[(first + k) % kFighterTypeCount].type);
+  }
+  return lineups;
+}
+
+TEST(DefaultDataSet, EveryFighterDrivenByCommandWordsFightsToResults) {
   using FT = FighterType;
-  // A match holds at most eight: the five newest in both, the other five shared out. The scripts
-  // walk but seldom climb: on the wide court of the eighth map they meet on one floor.
-  const std::vector<FT> lineups[] = {
-      {FT::Grisholt, FT::Drubble, FT::Vessik, FT::Belgrin, FT::Torvik, FT::Kadrel, FT::Commando, FT::ElderTavin},
-      {FT::Torvik, FT::Belgrin, FT::Vessik, FT::Drubble, FT::Grisholt, FT::Valtrin, FT::Morrek},
-  };
+  // The scripts walk but seldom climb: on the wide court of the eighth map they meet on one floor.
   fixtures::ScopedChdir chdir(dataset_test::DataDir());
   std::map<FT, std::set<FighterState>> used;
-  for (const std::vector<FT>& lineup : lineups) {
+  for (const std::vector<FT>& lineup : LineUps()) {
     const uint32_t players = static_cast<uint32_t>(lineup.size());
     SCOPED_TRACE(players);
     fixtures::ScriptedMatch match;
@@ -64,9 +73,10 @@ TEST(DefaultDataSet, AllTenFightersDrivenByCommandWordsFightToResults) {
       EXPECT_EQ(slot.m_character->m_lives, 0);
     }
   }
-  // Every one of the five newest fought: it entered its attack and a special of its own.
-  for (FT type : {FT::Grisholt, FT::Drubble, FT::Vessik, FT::Belgrin, FT::Torvik}) {
-    SCOPED_TRACE(FactsOf(type).name);
+  // Every fighter fought, so the script drove each: it entered its attack and a special of its own.
+  for (const FighterFacts& fighter : kFighterRoster) {
+    SCOPED_TRACE(fighter.name);
+    const FT type = fighter.type;
     EXPECT_TRUE(used[type].count(FighterState::NormalStandAttack));
     EXPECT_TRUE(used[type].count(FighterState::SpecialAttack1) || used[type].count(FighterState::SpecialAttack2));
   }

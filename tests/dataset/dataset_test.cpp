@@ -93,11 +93,18 @@ TEST(DefaultDataSet, FightersLoadAndKeepTheirRules) {
     if (row.type == FighterType::Vessik) {
       EXPECT_EQ(pdf.GetProjectileList().at(4), 26);
     }
-    // Every sound slot the sound pass plays names a mono PCM WAVE file.
-    for (int slot : dataset::kPlayedSoundSlots) {
-      std::string file = sd.soundFiles[static_cast<size_t>(slot)].c_str();
-      ASSERT_FALSE(file.empty()) << "slot " << slot;
-      EXPECT_TRUE(Exists("sfx/" + file)) << file;
+    // Every sound slot the sound pass plays names a file: those it plays for any fighter, and
+    // those the fighter's frames play.
+    std::map<int, std::string> played;  // by slot, what plays it
+    for (int slot : dataset::kPlayedSoundSlots) played[slot] = "the sound pass";
+    for (uint32_t frame = 0; frame < kEventFrames; ++frame) {
+      const int slot = row.frameSounds.At(frame).slot;
+      if (slot != 0) played.emplace(slot, "its frameSounds at frame " + std::to_string(frame));
+    }
+    for (const auto& [slot, by] : played) {
+      const std::string file = sd.soundFiles[static_cast<size_t>(slot)].c_str();
+      EXPECT_FALSE(file.empty()) << name << ": sound slot " << slot << ", played by " << by << ", has no sound file";
+      if (!file.empty()) EXPECT_TRUE(Exists("sfx/" + file)) << file;
     }
 
     CFileioCDF cdf;

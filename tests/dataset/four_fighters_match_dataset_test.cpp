@@ -2,10 +2,13 @@
 // driven by scripted command words in its player slot, fought to a result.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "dataset_fixture.h"
 #include "fixtures/scripted_match.h"
 #include "fixtures/temp_dir.h"
 #include "match/menus/menu.h"
+#include "world/roster/fighter_roster.h"
 
 namespace {
 
@@ -18,7 +21,9 @@ TEST(DefaultDataSet, FourFightersDrivenByCommandWordsFightToAResult) {
   ASSERT_TRUE(match.Ok());
   CGameObject& game = match.Game();
   // The scripts walk but seldom climb: on the wide court of the eighth map they meet on one floor.
-  match.Load({FighterType::Commando, FighterType::ElderTavin, FighterType::Valtrin, FighterType::Morrek}, "Map8", 200);
+  const std::vector<FighterType> lineup = {FighterType::Commando, FighterType::ElderTavin, FighterType::Valtrin,
+                                           FighterType::Morrek};
+  match.Load(lineup, "Map8", 200);
   ASSERT_EQ(game.m_screenState, SCREEN_GAME);
   for (uint32_t i = 0; i < kPlayers; ++i) ASSERT_TRUE(game.m_players[i].m_character->m_machine.HasCurrentState());
 
@@ -30,8 +35,7 @@ TEST(DefaultDataSet, FourFightersDrivenByCommandWordsFightToAResult) {
   const int32_t winner = game.m_winner;
   ASSERT_GE(winner, 0);
   ASSERT_LT(winner, static_cast<int32_t>(kPlayers));
-  const char* const winTexts[kPlayers] = {"Commando Wins!", "Elder Tavin Wins!", "Valtrin Wins!", "Morrek Wins!"};
-  EXPECT_STREQ(result.m_message.c_str(), winTexts[winner]);
+  EXPECT_STREQ(result.m_message.c_str(), FactsOf(lineup[static_cast<size_t>(winner)]).winText);
   EXPECT_EQ(static_cast<uint32_t>(result.m_rowCount), kPlayers);
   for (uint32_t i = 0; i < kPlayers; ++i) {
     SCOPED_TRACE(i);

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -14,6 +13,8 @@
 #include "e2e/game_process.h"
 #include "fixtures/kind_files.h"
 #include "fixtures/media_files.h"
+#include "fixtures/shadow_data.h"
+#include "fixtures/temp_dir.h"
 // clang-format on
 
 namespace {
@@ -71,18 +72,23 @@ bool HasTexture(const CGameObject& game, const std::string& name) {
 TEST(ScreenModes, SwitchToFullScreenAndBackInARealWindow) {
   e2e::Display display;
   if (!display.Open()) GTEST_SKIP() << "no X display (run through tools/test)";
-  const std::string data = e2e::DataDir();
-  fixtures::EnsureStartupFiles(data);
-  fixtures::EnsureKindFiles(data);
-  fixtures::WriteFile(data + "/images/interface/radar.bmp",
+  ASSERT_TRUE(e2e::EnsureDataSet()) << "the default data set could not be made";
+  // A radar of its own in a copy of the data set: the build's shared one stays as it is.
+  const std::string sharedRadar = e2e::DataDir() + "/images/interface/radar.bmp";
+  const auto sharedRadarWritten = std::filesystem::last_write_time(sharedRadar);
+  const fixtures::ShadowData data(e2e::DataDir());
+  fixtures::EnsureStartupFiles(data.Path());
+  fixtures::EnsureKindFiles(data.Path());
+  std::filesystem::remove(data / "images/interface/radar.bmp");
+  fixtures::WriteFile(data / "images/interface/radar.bmp",
                       fixtures::MakeBmp24(16, 16, [](int, int) { return fixtures::Rgba{0, 128, 0, 255}; }));
-  ASSERT_EQ(chdir(data.c_str()), 0);
-  const std::string config = std::filesystem::temp_directory_path() / "quorvale-screenmode";
-  std::filesystem::create_directories(config);
-  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  const fixtures::ScopedChdir chdir(data.Path());
+  const fixtures::TempDir config;
+  setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
 
+  platform::ClearRecordedMessageBoxes();
   platform::Window window;
   ASSERT_TRUE(window.Create(kTitle, 800, 600));
   window.Show();
@@ -143,7 +149,7 @@ TEST(ScreenModes, SwitchToFullScreenAndBackInARealWindow) {
     game.Shutdown();
   }
   window.Destroy();
-  std::filesystem::remove_all(config);
+  EXPECT_EQ(std::filesystem::last_write_time(sharedRadar), sharedRadarWritten);
 }
 
 }  // namespace

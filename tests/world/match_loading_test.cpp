@@ -76,6 +76,7 @@ class MatchLoadingTest : public ::testing::Test {
     game->InitD3D(false);
     game->m_textureManager.SetDevice(game->m_device);
     platform::SeedRand(5);
+    platform::ClearRecordedMessageBoxes();  // boxes of earlier tests in the program
   }
   void TearDown() override {
     game.reset();

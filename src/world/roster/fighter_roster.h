@@ -1,7 +1,9 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
+#include <utility>
 
 #include "world/roster/fighter_frames.h"
 #include "world/roster/fighter_ids.h"
@@ -445,13 +447,6 @@ constexpr const char* AnnouncerSoundFile(int slot) {
 
 namespace roster_detail {
 
-constexpr bool InTypeOrder() {
-  for (uint32_t i = 0; i < kFighterTypeCount; ++i) {
-    if (TypeId(kRows[i].type) != kFirstFighterType + i) return false;
-  }
-  return true;
-}
-
 // With one slot per fighter, every slot named means every fighter has a slot of its own.
 constexpr bool EveryAnnouncerSlotNamed() {
   for (int slot = 0; slot < kAnnouncerSoundSlots; ++slot) {
@@ -474,27 +469,54 @@ constexpr bool HasFrameSounds(const FighterFacts& f) {
   return false;
 }
 
-// Every special launches from a slot of the fighter's projectile list.
-constexpr bool SpecialsInItsSlots(const FighterFacts& f) {
+// One past the last slot of the projectile list that the fighter's timed specials launch.
+constexpr uint32_t LaunchedSlots(const FighterFacts& f) {
+  uint32_t slots = 0;
   for (const TimedSpecial& special : f.timedSpecials.cells) {
     const bool launches = special.action == SpecialAction::Launch || special.action == SpecialAction::BallBurstOr ||
                           special.action == SpecialAction::ProjectileRow;
-    if (launches && special.slot >= f.projectileSlots) return false;
+    if (launches && special.slot + 1 > slots) slots = special.slot + 1;
   }
-  return true;
+  return slots;
 }
 
-constexpr bool EveryRowComplete() {
-  for (const FighterFacts& f : kRows) {
-    if (!HasNames(f) || !f.build || !Climbs(f) || !HasFrameSounds(f) || !SpecialsInItsSlots(f)) return false;
-    if (!f.moveSet.animRanges[StateId(FighterState::Stand)].set) return false;
-    if (MoveSetFrameCount(TypeId(f.type)) > kEventFrames) return false;
+// A fighter's name as a template argument: GCC shows it in the instantiation of a failed check.
+struct RowName {
+  char text[32] = {};
+  constexpr explicit RowName(const char* name) {
+    for (std::size_t i = 0; name && name[i] && i + 1 < std::size(text); ++i) text[i] = name[i];
   }
-  return true;
+};
+
+// Not constexpr: reached while a check runs at compile time, it stops the build. The notes of the
+// error show the call of Entry below with the fighter and the field (clang), and the check's
+// instantiation with the fighter's name (GCC).
+inline bool MissingRosterEntry() { return false; }
+constexpr bool Entry(bool present, const char* /*fighter*/, const char* /*field*/) {
+  return present || MissingRosterEntry();
+}
+
+template <RowName fighter>
+constexpr bool RowComplete(std::size_t row) {
+  const FighterFacts& f = kRows[row];
+  const char* name = f.name ? f.name : "a row without a name";
+  return Entry(TypeId(f.type) == kFirstFighterType + row, name, "type: the rows stand in type order") &&
+         Entry(HasNames(f), name, "name, displayName, machineTitle, winText or winSoundFile") &&
+         Entry(f.build != nullptr, name, "build") && Entry(Climbs(f), name, "pathJump") &&
+         Entry(HasFrameSounds(f), name, "frameSounds") &&
+         Entry(LaunchedSlots(f) <= f.projectileSlots, name, "projectileSlots: timedSpecials launch past them") &&
+         Entry(LaunchedSlots(f) >= f.projectileSlots, name,
+               "timedSpecials: none launches the last of its projectileSlots") &&
+         Entry(f.moveSet.animRanges[StateId(FighterState::Stand)].set, name, "moveSet: the frames of Stand") &&
+         Entry(MoveSetFrameCount(TypeId(f.type)) <= kEventFrames, name, "moveSet: frames past the event tables");
+}
+
+template <std::size_t... row>
+constexpr bool EveryRowComplete(std::index_sequence<row...>) {
+  return (RowComplete<RowName(kRows[row].name)>(row) && ...);
 }
 
 }  // namespace roster_detail
 
-static_assert(roster_detail::InTypeOrder());
 static_assert(roster_detail::EveryAnnouncerSlotNamed());
-static_assert(roster_detail::EveryRowComplete());
+static_assert(roster_detail::EveryRowComplete(std::make_index_sequence<kFighterTypeCount>()));

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string>
 
+#include "fighters/move_set_template.h"
 #include "shell/error_message.h"
 #include "world/player_slot.h"
 
@@ -329,8 +330,16 @@ void FighterStateMachine::HandleCommand(const CommandWord& command, PlayerSlot* 
 
 void FighterStateMachine::Update(PlayerSlot* slot) {
   if (!HasCurrentState()) return;
+  SettleDeath(slot);
   HandleCommand(slot->m_held, slot);
   ExecuteCurrentState(slot);
+}
+
+void FighterStateMachine::EnterDead(PlayerSlot* slot) {
+  if (!HasCurrentState() || m_states.size() <= static_cast<std::size_t>(StateId(FighterState::Dead))) return;
+  m_states[static_cast<std::size_t>(m_current)].Exit(slot);
+  m_current = StateId(FighterState::Dead);
+  m_states[static_cast<std::size_t>(m_current)].Enter(slot);
 }
 
 void FighterStateMachine::Reset() {

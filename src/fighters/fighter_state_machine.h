@@ -115,8 +115,12 @@ class FighterStateMachine : public StateMachine {
   // the search and tries its row, whether or not the row's guard lets it through. Handlers raise
   // their events through here, also while they run.
   void HandleCommand(const CommandWord& command, PlayerSlot* slot);
-  // One frame: the held word, then the current state's execute handler.
+  // One frame: the death of a fighter whose health ran out in the last one, then the held word,
+  // then the current state's execute handler.
   void Update(PlayerSlot* slot);
+  // Into Dead from whatever state the fighter is in, as a transition goes: the state's exit
+  // handler, then Dead's enter handler. Not every state has a row for the killed event.
+  void EnterDead(PlayerSlot* slot);
   // Shut down and all four tables cleared.
   void Reset();
 

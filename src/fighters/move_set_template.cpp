@@ -27,12 +27,11 @@ void CheckHit(PlayerSlot* slot) {
 }
 
 void CheckKilled(PlayerSlot* slot) {
-  if (!CharacterOf(slot).m_contact.killed) return;
-  // Counted when the flag is first seen, also in a state that ignores the event; a state that
-  // ignores it hands the fighter on (an Out box also hits), and the next state sees the flag again
-  // before the death is recorded. One death is one suicide.
-  const bool counted = slot->m_suicides > slot->m_deaths;
-  if (!counted) slot->m_suicides += 1;
+  CCharacter& ch = CharacterOf(slot);
+  if (!ch.m_contact.killed) return;
+  // The hazard is the fighter's own doing: its death, whichever state takes it there, is one
+  // suicide, counted when the death is.
+  NoteOwnHarm(ch);
   RaiseEvent(slot, CommandWord::kKilled);
 }
 
@@ -60,6 +59,7 @@ void CheckPickup(PlayerSlot* slot) {
     // The taco is tested first: a fighter whose favourite it is still gets hurt.
     ch.m_ateBadFood = 1;
     ch.m_health -= 35;
+    ch.m_damagedBy = NO_ATTACKER;  // a bad food is nobody's kill
     if (ch.m_health <= 0) RaiseEvent(slot, CommandWord::kHit);
   } else if (kind == ch.m_favoriteFood) {
     ch.m_ateFavoriteFood = 1;
@@ -80,6 +80,7 @@ void PaySpecialCost(PlayerSlot* slot, uint32_t entry) {
     ch.m_energy -= cost + 1;
   } else {
     ch.m_health += ch.m_energy - cost + 1;
+    if (ch.m_energy - cost + 1 < 0) NoteOwnHarm(ch);
     ch.m_energy = 0;
   }
 }
@@ -92,13 +93,13 @@ void PayBestSpecialCost(PlayerSlot* slot) {
   } else {
     // Below full energy what is left, less the cost, turns into health, uncapped.
     ch.m_health += ch.m_energy - cost;
+    if (ch.m_energy < cost) NoteOwnHarm(ch);
     ch.m_energy = 0;
   }
 }
 
 void EndSpecialOnGround(PlayerSlot* slot) {
   if (CharacterOf(slot).m_health <= 0) {
-    slot->m_suicides += 1;
     RaiseEvent(slot, CommandWord::kKilled);
   } else {
     RaiseEvent(slot, CommandWord::kMoveFinished);
@@ -117,6 +118,7 @@ void HealWithEnergy(PlayerSlot* slot) {
     ch.m_energy = 0;
   } else {
     ch.m_health -= cost + 1;
+    NoteOwnHarm(ch);
   }
 }
 
@@ -146,15 +148,39 @@ void DieAndDropFood(PlayerSlot* slot, const AnimRange& deadRange) {
   ch.m_deathTime = timeGetTime();
   slot->m_deaths += 1;
   ch.m_lives -= 1;
-  slot->m_lastAttacker = ch.m_contact.attacker;
+  // One death, one credit: the match frame turns the last attacker into a kill.
+  if (HarmedItself(ch)) {
+    slot->m_suicides += 1;
+    slot->m_lastAttacker = PlayerSlot::kNoAttacker;
+  } else {
+    slot->m_lastAttacker = ch.m_damagedBy;
+  }
+}
+
+void SettleDeath(PlayerSlot* slot) {
+  if (!slot->m_character) return;
+  CCharacter& ch = CharacterOf(slot);
+  FighterStateMachine& machine = ch.m_machine;
+  if (ch.m_health > 0 || !machine.HasCurrentState()) return;
+  const FighterState state = machine.CurrentState();
+  if (state == FighterState::Dead) return;
+  // A special bought with the last of the health ends with its animation, as a suicide.
+  if (IsSpecialAttack(state) && HarmedItself(ch) && !MoveFinished(ch)) return;
+  machine.EnterDead(slot);
+}
+
+bool IsDeadBody(const CCharacter& ch) {
+  if (ch.m_machine.HasCurrentState()) return ch.m_machine.CurrentState() == FighterState::Dead;
+  return ch.m_expired && ch.m_health == 0;
 }
 
 bool RespawnIfDue(PlayerSlot* slot) {
   CCharacter& ch = CharacterOf(slot);
-  if (ch.m_health != 0 || !Over(ch.m_deathTime, kRespawnDelayMs) || ch.m_lives <= 0) return false;
+  if (!IsDeadBody(ch) || ch.m_health != 0 || !Over(ch.m_deathTime, kRespawnDelayMs) || ch.m_lives <= 0) return false;
   ch.m_expired = 0;
   ch.m_health = FULL_HEALTH;
   ch.m_energy = FULL_ENERGY;
+  ch.m_damagedBy = NO_ATTACKER;
   RaiseEvent(slot, CommandWord::kRespawn);
   return true;
 }

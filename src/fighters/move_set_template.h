@@ -36,10 +36,26 @@ void PaySpecialCost(PlayerSlot* slot, uint32_t entry);
 // Charges the best special attack's cost: at full energy from energy, below it energy less the
 // cost goes to health.
 void PayBestSpecialCost(PlayerSlot* slot);
-// The Dead enter handler's body: the death is counted, a life lost and a food item dropped.
+// The Dead enter handler's body: the death is counted, a life lost and a food item dropped. The
+// death is credited to whoever last took the fighter's health (`CCharacter::m_damagedBy`): one
+// kill for another player, one suicide for the fighter itself, nothing for nobody.
 void DieAndDropFood(PlayerSlot* slot, const AnimRange& deadRange);
 // The end of a special on the ground: a fighter its cost drained dies by its own hand.
 void EndSpecialOnGround(PlayerSlot* slot);
+// The fighter's own doing took its health: a cost paid with health, a parry's drain, a hazard.
+inline void NoteOwnHarm(CCharacter& ch) { ch.m_damagedBy = static_cast<int32_t>(ch.m_playerIndex); }
+inline bool HarmedItself(const CCharacter& ch) { return ch.m_damagedBy == static_cast<int32_t>(ch.m_playerIndex); }
+// Once the last frame's hits and payments are all taken: a fighter whose health has run out dies,
+// whatever state they left it in. Only a special it paid for with the last of its health plays
+// its animation out first.
+void SettleDeath(PlayerSlot* slot);
+// The specials, each of which may pay its cost with health.
+constexpr bool IsSpecialAttack(FighterState state) {
+  return StateId(state) >= StateId(FighterState::AerialSpecialAttack) &&
+         StateId(state) <= StateId(FighterState::BestSpecialAttack);
+}
+// Lying dead, waiting for a respawn (a fighter without a machine: expired at 0 health).
+bool IsDeadBody(const CCharacter& ch);
 
 // `amount` in the way the fighter faces.
 inline float Forward(const CCharacter& ch, float amount) { return ch.m_facing == 0 ? amount : -amount; }
@@ -51,8 +67,9 @@ void HealWithEnergy(PlayerSlot* slot);
 // special's end once the animation has finished.
 void HopExecute(PlayerSlot* slot, float pushPerFrame);
 
-// The match's respawn: a dead fighter with lives left comes back with full health and energy once
-// over 4000 ms have passed since its death. The caller places it afterwards. True when it did.
+// The match's respawn: a dead fighter (one whose death cost a life) with lives left comes back
+// with full health and energy once over 4000 ms have passed since its death. The caller places it
+// afterwards. True when it did.
 bool RespawnIfDue(PlayerSlot* slot);
 
 // Guards that read the character, the same for every fighter.
@@ -193,6 +210,7 @@ struct MoveSetTemplate {
         ch.m_energy -= 1;
       } else {
         ch.m_health -= 1;
+        NoteOwnHarm(ch);
         if (ch.m_health == 1) RaiseEvent(slot, CommandWord::kMoveFinished);
       }
       ch.m_energyTime = timeGetTime();
@@ -283,7 +301,12 @@ struct MoveSetTemplate {
     CCharacter& ch = CharacterOf(slot);
     const CollisionState& contact = ch.m_contact;
     Range(slot, FighterState::Damaged);
-    ch.m_damagedBy = contact.attacker;
+    // An Out box's damage is the hazard's, which the fighter walked into.
+    if (contact.killed) {
+      NoteOwnHarm(ch);
+    } else {
+      ch.m_damagedBy = contact.attacker;
+    }
     ch.m_health -= static_cast<int32_t>(contact.damage);
     ch.SetVelocity(ch.m_velocity[0] / 6.0f, ch.m_velocity[1] / 6.0f);
     ch.AddVelocity(contact.impulseX, contact.impulseY);
@@ -295,12 +318,6 @@ struct MoveSetTemplate {
     CheckPickup(slot);
     CheckKilled(slot);
     FinishMove(slot);
-    CCharacter& ch = CharacterOf(slot);
-    if (ch.m_health <= 0) {
-      // The blow that brought health down kills now: its attacker gets the kill.
-      if (ch.m_contact.attacker == NO_ATTACKER) ch.m_contact.attacker = ch.m_damagedBy;
-      RaiseEvent(slot, CommandWord::kKilled);
-    }
   }
 
   static void DeadEnter(void* context) { DieAndDropFood(Slot(context), P.animRanges[StateId(FighterState::Dead)]); }

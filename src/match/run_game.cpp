@@ -27,11 +27,6 @@ uint32_t ModeOf(const PlayerSlot& slot0) { return slot0.m_state.mode; }
 // Players 0 .. count - 1 take part; a match holds at most eight.
 uint32_t PlayersOf(const CGameObject& game) { return std::min<uint32_t>(game.m_net.PlayerCount(), MAX_MATCH_PLAYERS); }
 
-bool IsDeadBody(const CCharacter& ch) {
-  if (ch.m_machine.HasCurrentState()) return ch.m_machine.CurrentState() == FighterState::Dead;
-  return ch.m_expired && ch.m_health == 0;
-}
-
 }  // namespace
 
 WinAnnouncement WinAnnouncementFor(int32_t fighterType) {
@@ -55,10 +50,8 @@ void CGameObject::CreditKills(uint32_t) {
     if (mode == MODE_SERIAL_KILLER && slot.m_character) slot.m_character->m_lives = 1;
     const int32_t attacker = slot.m_lastAttacker;
     if (attacker == static_cast<int32_t>(kNoLastAttacker)) continue;
-    // A fighter killed by his own blow (his own ring of Shrapnel) took his life: no kill.
-    if (attacker == static_cast<int32_t>(i)) {
-      slot.m_suicides += 1;
-    } else if (attacker >= 0 && attacker < static_cast<int32_t>(std::size(m_players))) {
+    // A death by the fighter's own doing was counted a suicide when it died; never a kill.
+    if (attacker != static_cast<int32_t>(i) && attacker >= 0 && attacker < static_cast<int32_t>(std::size(m_players))) {
       m_players[attacker].m_kills += 1;
     }
     slot.m_lastAttacker = kNoLastAttacker;
@@ -112,9 +105,9 @@ void RunCountdown(CGameObject& game) {
   game.m_elapsedMs = 0;
 }
 
-// A fighter outside the level is put back at a spawn point and loses 1000 health, which its
-// machine turns into its death from whatever state it is in. A dead body that falls out is only
-// put back: it keeps health 0 so that it still comes back to life.
+// A fighter outside the level is put back at a spawn point and loses 1000 health and its life,
+// from whatever state it is in, to nobody's credit. A dead body that falls out is only put back:
+// it keeps health 0 so that it still comes back to life.
 void ApplyOutOfLevelRule(CLevel& level, PlayerSlot& slot) {
   CCharacter& ch = *slot.m_character;
   const float x = ch.m_pos.x;
@@ -128,11 +121,8 @@ void ApplyOutOfLevelRule(CLevel& level, PlayerSlot& slot) {
   ch.SetPosition(spawn.x, spawn.y, spawn.z);
   if (IsDeadBody(ch)) return;
   ch.m_health -= kOutOfLevelHealthLoss;
-  FighterStateMachine& machine = ch.m_machine;
-  if (!machine.HasCurrentState()) return;
-  // Through Damaged, which every living state enters on a hit, into Dead.
-  if (machine.CurrentState() != FighterState::Damaged) RaiseFighterEvent(machine, CommandWord::kHit, &slot);
-  if (machine.CurrentState() == FighterState::Damaged) RaiseFighterEvent(machine, CommandWord::kKilled, &slot);
+  ch.m_damagedBy = NO_ATTACKER;
+  ch.m_machine.EnterDead(&slot);
 }
 
 }  // namespace

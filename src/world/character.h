@@ -111,7 +111,9 @@ class CCharacter : public CSprite {
   // place the item by the same rule once the contact record is long gone.
   uint8_t m_dropNear = 0;
   uint8_t m_dropSide = 0;
-  // Who dealt the blow that put the fighter in Damaged: the hit record is cleared by the next
-  // sprite update, but a fighter dying of that blow frames later still credits its attacker.
+  // Whose doing the last loss of health was, and so whose the death is: the attacker of the blow
+  // that put the fighter in Damaged (the hit record is gone by the next sprite update), the
+  // fighter's own index for a cost paid with health, a parry's drain or a hazard, NO_ATTACKER for
+  // nobody.
   int32_t m_damagedBy = NO_ATTACKER;
 };

@@ -42,7 +42,9 @@ class AiMatch {
     game->m_hWnd = &m_window;
     game->InitD3D(false);
     game->m_textureManager.SetDevice(game->m_device);
-    game->m_masterLists.LoadProjectileKinds(&game->m_textureManager);  // for specials that launch
+    // The kinds the fighters launch and drop, as the game loads them at start-up.
+    game->m_masterLists.LoadProjectileKinds(&game->m_textureManager);
+    game->m_masterLists.LoadFoodKinds(&game->m_textureManager);
     game->InitDSound();
     game->m_reacquireInput = 0;
     game->m_net.SetRole(ROLE_SERVER, true);

@@ -1,3 +1,4 @@
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -118,6 +119,85 @@ TEST_F(MoveSetTemplateTest, SpecialThatDrainsHealthEndsAsSuicide) {
   EXPECT_EQ(State(), FighterState::Dead);
   EXPECT_EQ(slot.m_suicides, 1);
   EXPECT_EQ(slot.m_deaths, 1);
+}
+
+// However health runs out, the fighter dies at the start of the next frame, in whatever state it
+// was left in, and the death is credited once: to the hitter, or as its own doing.
+TEST_F(MoveSetTemplateTest, AFighterWhoseHealthRunsOutDiesWhicheverStateItIsIn) {
+  struct Case {
+    const char* what;
+    std::function<void()> drive;
+    uint8_t suicides;
+    int32_t lastAttacker;
+  };
+  const Case cases[] = {
+      {"a special paid with health, a direction held as it ends",
+       [this] {
+         ch.m_attacks[8].energyCost = 50;
+         PressFrame(kSpecial);
+         ASSERT_EQ(ch.m_health, -9);
+         ch.m_atLastFrame = 1;
+         Hold(kRight);
+         Frame();
+       },
+       1, 8},
+      {"a hit in the air",
+       [this] {
+         Reach(FighterState::Aerial);
+         PressFrame(kUp | kAttack);
+         ASSERT_EQ(State(), FighterState::AerialUpAttack);
+         ch.m_contact.hit = 1;
+         ch.m_contact.damage = 50;
+         ch.m_contact.attacker = 2;
+         Frame();
+       },
+       0, 2},
+      {"a parry draining the last health",
+       [this] {
+         ch.m_health = 1;
+         PressFrame(kLeft | kParry);
+         ASSERT_EQ(State(), FighterState::Dodge);
+         ch.m_atLastFrame = 1;
+         Advance(421);
+         Hold(kParry);
+         Frame();
+         ASSERT_EQ(State(), FighterState::Parry);  // a dodge ends in Parry whatever the health
+         Advance(126);
+         Frame();
+       },
+       1, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh(FighterType::Kadrel, 40, 0);
+    ch.m_lives = 3;
+    slot.m_deaths = slot.m_suicides = 0;
+    c.drive();
+    Frame();
+    EXPECT_EQ(State(), FighterState::Dead);
+    EXPECT_EQ(ch.m_lives, 2);
+    EXPECT_EQ(slot.m_deaths, 1);
+    EXPECT_EQ(slot.m_suicides, c.suicides);
+    EXPECT_EQ(slot.m_lastAttacker, c.lastAttacker);
+  }
+}
+
+// Health exactly 0 is death too: the fighter comes back only after it has cost a life.
+TEST_F(MoveSetTemplateTest, ASpecialPaidDownToExactlyNoHealthCostsALife) {
+  Fresh(FighterType::Kadrel, 9, 0);  // the first special charges 11: 9 from health
+  ch.m_lives = 3;
+  PressFrame(kSpecial);
+  ASSERT_EQ(ch.m_health, 0);
+  ch.m_atLastFrame = 1;
+  Hold(kRight);
+  Frame();
+  Frame();
+  Advance(4001);
+  RespawnIfDue(&slot);
+  EXPECT_EQ(ch.m_health, 200);
+  EXPECT_EQ(ch.m_lives, 2);
+  EXPECT_EQ(slot.m_deaths, 1);
+  EXPECT_EQ(slot.m_suicides, 1);
 }
 
 TEST_F(MoveSetTemplateTest, FoodHealsFavouriteFillsAndTacoHurts) {

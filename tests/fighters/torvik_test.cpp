@@ -34,27 +34,29 @@ TEST_F(TorvikTest, EachTauntLastsOver6000MsUnlessAHitEndsIt) {
   EXPECT_EQ(State(), F::Damaged);
 }
 
-// An Out box kills with a hit: a state without a row for the killed event hands the fighter to
-// Damaged, which sees the box again on the next frame. Torvik counts the suicide the moment he
-// touches it in the air, the template in the air a frame later, walking at once; either way one
-// death is one suicide, also while the fighter stays inside the box.
+// An Out box kills with a hit: in the air or walking, Torvik noticing it first or the template
+// through its hit, the fighter is in Damaged and dead on the next frame. One death is one suicide,
+// also while the fighter stays inside the box and whatever deaths came before.
 TEST_F(TorvikTest, AnOutBoxIsOneDeathAndOneSuicide) {
   struct Case {
     const char* what;
     FighterType type;
-    FighterState from;
+    F from;
     uint32_t held;
-    int suicidesAtTouch;
+    uint8_t earlierDeaths;  // none of them suicides
   };
   const Case cases[] = {
-      {"Torvik in the air", FighterType::Torvik, F::Aerial, 0, 1},
+      {"Torvik in the air", FighterType::Torvik, F::Aerial, 0, 0},
       {"Kadrel in the air", FighterType::Kadrel, F::Aerial, 0, 0},
-      {"Kadrel walking", FighterType::Kadrel, F::Walk, kRight, 1},
+      {"Kadrel walking", FighterType::Kadrel, F::Walk, kRight, 0},
+      {"Torvik in the air, killed twice before", FighterType::Torvik, F::Aerial, 0, 2},
+      {"Kadrel walking, killed twice before", FighterType::Kadrel, F::Walk, kRight, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Fresh(c.type);
-    slot.m_suicides = slot.m_deaths = 0;
+    slot.m_suicides = 0;
+    slot.m_deaths = c.earlierDeaths;
     ch.m_lives = 3;
     Reach(c.from);
     Hold(c.held);
@@ -64,14 +66,11 @@ TEST_F(TorvikTest, AnOutBoxIsOneDeathAndOneSuicide) {
       ch.m_contact.hit = 1;
       ch.m_contact.damage = KILLED_BY_OUT_BOX_DAMAGE;
       Frame();
-      if (frame == 0) {
-        EXPECT_EQ(State(), F::Damaged);
-        EXPECT_EQ(slot.m_suicides, c.suicidesAtTouch);
-      }
+      EXPECT_EQ(State(), frame == 0 ? F::Damaged : F::Dead);
     }
-    EXPECT_EQ(State(), F::Dead);
     EXPECT_EQ(slot.m_suicides, 1);
-    EXPECT_EQ(slot.m_deaths, 1);
+    EXPECT_EQ(slot.m_deaths, c.earlierDeaths + 1);
+    EXPECT_EQ(slot.m_lastAttacker, 8);
     EXPECT_EQ(ch.m_lives, 2);
   }
 }

@@ -1,6 +1,7 @@
 // Computer players: one frame of eight controllers on the largest map of the default data set,
-// searches of the largest default navigation graph, and whole matches of eight computer players
-// on every map, counted in the match's own time.
+// searches of the largest default navigation graph, and whole matches on every map, of eight
+// computer players, of six between two idle players, and of one of each fighter between two idle
+// players, counted in the match's own time.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "fighters/ai/ai.h"
 #include "fighters/ai/path_finding.h"
 #include "platform/random.h"
+#include "world/roster/fighter_ids.h"
 #include "world/fileio/fileio_ldf.h"
 
 namespace {
@@ -85,22 +87,47 @@ void BM_FindPathLongest(benchmark::State& state) {
 }
 BENCHMARK(BM_FindPathLongest)->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
-// Whole Survival matches of eight computer players with three lives each on the map of the
-// argument, one per iteration, each from its own seed. Counted per match: deaths, kills, suicides
-// and the game minutes to the result screen; "kill_share" is kills over deaths and
-// "minutes_max" the longest match. A match without a result in 20 game minutes counts as
-// "unfinished" and is stopped there.
+// The layouts of the whole-match benchmark: eight computer players; a hosted game of an idle host,
+// six computer players and an idle joiner; and, for each fighter, one computer player between an
+// idle host and an idle joiner.
+constexpr int kEightLayout = 0, kHostedLayout = 1, kLoneLayouts = 2;
+constexpr uint32_t kIdleFighter = 100;
+
+std::vector<bench::Seat> Layout(int layout, std::string& label) {
+  if (layout == kEightLayout) {
+    label = "8 computer players";
+    return bench::ComputerSeats(kEightComputerPlayers);
+  }
+  const bench::Seat idle{kIdleFighter, false};
+  if (layout == kHostedLayout) {
+    label = "idle host, 6 computer players, idle joiner";
+    std::vector<bench::Seat> seats{idle};
+    for (size_t i = 0; i < 6; ++i) seats.push_back({kEightComputerPlayers[i], true});
+    seats.push_back(idle);
+    return seats;
+  }
+  const uint32_t fighter = 100 + static_cast<uint32_t>(layout - kLoneLayouts);
+  label = "idle host, computer player " + std::to_string(fighter) + ", idle joiner";
+  return {idle, {fighter, true}, idle};
+}
+
+// Whole Survival matches with three lives each on the map and in the layout of the arguments, one
+// per iteration, each from its own seed. Counted per match: deaths, kills, suicides and the game
+// minutes to the result screen; "kill_share" is kills over deaths and "minutes_max" the longest
+// match. A match without a result in 10 game minutes counts as "unfinished" and is stopped there.
 void BM_ComputerPlayersMatch(benchmark::State& state) {
   constexpr int32_t kLives = 3;
-  constexpr uint32_t kMaxFrames = 20 * 60 * 1000 / bench::kFrameMs;
+  constexpr uint32_t kMaxFrames = 10 * 60 * 1000 / bench::kFrameMs;
   const std::string map = "Map" + std::to_string(state.range(0));
+  std::string label;
+  const std::vector<bench::Seat> seats = Layout(static_cast<int>(state.range(1)), label);
   double deaths = 0, kills = 0, suicides = 0, minutes = 0, longest = 0, unfinished = 0;
   unsigned seed = 0;
   for (auto _ : state) {
     state.PauseTiming();
     platform::SeedRand(++seed);
     CAI::s_retargetTimer = 0;
-    bench::BenchMatch match("computer players match", map, kEightComputerPlayers);
+    bench::BenchMatch match("computer players match", map, seats);
     CGameObject& game = match.Game();
     for (uint32_t i = 0; i < match.Players(); ++i) game.m_players[i].m_character->m_lives = kLives;
     state.ResumeTiming();
@@ -127,8 +154,16 @@ void BM_ComputerPlayersMatch(benchmark::State& state) {
   state.counters["minutes"] = minutes / n;
   state.counters["minutes_max"] = longest;
   state.counters["unfinished"] = unfinished;
-  state.SetLabel(map + ", 8 computer players, 3 lives");
+  state.SetLabel(map + ", " + label + ", 3 lives");
 }
-BENCHMARK(BM_ComputerPlayersMatch)->DenseRange(1, kMaps)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComputerPlayersMatch)
+    ->ArgsProduct({benchmark::CreateDenseRange(1, kMaps, 1), {kEightLayout, kHostedLayout}})
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComputerPlayersMatch)
+    ->ArgsProduct({benchmark::CreateDenseRange(1, kMaps, 1),
+                   benchmark::CreateDenseRange(kLoneLayouts, kLoneLayouts + kFighterTypeCount - 1, 1)})
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

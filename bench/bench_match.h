@@ -23,12 +23,27 @@ constexpr uint32_t kFighters = 8;
 constexpr uint32_t kFrameMs = 16;
 constexpr uint32_t kStartMs = 1000000;
 
+// A player of a match: a computer player, or a player that never presses a key.
+struct Seat {
+  uint32_t fighter = 100;
+  bool computer = true;
+};
+
+inline std::vector<Seat> ComputerSeats(const std::vector<uint32_t>& fighters) {
+  std::vector<Seat> seats;
+  for (uint32_t f : fighters) seats.push_back({f, true});
+  return seats;
+}
+
 class BenchMatch {
  public:
-  explicit BenchMatch(const char* title) : BenchMatch(title, "", {}) {}
+  explicit BenchMatch(const char* title) : BenchMatch(title, "", std::vector<Seat>{}) {}
   // Computer players of the given fighters from slot 0 on the map ("" for the largest); with
   // none, eight Kadrels that nobody drives.
-  BenchMatch(const char* title, const std::string& map, const std::vector<uint32_t>& computerPlayers) {
+  BenchMatch(const char* title, const std::string& map, const std::vector<uint32_t>& computerPlayers)
+      : BenchMatch(title, map, ComputerSeats(computerPlayers)) {}
+  // The seats in slot order, as a hosted game fills them: the host, computer players, joiners.
+  BenchMatch(const char* title, const std::string& map, const std::vector<Seat>& seats) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("QUORVALE_HEADLESS", "1", 0);
@@ -44,15 +59,19 @@ class BenchMatch {
     m_game->m_reacquireInput = 0;
     m_map = map.empty() ? LargestMap() : map;
     m_game->m_net.SetRole(ROLE_SERVER, true);
-    if (computerPlayers.empty()) {
+    if (seats.empty()) {
       m_game->m_net.SetPlayerCount(kFighters);
       for (uint32_t i = 0; i < kFighters; ++i) m_game->m_players[i].m_fighterId = 100;
     } else {
       m_game->m_net.SetPlayerCount(0);
       m_game->m_net.SetLocalIndex(63);  // the keys of this machine go to a slot nobody plays
-      for (uint32_t i = 0; i < computerPlayers.size(); ++i) {
-        m_game->AddAI(102);  // the controller the menus give every computer player
-        m_game->m_players[i].m_fighterId = computerPlayers[i];
+      for (uint32_t i = 0; i < seats.size(); ++i) {
+        if (seats[i].computer) {
+          m_game->AddAI(102);  // the controller the menus give every computer player
+        } else {
+          m_game->m_net.SetPlayerCount(i + 1);
+        }
+        m_game->m_players[i].m_fighterId = seats[i].fighter;
       }
     }
     m_players = m_game->m_net.PlayerCount();

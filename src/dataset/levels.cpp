@@ -282,6 +282,7 @@ CNodeGraph MakeGraph(const std::vector<Span>& spans) {
   constexpr int kMargin = 16;
   constexpr int kTierMin = 100, kTierMax = 124;
   constexpr int kHeadRoom = 200;  // no other ledge this close above a launch node
+  constexpr int kStandRoom = 80;  // a fighter stands under a ledge of the next tier, not lower
   // A platform's ends with the kerbs beside it.
   auto outer = [&](const Span& floor) {
     std::pair<int, int> ends{floor.left, floor.right};
@@ -299,11 +300,17 @@ CNodeGraph MakeGraph(const std::vector<Span>& spans) {
   };
   std::vector<Node> nodes;
   std::vector<std::pair<int, int>> links;
+  // -1 where a ledge hangs too low over the node for a fighter to stand there (a kerb under a
+  // bridge): no player can reach such a node.
   auto add = [&](size_t span, int left, int right) {
+    if (CoveredAbove(spans, (left + right) / 2, spans[span].top, kStandRoom, span)) return -1;
     for (size_t i = 0; i < nodes.size(); ++i)
       if (nodes[i].span == span && std::abs(nodes[i].left - left) < 8) return static_cast<int>(i);
     nodes.push_back({span, left, right});
     return static_cast<int>(nodes.size() - 1);
+  };
+  auto link = [&](int a, int b) {
+    if (a >= 0 && b >= 0) links.push_back({a, b});
   };
   for (size_t s = 0; s < spans.size(); ++s) {
     add(s, spans[s].left + kEndInset - kHalfWidth, spans[s].left + kEndInset + kHalfWidth);
@@ -317,7 +324,7 @@ CNodeGraph MakeGraph(const std::vector<Span>& spans) {
         const bool onLeft = upper.right == lower.left;
         const int kerbEnd = onLeft ? upper.right - kEndInset - kHalfWidth : upper.left + kEndInset - kHalfWidth;
         const int groundEnd = onLeft ? lower.left + kEndInset - kHalfWidth : lower.right - kEndInset - kHalfWidth;
-        links.push_back({add(q, kerbEnd, kerbEnd + 2 * kHalfWidth), add(p, groundEnd, groundEnd + 2 * kHalfWidth)});
+        link(add(q, kerbEnd, kerbEnd + 2 * kHalfWidth), add(p, groundEnd, groundEnd + 2 * kHalfWidth));
         continue;
       }
       if (lower.kerb || upper.kerb || rise < kTierMin || rise > kTierMax) continue;
@@ -335,7 +342,7 @@ CNodeGraph MakeGraph(const std::vector<Span>& spans) {
           blocked = blocked || CoveredAbove(spans, end + side * d, lower.top, kHeadRoom, q);
         if (blocked) continue;
         const int landing = side < 0 ? end + 10 : end - 10 - kLanding;
-        links.push_back({add(p, left, left + width), add(q, landing, landing + kLanding)});
+        link(add(p, left, left + width), add(q, landing, landing + kLanding));
       }
     }
   for (size_t s = 0; s < spans.size(); ++s) {
@@ -343,7 +350,7 @@ CNodeGraph MakeGraph(const std::vector<Span>& spans) {
     for (size_t i = 0; i < nodes.size(); ++i)
       if (nodes[i].span == s) row.push_back(static_cast<int>(i));
     std::sort(row.begin(), row.end(), [&](int a, int b) { return nodes[a].Middle() < nodes[b].Middle(); });
-    for (size_t k = 1; k < row.size(); ++k) links.push_back({row[k - 1], row[k]});
+    for (size_t k = 1; k < row.size(); ++k) link(row[k - 1], row[k]);
   }
   CNodeGraph g;
   for (const Node& n : nodes) g.SetNode(g.GetNumNodes(), n.left, n.right, spans[n.span].top);

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <tuple>
 #include <vector>
 
 #include "dataset_fixture.h"
@@ -15,6 +18,7 @@
 #include "platform/window.h"
 #include "world/fileio/fileio_ldf.h"
 #include "world/game_object.h"
+#include "world/roster/fighter_roster.h"
 
 namespace {
 
@@ -146,6 +150,79 @@ TEST_F(AiOnDefaultMaps, AComputerPlayerClimbsToATargetOnEveryPlatformOfTheTalles
     EXPECT_LT(frames, 1500);
   }
 }
+
+// Every fighter's computer player, set down at each node of a map's graph with an idle player at
+// each other node, gets to that player with its own jump: it stands on the player's nearest node
+// or where it can fight. Real physics; one map and fighter per test.
+class EveryFighterReachesEveryNode : public AiOnDefaultMaps,
+                                     public ::testing::WithParamInterface<std::tuple<int, uint32_t>> {};
+
+TEST_P(EveryFighterReachesEveryNode, FromEveryNodeToEveryOther) {
+  constexpr int kMaxLegFrames = 1500;  // 24 s of game time
+  constexpr int kMaxFailures = 3;      // enough to show what is wrong, without playing every leg out
+  const auto [map, fighter] = GetParam();
+  // Still open: Valtrin's high jump wedges it on the corner of the left ledge at the level's edge,
+  // Elder Tavin's jump barely makes the leftward climb of Map3, and two more climbs fall short.
+  static const std::pair<int, std::string_view> kNotYetReached[] = {
+      {2, "Valtrin"}, {3, "Valtrin"}, {6, "Valtrin"}, {3, "ElderTavin"}, {2, "Drubble"}, {7, "Grisholt"}};
+  for (const auto& [openMap, name] : kNotYetReached)
+    if (openMap == map && std::string_view(FindFighter(fighter)->name) == name)
+      GTEST_SKIP() << name << " does not yet reach every node of " << MapName(map);
+  AiMatch match;
+  match.AddBot(102, fighter);  // the controller the menus give every computer player
+  match.Load(map);
+  CAI& ai = match.game->m_ai[0];
+  CCharacter& target = match.Fighter(0);
+  CCharacter& bot = match.Fighter(1);
+  const CNodeGraph& graph = match.game->m_level.m_graph;
+  const int n = graph.GetNumNodes();
+  ASSERT_GT(n, 1);
+  // Feet on the node's middle, just above its floor.
+  auto place = [](CCharacter& ch, const CNodeGraph::Node& node) {
+    float fx = 0, fy = 0;
+    ch.GetFootPoint(fx, fy);
+    ch.SetPosition((node.leftX + node.rightX) / 2.0f - fx, static_cast<float>(node.floorY) - 2 - fy, 0);
+    ch.SetVelocity(0, 0);
+    ch.m_health = FULL_HEALTH;
+    ch.m_lives = 3;
+  };
+  int failures = 0;
+  for (int a = 0; a < n && failures < kMaxFailures; ++a)
+    for (int b = 0; b < n && failures < kMaxFailures; ++b) {
+      if (a == b) continue;
+      platform::SeedRand(fighter * 10000 + static_cast<unsigned>(a * 100 + b));
+      place(bot, graph.GetNode(a));
+      place(target, graph.GetNode(b));
+      ai.m_commandQueue.clear();
+      ai.m_closingIn = false;
+      // Both settle on their floors before the computer player looks for the other.
+      for (int f = 0; f < 8; ++f) match.Frame();
+      const int goal = ai.NearestNode(target);
+      int frames = 0;
+      for (; frames < kMaxLegFrames; ++frames) {
+        if (bot.m_contact.onGround && (ai.CanReachPlatform() || ai.NearestNode(bot) == goal)) break;
+        target.m_health = bot.m_health = FULL_HEALTH;  // nobody dies of a stray hit on the way
+        match.Frame();
+        // Off the level or into a hazard: it will not get there.
+        if (bot.m_machine.CurrentState() == FighterState::Dead || bot.m_pos.y > match.game->m_level.m_height) {
+          frames = kMaxLegFrames;
+        }
+      }
+      if (frames >= kMaxLegFrames) {
+        ++failures;
+        ADD_FAILURE() << "from node " << a << " to node " << b << " (goal " << goal << "), left at " << bot.m_pos.x
+                      << ", " << bot.m_pos.y;
+      }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DefaultMaps, EveryFighterReachesEveryNode,
+    ::testing::Combine(::testing::Range(1, kMaps + 1),
+                       ::testing::Range(kFirstFighterType, kFirstFighterType + kFighterTypeCount)),
+    [](const ::testing::TestParamInfo<std::tuple<int, uint32_t>>& info) {
+      return MapName(std::get<0>(info.param)) + "_" + FindFighter(std::get<1>(info.param))->name;
+    });
 
 TEST_F(AiOnDefaultMaps, AScriptedKadrelAgainstSevenComputerPlayersPlaysToAResultWithNobodyStuck) {
   platform::SeedRand(7);

@@ -258,11 +258,15 @@ TEST(DefaultDataSet, LevelsLoadWithReachableSpawnsAndConnectedGraphs) {
       });
       EXPECT_TRUE(lands) << "spawn " << s.x << ", " << s.y;
     }
-    // The graph: waypoints on platform tops (at least one on each), edges both ways with positive
-    // costs, all connected.
+    // The graph: waypoints on platform tops (at least one on each that a fighter can stand on, not
+    // on a kerb under a bridge), edges both ways with positive costs, all connected.
     const CNodeGraph& g = ldf.m_graph;
-    ASSERT_GE(g.GetNumNodes(), static_cast<int>(platforms.size()));
+    ASSERT_GT(g.GetNumNodes(), 1);
     for (const Platform& p : platforms) {
+      const bool bridged = std::any_of(platforms.begin(), platforms.end(), [&](const Platform& q) {
+        return q.top < p.top && q.top > p.top - 80 && q.left < p.right && q.right > p.left;
+      });
+      if (bridged) continue;
       bool hasNode = false;
       for (int i = 0; i < g.GetNumNodes(); ++i) {
         const auto& node = g.GetNode(i);

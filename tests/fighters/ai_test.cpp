@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "fighters/ai/ai.h"
@@ -417,19 +418,25 @@ TEST_F(AiPathTest, AHigherNodeIsReachedByWalkingAndTheFightersJump) {
   EXPECT_EQ(slots[1].m_pressed, slots[1].m_held);
   EXPECT_EQ(Queued().size(), d[0] % 3 + 5 > 1 ? 3u : 2u);
 
-  // ElderTavin holds the jump longer; Morrek attacks after it; other types do not jump.
+  // The jump is the one of the fighter the slot plays, whatever the controller was set up with
+  // (the controller's own where the slot plays none); other types do not jump.
+  const Plan hop{{AICommand::WalkRight, 5 + d[0] % 3}, {AICommand::Jump, 10 + d[1] % 3},
+                 {AICommand::WalkRight, 5 + d[2] % 3}};
   struct Case {
-    uint32_t fighter;
+    uint32_t controller;
+    uint32_t played;
     Plan expected;
   } cases[] = {
-      {102, {{AICommand::WalkRight, 5 + d[0] % 3}, {AICommand::Jump, 50 + d[1] % 15}, {AICommand::WalkRight, 5 + d[2] % 3}}},
-      {104, {{AICommand::WalkRight, 5 + d[0] % 3}, {AICommand::Jump, 50 + d[1] % 15}, {AICommand::Attack, 5 + d[2] % 3}}},
-      {7, {{AICommand::WalkRight, 5 + d[0] % 3}, {AICommand::WalkRight, 5 + d[1] % 3}}},
+      {102, 101, hop},
+      {102, PlayerSlot::kEmptyFighter, hop},
+      {7, 104, hop},
+      {7, PlayerSlot::kEmptyFighter, {{AICommand::WalkRight, 5 + d[0] % 3}, {AICommand::WalkRight, 5 + d[1] % 3}}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.fighter);
+    SCOPED_TRACE(std::to_string(c.controller) + " playing " + std::to_string(c.played));
     ai.m_commandQueue.clear();
-    ai.m_fighterType = c.fighter;
+    ai.m_fighterType = c.controller;
+    slots[1].m_fighterId = c.played;
     Draws(9, 3);
     EXPECT_TRUE(ai.StepAlongPath(1, -1));
     Plan got = Queued();

@@ -204,6 +204,7 @@ void CAI::Decide() {
   if (m_closingIn && Dx() < kJumpAttackNear) m_commandQueue.clear();
   if (!m_commandQueue.empty()) return;
   m_closingIn = false;
+  if (SteerClimb()) return;
   if (!Fight()) FollowPath();
 }
 

@@ -8,12 +8,18 @@
 #include "fighters/ai/path_finding.h"
 #include "world/character.h"
 #include "world/level.h"
+#include "world/player_slot.h"
 #include "world/roster/fighter_roster.h"
 
 namespace {
 
 constexpr float kNodeBand = 45.0f;  // how far above or below the feet a node may lie
 constexpr float kStepHeight = 60.0f;  // what counts as the same floor while walking a path
+// Steering in the air aims where the drift carries the fighter in about three frames (velocity is
+// in pixels per 112 ms), and leaves it be within a few pixels of the aim.
+constexpr float kDriftAhead = 0.4f;
+constexpr float kAimSlack = 4.0f;
+constexpr float kFineWalk = 48.0f;  // nearer than this to a node's middle, a walk is steered
 
 // The character's foot point in level pixels.
 Vec3 FootOf(const CCharacter& ch) {
@@ -81,8 +87,8 @@ bool CAI::StepAlongPath(int node, int next) {
     const float nextFloor = static_cast<float>(m.floorY);
     const bool inGap = (static_cast<float>(n.leftX) > foot.x && static_cast<float>(m.rightX) <= foot.x) ||
                        (static_cast<float>(n.rightX) < foot.x && static_cast<float>(m.leftX) >= foot.x);
-    if (inGap) {
-      // On the way from this node to the next.
+    // On the way from this node to the next; but a node to jump up from must be reached first.
+    if (inGap && nextFloor >= floor - kStepHeight) {
       if (std::fabs(foot.y - floor) <= kStepHeight) return false;
       if ((floor < foot.y && foot.y <= nextFloor) || (nextFloor <= foot.y && foot.y < floor)) return false;
     }
@@ -93,20 +99,52 @@ bool CAI::StepAlongPath(int node, int next) {
   const auto queueWalk = [&] {
     if (moves) Queue(walk, 5 + RandomBelow(3));
   };
-  if (std::fabs(foot.y - floor) <= kStepHeight || floor > foot.y + kStepHeight) {
+  // Close to the middle of a node on its floor, a frame at a time: a whole walk carries some
+  // fighters past a narrow node, back and past again for good.
+  if (std::fabs(foot.y - floor) <= kStepHeight && std::fabs(middle - foot.x) < kFineWalk) {
+    SteerToward(middle);
+    return true;
+  }
+  if (std::fabs(foot.y - floor) <= kStepHeight) {
+    queueWalk();
+    return true;
+  }
+  if (floor > foot.y + kStepHeight) {
+    // Down from a ledge: walked on until off it, or the next plan starts back at its end node.
+    queueWalk();
     queueWalk();
     return true;
   }
   if (floor < foot.y - kStepHeight) {
     queueWalk();
-    // A type that is no fighter does not jump.
-    if (const FighterFacts* fighter = FindFighter(m_fighterType)) {
+    m_climbX = middle;
+    m_climbing = true;
+    // The fighter the slot plays climbs with its own jump, whatever fighter the controller was set
+    // up with (the controller's only where the slot names none); a type that is no fighter does
+    // not jump.
+    const FighterFacts* fighter = m_ownSlot ? FindFighter(m_ownSlot->m_fighterId) : nullptr;
+    if (!fighter) fighter = FindFighter(m_fighterType);
+    if (fighter) {
       const PathJump& jump = fighter->pathJump;
       Queue(AICommand::Jump, jump.frames + RandomBelow(jump.spread));
       if (jump.attack) Queue(AICommand::Attack, 5 + RandomBelow(3));
     }
-    queueWalk();
+    queueWalk();  // and then the rest of the flight is steered
     return true;
   }
   return false;  // a foot point that is not a number
+}
+
+bool CAI::SteerClimb() {
+  if (!m_climbing || !m_ownCharacter || m_ownCharacter->m_contact.onGround) {
+    m_climbing = false;
+    return false;
+  }
+  SteerToward(m_climbX);
+  return true;
+}
+
+void CAI::SteerToward(float x) {
+  const float ahead = FootOf(*m_ownCharacter).x + m_ownCharacter->m_velocity[0] * kDriftAhead;
+  if (std::fabs(x - ahead) > kAimSlack) Queue(x < ahead ? AICommand::WalkLeft : AICommand::WalkRight, 1);
 }

@@ -132,11 +132,10 @@ inline constexpr FrameSounds kCommonSounds =
                                {13, SoundA(26)}, {14, Sound(29)}, {15, Sound(35)}, {17, SoundC(38)}, {20, Sound(41)},
                                {22, Sound(44)}, {24, Sound(47)}, {26, Sound(50)}, {28, Sound(56)}, {30, Sound(59)}});
 
-// How the computer players climb: short hops or long climbs, some with an attack on top.
+// How the computer players climb: a hop that takes every fighter a tier up, steered in the air.
+// Longer climbs come down before the fighter can steer onto the ledge, and an attack in the air
+// takes the steering away.
 constexpr PathJump kHop{.frames = 10, .spread = 3};
-constexpr PathJump kHopAttack{.frames = 5, .spread = 3, .attack = true};
-constexpr PathJump kClimb{.frames = 50, .spread = 15};
-constexpr PathJump kClimbAttack{.frames = 50, .spread = 15, .attack = true};
 
 // By type - 100.
 inline constexpr FighterFacts kRows[kFighterTypeCount] = {
@@ -175,7 +174,7 @@ inline constexpr FighterFacts kRows[kFighterTypeCount] = {
                         {S::SpecialAttack3, SingleFrame(32)},
                         {S::BestSpecialAttack, FrameRange(34, 35)}}),
      .build = BuildCommandoStateMachine,
-     .pathJump = kHopAttack,
+     .pathJump = kHop,
      .frameSounds = WithSounds(kCommonSounds, {{32, Sound(62)}, {34, Sound(71)}}),
      .timedSpecials = MakeSpecials({{31, Launch(0)}, {32, Launch(1)}, {33, Launch(3)}, {35, Launch(4)}})},
     {.type = FighterType::ElderTavin,
@@ -194,7 +193,7 @@ inline constexpr FighterFacts kRows[kFighterTypeCount] = {
                         {S::SpecialAttack3, FrameRange(34, 35)},
                         {S::BestSpecialAttack, FrameRange(37, 39)}}),
      .build = BuildElderTavinStateMachine,
-     .pathJump = kClimb,
+     .pathJump = kHop,
      .frameSounds = WithSounds(kCommonSounds, {{31, Sound(62)}, {34, Sound(65)}, {36, Sound(53)}, {37, Sound(71)}}),
      .timedSpecials = {}},
     // A sheet of his own layout; he spawns 15 higher than the others.
@@ -233,7 +232,7 @@ inline constexpr FighterFacts kRows[kFighterTypeCount] = {
                             {S::SpecialAttack3, FrameRange(23, 25)},
                             {S::BestSpecialAttack, SingleFrame(30)}}),
      .build = BuildValtrinStateMachine,
-     .pathJump = kHopAttack,
+     .pathJump = kHop,
      .frameSounds = WithSounds(FrameSounds{}, {{4, Sound(44)},
                                                {6, SoundB(32)},
                                                {8, Sound(15)},
@@ -269,7 +268,7 @@ inline constexpr FighterFacts kRows[kFighterTypeCount] = {
                         {S::SpecialAttack3, FrameRange(34, 35)},
                         {S::BestSpecialAttack, FrameRange(38, 39)}}),
      .build = BuildMorrekStateMachine,
-     .pathJump = kClimbAttack,
+     .pathJump = kHop,
      .frameSounds = WithSounds(kCommonSounds, {{32, Sound(62)}, {34, Sound(65)}, {36, Sound(53)}, {38, Sound(71)}}),
      .timedSpecials = MakeSpecials({{30, Launch(0)}, {33, Launch(1)}})},
     {.type = FighterType::Grisholt,
@@ -288,7 +287,7 @@ inline constexpr FighterFacts kRows[kFighterTypeCount] = {
                         {S::SpecialAttack3, SingleFrame(37)},
                         {S::BestSpecialAttack, SingleFrame(38)}}),
      .build = BuildGrisholtStateMachine,
-     .pathJump = kClimb,
+     .pathJump = kHop,
      .frameSounds = WithSounds(kCommonSounds, {{32, Sound(62)}, {37, Sound(65)}, {38, Sound(71)}}),
      .timedSpecials = MakeSpecials({{36, Launch(0)}, {38, Launch(1)}})},
     {.type = FighterType::Drubble,
@@ -329,7 +328,7 @@ inline constexpr FighterFacts kRows[kFighterTypeCount] = {
                         {S::SpecialAttack3, SingleFrame(36)},
                         {S::BestSpecialAttack, FrameRange(37, 39)}}),
      .build = BuildVessikStateMachine,
-     .pathJump = kHopAttack,
+     .pathJump = kHop,
      .frameSounds = WithSounds(kCommonSounds, {{31, Sound(62)}, {36, Sound(65)}, {37, Sound(71)}}),
      .timedSpecials = MakeSpecials({{30, Launch(0)},
                                     {33, Launch(1)},
@@ -366,7 +365,7 @@ inline constexpr FighterFacts kRows[kFighterTypeCount] = {
                         {S::SpecialAttack3, SingleFrame(26)},
                         {S::BestSpecialAttack, SingleFrame(29)}}),
      .build = BuildBelgrinStateMachine,
-     .pathJump = kClimbAttack,
+     .pathJump = kHop,
      .frameSounds = WithSounds(kCommonSounds,
                                {{26, Sound(65)}, {27, Sound(62)}, {28, Sound(59)}, {29, Sound(71)}, {30, kSilent}}),
      .timedSpecials = MakeSpecials({{28, Special(SpecialAction::SnowFromCorner)},

@@ -152,6 +152,14 @@ TEST(Raster, DrawsWhatTheFirstRasterizerDrew) {
   }
 }
 
+// Eight pixels at a time where the processor has AVX2, else four. ctest runs this file's tests
+// again with AVX2 hidden from the C library, expecting four: both widths then draw what the
+// first rasterizer drew.
+TEST(Raster, TakesEightPixelsAtATimeWhereTheProcessorHasAvx2) {
+  const char* expected = std::getenv("QUORVALE_RASTER_LANES_EXPECTED");
+  EXPECT_EQ(platform::RasterLanes(), expected ? std::atoi(expected) : __builtin_cpu_supports("avx2") ? 8 : 4);
+}
+
 // Textures too wide or tall for positions in 32 bits are looked up a pixel at a time.
 TEST(Raster, TexturesBeyondThirtyTwoBitLanesDrawAsBefore) {
   platform::SeedRand(13);

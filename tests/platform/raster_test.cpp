@@ -140,7 +140,8 @@ TEST(Raster, DrawsWhatTheFirstRasterizerDrew) {
     const std::vector<uint32_t> texels = RandomTexels(tw, th);
     const platform::ConstPixelBuffer texture = WithVisible(texels, tw, th);
     for (uint32_t& p : now) p = static_cast<uint32_t>(R(32768)) << 17 ^ static_cast<uint32_t>(R(32768)) << 2 ^ 0xFF000000u;
-    before = whole = four = now;
+    // (Copied, not assigned: GCC 12 takes assigning a vector of the same size for an overflow.)
+    for (std::vector<uint32_t>* copy : {&before, &whole, &four}) std::copy(now.begin(), now.end(), copy->begin());
     const std::vector<Vertex> q = RandomQuad(kW, kH);
     platform::RasterQuad({now.data(), kW, kH}, texture, q.data());
     raster_reference::RasterQuad({before.data(), kW, kH}, texture, q.data());

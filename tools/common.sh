@@ -37,3 +37,10 @@ make_data() {
     mkdir -p "$dir/data"
   fi
 }
+
+# What tools/run builds and starts: the machine's default compiler, without the tests.
+RUN_DIR="$ROOT/build/release"
+build_for_run() {
+  build "$RUN_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVALE_TESTS=OFF
+  make_data "$RUN_DIR"
+}

@@ -17,6 +17,10 @@ void Put32(std::vector<uint8_t>& out, uint32_t v) {
   Put16(out, v & 0xFFFF);
   Put16(out, v >> 16);
 }
+// A chunk's four-letter name. (Byte by byte: GCC 12 takes the insertion of a list for an overflow.)
+void PutTag(std::vector<uint8_t>& out, const char (&tag)[5]) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(tag[i]));
+}
 uint32_t Get32(const std::vector<uint8_t>& b, size_t at) {
   return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
 }
@@ -28,9 +32,10 @@ std::vector<uint8_t> EncodeWave(const Samples& samples, int sampleRate) {
   uint32_t dataBytes = static_cast<uint32_t>(count * 2);
   std::vector<uint8_t> out;
   out.reserve(44 + dataBytes);
-  out.insert(out.end(), {'R', 'I', 'F', 'F'});
+  PutTag(out, "RIFF");
   Put32(out, 36 + dataBytes);
-  out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  PutTag(out, "WAVE");
+  PutTag(out, "fmt ");
   Put32(out, 16);
   Put16(out, 1);  // PCM
   Put16(out, 1);  // mono
@@ -38,7 +43,7 @@ std::vector<uint8_t> EncodeWave(const Samples& samples, int sampleRate) {
   Put32(out, static_cast<uint32_t>(sampleRate) * 2);
   Put16(out, 2);
   Put16(out, 16);
-  out.insert(out.end(), {'d', 'a', 't', 'a'});
+  PutTag(out, "data");
   Put32(out, dataBytes);
   for (size_t i = 0; i < count; ++i) {
     float s = i < samples.size() ? std::clamp(samples[i], -1.0f, 1.0f) : 0.0f;

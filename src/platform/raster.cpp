@@ -1,6 +1,14 @@
 #include "platform/raster.h"
 
 #include <immintrin.h>
+// The C library's header spells bool as C does, which clang takes in C++ only as an extension.
+#if defined(__clang__)
+#define _Bool bool
+#include <sys/platform/x86.h>
+#undef _Bool
+#else
+#include <sys/platform/x86.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -208,15 +216,28 @@ namespace four {
 #undef RASTER_LANES
 }  // namespace four
 
+// Every function of the eight-wide loops is built for AVX2, in this file alone, so that nothing
+// built for AVX2 is shared with code that runs on any processor. Clang and GCC each take their
+// own pragma for it.
+#if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
 namespace eight {
 #define RASTER_LANES 8
 #include "platform/raster_lanes.inc"
 #undef RASTER_LANES
 }  // namespace eight
+#if defined(__clang__)
 #pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
 
-bool HasAvx2() { return __builtin_cpu_supports("avx2"); }
+// As the C library sees the processor, so that a run can hide AVX2 (see RasterLanes).
+bool HasAvx2() { return CPU_FEATURE_ACTIVE(AVX2); }
 
 // A quad in the loops of one width: whole if a parallelogram (one texture plane), else as two
 // triangles. (Within rounding: the corners come out of a float transform.)
@@ -278,6 +299,8 @@ void RasterQuad(const PixelBuffer& target, const ConstPixelBuffer& texture, cons
   if (HasAvx2()) RasterQuadWith<eight::RasterConvex, eight::RasterAxisAligned>(target, texture, q);
   else RasterQuadFourWide(target, texture, q);
 }
+
+int RasterLanes() { return HasAvx2() ? 8 : 4; }
 
 void RasterQuadFourWide(const PixelBuffer& target, const ConstPixelBuffer& texture, const Vertex* q) {
   RasterQuadWith<four::RasterConvex, four::RasterAxisAligned>(target, texture, q);

@@ -46,5 +46,8 @@ void TintTexels(const uint32_t* texels, uint32_t* out, std::size_t count, const 
 void RasterQuad(const PixelBuffer& target, const ConstPixelBuffer& texture, const Vertex* corners);
 // The same four pixels at a time on any processor, drawing the same pixels.
 void RasterQuadFourWide(const PixelBuffer& target, const ConstPixelBuffer& texture, const Vertex* corners);
+// The pixels the loops take at a time on this processor: 8 where it has AVX2 (as the C library
+// sees it, so GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2 gives 4), else 4.
+int RasterLanes();
 
 }  // namespace platform

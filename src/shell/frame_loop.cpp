@@ -1,5 +1,6 @@
 #include "shell/frame_loop.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -124,6 +125,13 @@ void AddWhereTheGameLooked(ErrorMessage& message) {
                   message);
 }
 
+// Set to 1, the game ends as when its window is closed once its first frame is shown: a start-up
+// check that needs nobody at the keys.
+bool QuitsAfterFirstFrame() {
+  const char* value = std::getenv("QUORVALE_QUIT_AFTER_FIRST_FRAME");
+  return value && std::strcmp(value, "1") == 0;
+}
+
 }  // namespace
 
 int WinMain(CGameObject& game, const char* commandLine) {
@@ -139,7 +147,8 @@ int WinMain(CGameObject& game, const char* commandLine) {
       [&] {
         game.Init();
         if (IsConfigSwitch(commandLine)) DI_InputConfig(&game);
-        while (RunOnePass(game, window)) {
+        const bool oneFrame = QuitsAfterFirstFrame();
+        while (RunOnePass(game, window) && !oneFrame) {
         }
       },
       [&] {

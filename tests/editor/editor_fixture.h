@@ -50,8 +50,12 @@ class ScriptedPrompts : public Prompts {
   std::optional<FileChoice> Next(const QString& filter) {
     filters.push_back(filter);
     if (choices.empty()) return std::nullopt;
-    auto choice = choices.front();
+    // The choice taken out of its optional first: GCC 12 takes a copied optional QString for one
+    // that may be used uninitialized.
+    const bool cancelled = !choices.front();
+    FileChoice choice = cancelled ? FileChoice{} : *choices.front();
     choices.pop_front();
+    if (cancelled) return std::nullopt;
     return choice;
   }
 };

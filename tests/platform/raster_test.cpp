@@ -73,7 +73,8 @@ TEST(Raster, DrawsWhatTheFirstRasterizerDrew) {
     const std::vector<uint32_t> texels = RandomTexels(tw, th);
     const platform::ConstPixelBuffer texture = WithVisible(texels, tw, th);
     for (uint32_t& p : now) p = static_cast<uint32_t>(R(32768)) << 17 ^ static_cast<uint32_t>(R(32768)) << 2 ^ 0xFF000000u;
-    before = whole = four = now;
+    // (Copied, not assigned: GCC 12 takes assigning a vector of the same size for an overflow.)
+    for (std::vector<uint32_t>* copy : {&before, &whole, &four}) std::copy(now.begin(), now.end(), copy->begin());
     const std::vector<Vertex> q = RandomQuad(kW, kH);
     platform::RasterQuad({now.data(), kW, kH}, texture, q.data());
     raster_reference::RasterQuad({before.data(), kW, kH}, texture, q.data());
@@ -83,6 +84,14 @@ TEST(Raster, DrawsWhatTheFirstRasterizerDrew) {
     platform::RasterQuadFourWide({four.data(), kW, kH}, texture, q.data());
     ASSERT_EQ(now, four) << "quad " << i;
   }
+}
+
+// Eight pixels at a time where the processor has AVX2, else four. ctest runs this file's tests
+// again with AVX2 hidden from the C library, expecting four: both widths then draw what the
+// first rasterizer drew.
+TEST(Raster, TakesEightPixelsAtATimeWhereTheProcessorHasAvx2) {
+  const char* expected = std::getenv("QUORVALE_RASTER_LANES_EXPECTED");
+  EXPECT_EQ(platform::RasterLanes(), expected ? std::atoi(expected) : __builtin_cpu_supports("avx2") ? 8 : 4);
 }
 
 // Textures too wide or tall for positions in 32 bits are looked up a pixel at a time.

@@ -221,7 +221,8 @@ TEST(SpriteCopy, AnElementCopiedFromAMasterOwnsItsTablesAndStartsWithoutSlots) {
   boxed = plain;  // the old tables go
   EXPECT_EQ(boxed.m_hasBoxes, 0);
   EXPECT_EQ(boxed.GetBoxes(0), nullptr);
-  boxed = boxed;
+  const CSprite& same = boxed;  // assigned to itself through a second name, which clang lets pass
+  boxed = same;
   EXPECT_EQ(boxed.GetNumFrames(), 1u);
 }
 

@@ -11,9 +11,12 @@
 
 namespace {
 
+// At most 15 characters into the 16 of `to`, zeros after them.
 void CopyAddress(char* to, const char* from) {
-  std::strncpy(to, from, 15);
-  to[15] = '\0';
+  std::size_t length = 0;
+  while (length < 15 && from[length] != '\0') ++length;
+  std::memset(to, 0, 16);
+  std::memcpy(to, from, length);
 }
 
 }  // namespace

@@ -189,6 +189,9 @@ TEST_F(MenuFlow, ALostLadderMatchEndsInGameOverAndTheMapsGoRound) {
 }
 
 TEST_F(MenuFlow, AnIdlePlayerIsBeatenInTheFirstLadderMatchByTheComputerPlayersBlows) {
+  // A match whose last two computer players fall in the same frame leaves nobody standing, which
+  // the rules give to slot 0: this seed plays a match that the computer players decide.
+  platform::SeedRand(1);
   Root().SetMenu(MENU_FIGHTER_SELECT);
   Activate(0);
   Activate(0);

@@ -5,8 +5,6 @@
 #include <cmath>
 #include <memory>
 #include <string>
-#include <string_view>
-#include <utility>
 #include <tuple>
 #include <vector>
 
@@ -161,13 +159,6 @@ TEST_P(EveryFighterReachesEveryNode, FromEveryNodeToEveryOther) {
   constexpr int kMaxLegFrames = 1500;  // 24 s of game time
   constexpr int kMaxFailures = 3;      // enough to show what is wrong, without playing every leg out
   const auto [map, fighter] = GetParam();
-  // Still open: Valtrin's high jump wedges it on the corner of the left ledge at the level's edge,
-  // Elder Tavin's jump barely makes the leftward climb of Map3, and two more climbs fall short.
-  static const std::pair<int, std::string_view> kNotYetReached[] = {
-      {2, "Valtrin"}, {3, "Valtrin"}, {6, "Valtrin"}, {3, "ElderTavin"}, {2, "Drubble"}, {7, "Grisholt"}};
-  for (const auto& [openMap, name] : kNotYetReached)
-    if (openMap == map && std::string_view(FindFighter(fighter)->name) == name)
-      GTEST_SKIP() << name << " does not yet reach every node of " << MapName(map);
   AiMatch match;
   match.AddBot(102, fighter);  // the controller the menus give every computer player
   match.Load(map);
@@ -195,12 +186,16 @@ TEST_P(EveryFighterReachesEveryNode, FromEveryNodeToEveryOther) {
       place(target, graph.GetNode(b));
       ai.m_commandQueue.clear();
       ai.m_closingIn = false;
-      // Both settle on their floors before the computer player looks for the other.
-      for (int f = 0; f < 8; ++f) match.Frame();
-      const int goal = ai.NearestNode(target);
+      ai.m_climbing = false;
+      // Set down elsewhere: the platforms it last stood on are no longer where either stands.
+      ai.m_platform = ai.m_previousPlatform = ai.m_targetPlatform = -1;
+      // Arrival counts from the first frame: one set down where it can fight may leap at the other
+      // at once, which is fighting, not following the graph.
+      int goal = -1;
       int frames = 0;
       for (; frames < kMaxLegFrames; ++frames) {
-        if (bot.m_contact.onGround && (ai.CanReachPlatform() || ai.NearestNode(bot) == goal)) break;
+        if (goal < 0) goal = ai.NearestNode(target);  // once the player stands on its floor
+        if (goal >= 0 && bot.m_contact.onGround && (ai.CanReachPlatform() || ai.NearestNode(bot) == goal)) break;
         target.m_health = bot.m_health = FULL_HEALTH;  // nobody dies of a stray hit on the way
         match.Frame();
         // Off the level or into a hazard: it will not get there.

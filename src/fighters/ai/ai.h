@@ -63,8 +63,9 @@ class CAI {
   std::vector<int> FindPath(int start, int goal) const;
   bool AtNode(int node) const;
   bool StepAlongPath(int node, int next);
-  // In the air after a jump up a path: steers toward the middle of the node jumped to, so that a
-  // fighter of any jump lands on it. False on the ground, where the climb ends.
+  // In the air after a jump up or a walk off a ledge along a path: steers toward the middle of the
+  // node aimed at, so that a fighter of any jump or speed lands on it. False once the fighter is
+  // no longer in the air state, where the climb ends.
   bool SteerClimb();
   // One frame of walking toward x, none when the fighter's drift already takes it there.
   void SteerToward(float x);
@@ -92,7 +93,7 @@ class CAI {
   uint32_t m_playerCount = 0;
   // The plan is a walk toward the target, which ends once the target is within reach.
   bool m_closingIn = false;
-  // The middle x of the node a jump up a path aims at; a climb is under way while m_climbing.
+  // The middle x of the node a jump up or a fall along a path aims at; under way while m_climbing.
   float m_climbX = 0.0f;
   bool m_climbing = false;
 

@@ -20,6 +20,7 @@ constexpr float kStepHeight = 60.0f;  // what counts as the same floor while wal
 constexpr float kDriftAhead = 0.4f;
 constexpr float kAimSlack = 4.0f;
 constexpr float kFineWalk = 48.0f;  // nearer than this to a node's middle, a walk is steered
+constexpr float kTurnSpeed = 10.0f;  // moving away faster than this, a climb takes a longer run-up
 
 // The character's foot point in level pixels.
 Vec3 FootOf(const CCharacter& ch) {
@@ -110,13 +111,20 @@ bool CAI::StepAlongPath(int node, int next) {
     return true;
   }
   if (floor > foot.y + kStepHeight) {
-    // Down from a ledge: walked on until off it, or the next plan starts back at its end node.
+    // Down from a ledge: walked on until off it, or the next plan starts back at its end node; the
+    // fall is steered, or a fast fighter flies far past the node below.
     queueWalk();
     queueWalk();
+    m_climbX = middle;
+    m_climbing = true;
     return true;
   }
   if (floor < foot.y - kStepHeight) {
     queueWalk();
+    // Still carried away from the ledge: a longer run-up, or a fighter of weak air control takes
+    // off too slowly to get over the ledge's end.
+    const float away = walk == AICommand::WalkLeft ? m_ownCharacter->m_velocity[0] : -m_ownCharacter->m_velocity[0];
+    if (away > kTurnSpeed) queueWalk();
     m_climbX = middle;
     m_climbing = true;
     // The fighter the slot plays climbs with its own jump, whatever fighter the controller was set
@@ -136,7 +144,8 @@ bool CAI::StepAlongPath(int node, int next) {
 }
 
 bool CAI::SteerClimb() {
-  if (!m_climbing || !m_ownCharacter || m_ownCharacter->m_contact.onGround) {
+  // Until the flight ends: a head that hits a ledge from below touches it too, in mid-air.
+  if (!m_climbing || !m_ownCharacter || m_ownCharacter->m_machine.CurrentState() != FighterState::Aerial) {
     m_climbing = false;
     return false;
   }

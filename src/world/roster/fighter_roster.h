@@ -196,7 +196,8 @@ inline constexpr FighterFacts kRows[kFighterTypeCount] = {
      .pathJump = kHop,
      .frameSounds = WithSounds(kCommonSounds, {{31, Sound(62)}, {34, Sound(65)}, {36, Sound(53)}, {37, Sound(71)}}),
      .timedSpecials = {}},
-    // A sheet of his own layout; he spawns 15 higher than the others.
+    // A sheet of his own layout; he spawns 15 higher than the others. His high jump climbs with a
+    // shorter hop, which rises about as far as the others' and not into the ledge above.
     {.type = FighterType::Valtrin,
      .name = "Valtrin",
      .displayName = "Valtrin",
@@ -232,7 +233,7 @@ inline constexpr FighterFacts kRows[kFighterTypeCount] = {
                             {S::SpecialAttack3, FrameRange(23, 25)},
                             {S::BestSpecialAttack, SingleFrame(30)}}),
      .build = BuildValtrinStateMachine,
-     .pathJump = kHop,
+     .pathJump = {.frames = 6, .spread = 3},
      .frameSounds = WithSounds(FrameSounds{}, {{4, Sound(44)},
                                                {6, SoundB(32)},
                                                {8, Sound(15)},

@@ -101,6 +101,7 @@ TEST_F(AiTest, TheTargetIsTheWeakestLivingOtherPlayer) {
     uint32_t count;
     int expected;
     int out = -1;  // a slot whose character has no lives left, or -1
+    uint32_t lastLives = 0;  // bit i: slot i is on its last life
   } cases[] = {
       {"nobody weaker than the slot below", {200, 200, 200, 200, 200, 200}, -1, -1, 6, 0},
       {"the weakest", {200, 200, 150, 90, 120, 200}, -1, -1, 6, 3},
@@ -111,6 +112,9 @@ TEST_F(AiTest, TheTargetIsTheWeakestLivingOtherPlayer) {
       {"a slot below out of the match gives way to the weakest", {0, 200, 150, 120, 150, 150}, 0, -1, 6, 3, 0},
       {"... and stays when nobody else lives", {0, 200, 0, 0, 0, 0}, 0, -1, 6, 0, 0},
       {"only slots below the player count", {200, 200, 200, 200, 200, 10}, -1, -1, 5, 0},
+      {"a life to spare comes before less health", {200, 200, 150, 90, 120, 200}, -1, -1, 6, 2, -1, 0b011000},
+      {"... and a slot below on its last life gives way", {100, 200, 150, 150, 150, 150}, -1, -1, 6, 2, -1, 0b000001},
+      {"all on their last lives: the weakest", {200, 200, 150, 90, 120, 200}, -1, -1, 6, 3, -1, 0b111111},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -118,7 +122,7 @@ TEST_F(AiTest, TheTargetIsTheWeakestLivingOtherPlayer) {
       Fighter(i).m_health = c.health[i];
       Fighter(i).m_expired = static_cast<int>(i) == c.expired;
       Fighter(i).SetKind(static_cast<int>(i) == c.free ? KIND_NONE : 100);
-      Fighter(i).m_lives = static_cast<int>(i) == c.out ? 0 : 3;
+      Fighter(i).m_lives = static_cast<int>(i) == c.out ? 0 : (c.lastLives >> i & 1) ? 1 : 3;
     }
     ai.m_playerCount = c.count;
     ai.ChooseTarget();

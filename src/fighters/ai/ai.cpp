@@ -40,6 +40,16 @@ bool IsTargetable(const CCharacter* ch) { return ch && ch->m_kind != KIND_NONE &
 
 bool IsOutOfMatch(const CCharacter& ch) { return ch.m_lives <= 0 && ch.m_health <= 0; }
 
+// Players with a life to spare come before those on their last, then the least health wins:
+// otherwise computer players finish each other off while an untouched player plays on, and the
+// last of them may fall on its own, leaving a match nobody ends.
+bool TargetBefore(const CCharacter& a, const CCharacter& b) {
+  const bool aLast = a.m_lives <= 1;
+  const bool bLast = b.m_lives <= 1;
+  if (aLast != bLast) return bLast;
+  return a.m_health < b.m_health;
+}
+
 // The box in level pixels: the position cut toward zero plus the box's edges.
 void PlaceBox(int32_t (&out)[4], const CCharacter& ch) {
   const int32_t x = static_cast<int32_t>(ch.m_pos.x);
@@ -150,8 +160,8 @@ void CAI::ChooseTarget() {
   for (uint32_t i = 0; i < count; ++i) {
     PlayerSlot* slot = m_slots[i];
     if (!slot || slot == m_ownSlot || !IsTargetable(slot->m_character)) continue;
-    // Without a slot below its own (slot 0), the weakest player is the first candidate.
-    if (!m_targetCharacter || slot->m_character->m_health < m_targetCharacter->m_health) {
+    // Without a slot below its own (slot 0), the first candidate is the first to compare with.
+    if (!m_targetCharacter || TargetBefore(*slot->m_character, *m_targetCharacter)) {
       m_targetSlot = slot;
       m_targetCharacter = slot->m_character;
     }

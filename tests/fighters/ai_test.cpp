@@ -344,6 +344,48 @@ TEST_F(AiFightTest, AFarTargetIsWalkedToUnlessAWallStandsAhead) {
   EXPECT_FALSE(ai.Fight());
 }
 
+// A walk of the fight never leads past the end of the floor into a drop out of the level or into a
+// hazard; a lower floor is walked down to.
+TEST_F(AiTest, AFightWalkStopsWhereTheFloorEndsOverADropOrAHazard) {
+  struct Case {
+    const char* name;
+    float x;           // the own position; the floor starts at 400, a wall stands 70 to the right
+    BoxKind beyond;    // what lies left of the floor's start: Empty, a lower floor or a hazard
+    bool walks;
+  } cases[] = {
+      {"floor on", 500, BoxKind::Empty, true},
+      {"a drop out of the level", 380, BoxKind::Empty, false},
+      {"a hazard", 380, BoxKind::Out, false},
+      {"a lower floor", 380, BoxKind::Solid, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    level->m_objects.clear();
+    level->m_height = 600;
+    AddObject(400, 420, 1600, 40);
+    AddObject(c.x + 70, 300, 20, 100);  // the wall: the walk is away from the target, to the left
+    if (c.beyond != BoxKind::Empty) AddObject(0, c.beyond == BoxKind::Out ? 560 : 520, 400, 40, c.beyond);
+    Fighter(1).SetPosition(c.x, 297, 0);
+    Fighter(0).SetPosition(c.x + 300, 297, 0);
+    Look();
+    ai.m_commandQueue.clear();
+    EXPECT_EQ(ai.Fight(), c.walks);
+    EXPECT_EQ(Queued().empty(), !c.walks);
+  }
+  // A walk under way ends at the edge.
+  level->m_objects.clear();
+  AddObject(400, 420, 1600, 40);
+  AddObject(570, 300, 20, 100);
+  Fighter(1).SetPosition(500, 297, 0);
+  Look();
+  ai.m_commandQueue.clear();
+  ASSERT_TRUE(ai.Fight());
+  ASSERT_EQ(ai.m_commandQueue.front().command, AICommand::WalkLeft);
+  Fighter(1).SetPosition(380, 297, 0);
+  ai.Update(16);
+  EXPECT_TRUE(ai.m_commandQueue.empty() || ai.m_commandQueue.front().command != AICommand::WalkLeft);
+}
+
 TEST_F(AiFightTest, AWalkTowardTheTargetEndsWhereABlowReachesItAndAWalkAwayDoesNot) {
   Place(300);
   ASSERT_TRUE(ai.Fight());

@@ -63,6 +63,12 @@ class AiMatch {
     game->AddAI(controller);
     game->m_players[slot].m_fighterId = fighter;
   }
+  // A player after the computer players that never presses a key, as a joiner who sits idle.
+  void AddIdle(uint32_t fighter) {
+    const uint32_t slot = game->m_net.PlayerCount();
+    game->m_net.SetPlayerCount(slot + 1);
+    game->m_players[slot].m_fighterId = fighter;
+  }
   void Load(int map) {
     game->LoadGame(MapName(map).c_str());
     game->m_countdownMs = COUNTDOWN_MS;
@@ -259,6 +265,29 @@ TEST_F(AiOnDefaultMaps, AScriptedKadrelAgainstSevenComputerPlayersPlaysToAResult
     const PlayerSlot& slot = match.game->m_players[i];
     EXPECT_TRUE(slot.m_deaths > 0 || match.game->m_winner == static_cast<int32_t>(i)) << "fighter " << i;
   }
+}
+
+// A hosted match that idle players never end themselves: the computer players, on their last
+// lives, must take the idle players' spare lives before they finish each other off, or the last of
+// them alone may fall and leave the match to two players who never fight.
+TEST_F(AiOnDefaultMaps, ComputerPlayersOnTheirLastLivesFightIdlePlayersWithLivesToSpareAndEndTheMatch) {
+  platform::SeedRand(3);
+  AiMatch match;
+  match.AddBot(102, 102);
+  match.AddBot(102, 102);
+  match.AddIdle(100);
+  match.Load(8);
+  for (uint32_t i = 0; i < 4; ++i) match.Fighter(i).m_lives = i == 1 || i == 2 ? 1 : 3;
+  constexpr int kMaxFrames = 10 * 60 * 1000 / static_cast<int>(kFrameMs);
+  int frame = 0;
+  for (; frame < kMaxFrames && match.game->m_screenState == SCREEN_GAME; ++frame) {
+    match.Frame();
+    const int spare = (match.Fighter(0).m_lives > 1) + (match.Fighter(3).m_lives > 1);
+    for (uint32_t i : {1u, 2u}) {
+      if (match.Fighter(i).m_lives == 0) ASSERT_EQ(spare, 0) << "computer player " << i << " out at frame " << frame;
+    }
+  }
+  EXPECT_EQ(match.game->m_screenState, SCREEN_MENUS) << "no result after " << frame << " frames";
 }
 
 }  // namespace

@@ -101,6 +101,7 @@ TEST_F(AiTest, TheTargetIsTheWeakestLivingOtherPlayer) {
     uint32_t count;
     int expected;
     int out = -1;  // a slot whose character has no lives left, or -1
+    uint32_t lastLives = 0;  // bit i: slot i is on its last life
   } cases[] = {
       {"nobody weaker than the slot below", {200, 200, 200, 200, 200, 200}, -1, -1, 6, 0},
       {"the weakest", {200, 200, 150, 90, 120, 200}, -1, -1, 6, 3},
@@ -111,6 +112,9 @@ TEST_F(AiTest, TheTargetIsTheWeakestLivingOtherPlayer) {
       {"a slot below out of the match gives way to the weakest", {0, 200, 150, 120, 150, 150}, 0, -1, 6, 3, 0},
       {"... and stays when nobody else lives", {0, 200, 0, 0, 0, 0}, 0, -1, 6, 0, 0},
       {"only slots below the player count", {200, 200, 200, 200, 200, 10}, -1, -1, 5, 0},
+      {"a life to spare comes before less health", {200, 200, 150, 90, 120, 200}, -1, -1, 6, 2, -1, 0b011000},
+      {"... and a slot below on its last life gives way", {100, 200, 150, 150, 150, 150}, -1, -1, 6, 2, -1, 0b000001},
+      {"all on their last lives: the weakest", {200, 200, 150, 90, 120, 200}, -1, -1, 6, 3, -1, 0b111111},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -118,7 +122,7 @@ TEST_F(AiTest, TheTargetIsTheWeakestLivingOtherPlayer) {
       Fighter(i).m_health = c.health[i];
       Fighter(i).m_expired = static_cast<int>(i) == c.expired;
       Fighter(i).SetKind(static_cast<int>(i) == c.free ? KIND_NONE : 100);
-      Fighter(i).m_lives = static_cast<int>(i) == c.out ? 0 : 3;
+      Fighter(i).m_lives = static_cast<int>(i) == c.out ? 0 : (c.lastLives >> i & 1) ? 1 : 3;
     }
     ai.m_playerCount = c.count;
     ai.ChooseTarget();
@@ -338,6 +342,48 @@ TEST_F(AiFightTest, AFarTargetIsWalkedToUnlessAWallStandsAhead) {
   ai.m_commandQueue.clear();
   Fighter(0).SetCollisionBox(0, 0, kBodyTop, kBodyBottom, kBodyLeft, kBodyRight, BoxKind::Attack);
   EXPECT_FALSE(ai.Fight());
+}
+
+// A walk of the fight never leads past the end of the floor into a drop out of the level or into a
+// hazard; a lower floor is walked down to.
+TEST_F(AiTest, AFightWalkStopsWhereTheFloorEndsOverADropOrAHazard) {
+  struct Case {
+    const char* name;
+    float x;           // the own position; the floor starts at 400, a wall stands 70 to the right
+    BoxKind beyond;    // what lies left of the floor's start: Empty, a lower floor or a hazard
+    bool walks;
+  } cases[] = {
+      {"floor on", 500, BoxKind::Empty, true},
+      {"a drop out of the level", 380, BoxKind::Empty, false},
+      {"a hazard", 380, BoxKind::Out, false},
+      {"a lower floor", 380, BoxKind::Solid, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    level->m_objects.clear();
+    level->m_height = 600;
+    AddObject(400, 420, 1600, 40);
+    AddObject(c.x + 70, 300, 20, 100);  // the wall: the walk is away from the target, to the left
+    if (c.beyond != BoxKind::Empty) AddObject(0, c.beyond == BoxKind::Out ? 560 : 520, 400, 40, c.beyond);
+    Fighter(1).SetPosition(c.x, 297, 0);
+    Fighter(0).SetPosition(c.x + 300, 297, 0);
+    Look();
+    ai.m_commandQueue.clear();
+    EXPECT_EQ(ai.Fight(), c.walks);
+    EXPECT_EQ(Queued().empty(), !c.walks);
+  }
+  // A walk under way ends at the edge.
+  level->m_objects.clear();
+  AddObject(400, 420, 1600, 40);
+  AddObject(570, 300, 20, 100);
+  Fighter(1).SetPosition(500, 297, 0);
+  Look();
+  ai.m_commandQueue.clear();
+  ASSERT_TRUE(ai.Fight());
+  ASSERT_EQ(ai.m_commandQueue.front().command, AICommand::WalkLeft);
+  Fighter(1).SetPosition(380, 297, 0);
+  ai.Update(16);
+  EXPECT_TRUE(ai.m_commandQueue.empty() || ai.m_commandQueue.front().command != AICommand::WalkLeft);
 }
 
 TEST_F(AiFightTest, AWalkTowardTheTargetEndsWhereABlowReachesItAndAWalkAwayDoesNot) {

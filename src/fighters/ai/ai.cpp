@@ -1,5 +1,6 @@
 #include "fighters/ai/ai.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -21,6 +22,11 @@ constexpr float kJumpAttackNear = 45.0f;
 constexpr int32_t kLowEnergy = 20;
 constexpr int32_t kHalfHealth = 100;
 constexpr int32_t kBodyRaise = 5;
+// A walk of the fight goes on while there is floor this far past the body's leading edge; the floor
+// is looked for below in steps of the probe's height.
+constexpr int32_t kEdgeLookAhead = 16;
+constexpr int32_t kFloorStep = 16;
+constexpr float kBelowLevel = 200.0f;  // where a fall leaves the level
 
 // A placed object's walking surface: slot 0 of frame 0, whatever its kind. An object whose
 // collision file gave it no slot, or no table, has none.
@@ -39,6 +45,39 @@ const CSprite* PlatformObject(const CLevel* level, int32_t index) {
 bool IsTargetable(const CCharacter* ch) { return ch && ch->m_kind != KIND_NONE && ch->m_health > 0 && !ch->m_expired; }
 
 bool IsOutOfMatch(const CCharacter& ch) { return ch.m_lives <= 0 && ch.m_health <= 0; }
+
+// Players with a life to spare come before those on their last, then the least health wins:
+// otherwise computer players finish each other off while an untouched player plays on, and the
+// last of them may fall on its own, leaving a match nobody ends.
+bool TargetBefore(const CCharacter& a, const CCharacter& b) {
+  const bool aLast = a.m_lives <= 1;
+  const bool bLast = b.m_lives <= 1;
+  if (aLast != bLast) return bLast;
+  return a.m_health < b.m_health;
+}
+
+// What a walk the given way meets just past the body: the first Solid (a floor) or Out (a hazard)
+// box from the feet down, or Empty where the drop leaves the level.
+BoxKind FloorAhead(const CCharacter& ch, bool right, const CLevel& level) {
+  const CollisionBox& b = ch.m_bodyBox;
+  const float x = right ? ch.m_pos.x + static_cast<float>(b.right + kEdgeLookAhead)
+                        : ch.m_pos.x + static_cast<float>(b.left - kEdgeLookAhead);
+  const float feet = ch.m_pos.y + static_cast<float>(b.bottom);
+  CollisionBox probe;
+  probe.Set(0, kFloorStep, 0, 2, BoxKind::Body);
+  const float bottom = std::max(static_cast<float>(level.m_height), feet) + kBelowLevel;
+  for (Vec3 p{x, feet - kFloorStep / 2, 0.0f}; p.y < bottom; p.y += kFloorStep) {
+    // A floor over a hazard at the same depth is still a floor.
+    BoxKind found = BoxKind::Empty;
+    for (const CSprite& object : level.m_objects) {
+      const BoxKind kind = GetSolidBoxKind(p, probe, object);
+      if (kind == BoxKind::Solid) return kind;
+      if (kind == BoxKind::Out) found = kind;
+    }
+    if (found == BoxKind::Out) return found;
+  }
+  return BoxKind::Empty;
+}
 
 // The box in level pixels: the position cut toward zero plus the box's edges.
 void PlaceBox(int32_t (&out)[4], const CCharacter& ch) {
@@ -150,8 +189,8 @@ void CAI::ChooseTarget() {
   for (uint32_t i = 0; i < count; ++i) {
     PlayerSlot* slot = m_slots[i];
     if (!slot || slot == m_ownSlot || !IsTargetable(slot->m_character)) continue;
-    // Without a slot below its own (slot 0), the weakest player is the first candidate.
-    if (!m_targetCharacter || slot->m_character->m_health < m_targetCharacter->m_health) {
+    // Without a slot below its own (slot 0), the first candidate is the first to compare with.
+    if (!m_targetCharacter || TargetBefore(*slot->m_character, *m_targetCharacter)) {
       m_targetSlot = slot;
       m_targetCharacter = slot->m_character;
     }
@@ -202,10 +241,19 @@ bool CAI::CanReachPlatform() const {
 void CAI::Decide() {
   // A walk toward the target ends where the target is within reach, not past it.
   if (m_closingIn && Dx() < kJumpAttackNear) m_commandQueue.clear();
+  // Nor past the end of the floor, over a drop out of the level or into a hazard.
+  if (m_fightWalk && !m_commandQueue.empty() && !SafeWalk(m_commandQueue.front().command)) m_commandQueue.clear();
   if (!m_commandQueue.empty()) return;
   m_closingIn = false;
+  m_fightWalk = false;
   if (SteerClimb()) return;
   if (!Fight()) FollowPath();
+}
+
+bool CAI::SafeWalk(AICommand walk) const {
+  if (!s_level || !m_ownCharacter->m_contact.onGround) return true;
+  if (walk != AICommand::WalkLeft && walk != AICommand::WalkRight) return true;
+  return FloorAhead(*m_ownCharacter, walk == AICommand::WalkRight, *s_level) == BoxKind::Solid;
 }
 
 AICommand CAI::Toward() const { return m_ownCenter.x < m_targetCenter.x ? AICommand::WalkRight : AICommand::WalkLeft; }
@@ -227,8 +275,11 @@ bool CAI::Fight() {
   point.x += m_ownCenter.x < m_targetCenter.x ? w : -w;
   uint32_t count = 1;
   const bool wall = SweepPlatforms(point, box, {0.0f, 1.0f, 0.0f}, count, s_level) == BoxKind::Solid;
-  Queue(wall ? away : toward, 50 + RandomBelow(15));
+  const AICommand walk = wall ? away : toward;
+  if (!SafeWalk(walk)) return false;  // a path may lead round the drop
+  Queue(walk, 50 + RandomBelow(15));
   m_closingIn = !wall;
+  m_fightWalk = true;
   return true;
 }
 

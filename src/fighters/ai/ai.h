@@ -93,6 +93,8 @@ class CAI {
   uint32_t m_playerCount = 0;
   // The plan is a walk toward the target, which ends once the target is within reach.
   bool m_closingIn = false;
+  // The plan is a walk of the fight, toward the target or away from a wall: it ends at a drop.
+  bool m_fightWalk = false;
   // The middle x of the node a jump up or a fall along a path aims at; under way while m_climbing.
   float m_climbX = 0.0f;
   bool m_climbing = false;
@@ -104,6 +106,8 @@ class CAI {
   AICommand Toward() const;
   AICommand Away() const;
   float Dx() const;
+  // On the ground, a walk that keeps a floor under the feet: no drop out of the level, no hazard.
+  bool SafeWalk(AICommand walk) const;
 };
 
 // Sweeps a box from a point in steps against the Solid and Out boxes of every placed level object;

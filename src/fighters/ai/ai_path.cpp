@@ -21,12 +21,26 @@ constexpr float kDriftAhead = 0.4f;
 constexpr float kAimSlack = 4.0f;
 constexpr float kFineWalk = 48.0f;  // nearer than this to a node's middle, a walk is steered
 constexpr float kTurnSpeed = 10.0f;  // moving away faster than this, a climb takes a longer run-up
+// A wall is a solid box this near ahead of the body, above its feet by more than the raise.
+constexpr float kWallAhead = 24.0f;
+constexpr int32_t kWallRaise = 4;
 
 // The character's foot point in level pixels.
 Vec3 FootOf(const CCharacter& ch) {
   float x = 0.0f, y = 0.0f;
   ch.GetFootPoint(x, y);
   return {ch.m_pos.x + x, ch.m_pos.y + y, ch.m_pos.z};
+}
+
+// Whether a walk the given way runs into a wall just ahead: the body, its feet raised off the
+// floor, meets a solid box.
+bool WallAhead(const CCharacter& ch, bool right, const CLevel* level) {
+  CollisionBox box = ch.m_bodyBox;
+  box.bottom -= kWallRaise;
+  Vec3 point = ch.m_pos;
+  point.x += right ? kWallAhead : -kWallAhead;
+  uint32_t count = 1;
+  return SweepPlatforms(point, box, {0.0f, 0.0f, 0.0f}, count, level) == BoxKind::Solid;
 }
 
 }  // namespace
@@ -100,13 +114,17 @@ bool CAI::StepAlongPath(int node, int next) {
   const auto queueWalk = [&] {
     if (moves) Queue(walk, 5 + RandomBelow(3));
   };
+  // A wall between the fighter and a node on its floor (a kerb it stands beside, below the kerb's
+  // top) is climbed over as a ledge is; walked into, it holds the fighter for good.
+  const bool sameFloor = std::fabs(foot.y - floor) <= kStepHeight;
+  const bool wall = sameFloor && moves && WallAhead(*m_ownCharacter, walk == AICommand::WalkRight, s_level);
   // Close to the middle of a node on its floor, a frame at a time: a whole walk carries some
   // fighters past a narrow node, back and past again for good.
-  if (std::fabs(foot.y - floor) <= kStepHeight && std::fabs(middle - foot.x) < kFineWalk) {
+  if (sameFloor && !wall && std::fabs(middle - foot.x) < kFineWalk) {
     SteerToward(middle);
     return true;
   }
-  if (std::fabs(foot.y - floor) <= kStepHeight) {
+  if (sameFloor && !wall) {
     queueWalk();
     return true;
   }
@@ -119,7 +137,7 @@ bool CAI::StepAlongPath(int node, int next) {
     m_climbing = true;
     return true;
   }
-  if (floor < foot.y - kStepHeight) {
+  if (floor < foot.y - kStepHeight || wall) {
     queueWalk();
     // Still carried away from the ledge: a longer run-up, or a fighter of weak air control takes
     // off too slowly to get over the ledge's end.

@@ -14,6 +14,12 @@ uint8_t g_hitAllPending = 0;
 bool InHeavyGravityWindow() { return timeGetTime() - g_heavyGravityStart < EFFECT_WINDOW_MS; }
 bool InDoubleDamageWindow() { return timeGetTime() - g_doubleDamageStart < EFFECT_WINDOW_MS; }
 
+void ClearMatchEffects() {
+  // Stamped one window ago: closed now and for the rest of the match.
+  g_heavyGravityStart = g_doubleDamageStart = timeGetTime() - EFFECT_WINDOW_MS;
+  g_hitAllPending = 0;
+}
+
 void CPhysics::ApplyGravity(CSprite& sprite, uint32_t dt) const {
   const double scale = dt * 0.01 * (InHeavyGravityWindow() ? 2.0 : 1.0);
   sprite.m_velocity[0] = static_cast<float>(sprite.m_velocity[0] + m_gravity[0] * scale);

@@ -17,6 +17,8 @@ constexpr uint32_t HIT_ALL_DAMAGE = 60;
 
 bool InHeavyGravityWindow();
 bool InDoubleDamageWindow();
+// A new match starts with both windows closed and no hit pending, whatever the last one left.
+void ClearMatchEffects();
 
 // Gravity, ground friction and the bounce of a hurt sprite.
 class CPhysics {

@@ -8,8 +8,10 @@
 
 #include "engine/font.h"
 #include "fighters/fighter_state_machine.h"
+#include "fighters/kadrel.h"
 #include "fixtures/media_files.h"
 #include "match/menus/menu.h"
+#include "platform/clock.h"
 #include "platform/random.h"
 #include "platform/window.h"
 #include "shell/error_message.h"
@@ -137,11 +139,19 @@ TEST_F(MatchLoadingTest, LoadBindsEachSlotToItsCharacterAndUnloadReturnsToTheMen
   EXPECT_EQ(game->m_level.m_characters[0].m_kind, KIND_NONE);
   EXPECT_FALSE(game->m_level.m_characters[0].m_machine.m_initialized);
 
-  // And again, on the same map.
+  // And again, on the same map, started while the last match's specials were still under way:
+  // none of them carries into the new match.
+  g_heavyGravityStart = g_doubleDamageStart = timeGetTime();
+  g_hitAllPending = 1;
+  KadrelBestHold() = {timeGetTime(), true};
   game->m_players[0].m_fighterId = 100;
   game->LoadGame("Arena");
   EXPECT_EQ(game->m_players[0].m_character, &game->m_level.m_characters[0]);
   EXPECT_NE(game->m_radarTexture, nullptr);
+  EXPECT_FALSE(InHeavyGravityWindow());
+  EXPECT_FALSE(InDoubleDamageWindow());
+  EXPECT_EQ(g_hitAllPending, 0);
+  EXPECT_FALSE(KadrelBestHold().holding);
 }
 
 // A lost device and a screen-mode switch both make the device anew: every holder fetches its

@@ -10,6 +10,8 @@
 #include "world/collision.h"
 #include "world/level.h"
 #include "world/player_slot.h"
+#include "world/projectiles/projectiles.h"
+#include "world/roster/fighter_roster.h"
 
 CLevel* CAI::s_level = nullptr;
 uint32_t CAI::s_retargetTimer = 0;
@@ -77,6 +79,21 @@ BoxKind FloorAhead(const CCharacter& ch, bool right, const CLevel& level) {
     if (found == BoxKind::Out) return found;
   }
   return BoxKind::Empty;
+}
+
+// The fighter's aerial special lays a mine where it is. Next to a target, as every special of the
+// fight is, the target sets it off and the burst takes the one who laid it too.
+bool LaysMineInTheAir(const CCharacter& ch) {
+  const FighterFacts* facts = FindFighter(static_cast<uint32_t>(ch.m_kind));
+  if (!facts) return false;
+  const AnimRange& frames = facts->moveSet.animRanges[StateId(FighterState::AerialSpecialAttack)];
+  for (uint32_t f = frames.first; frames.set && f <= frames.last; ++f) {
+    const TimedSpecial special = facts->timedSpecials.At(f);
+    if (special.action == SpecialAction::Launch && special.slot < ch.GetNumProjectiles() &&
+        ch.GetProjectile(special.slot) == ProjectileId(ProjectileKind::Mine))
+      return true;
+  }
+  return false;
 }
 
 // The box in level pixels: the position cut toward zero plus the box's edges.
@@ -344,7 +361,8 @@ bool CAI::CloseCombat(AICommand toward, AICommand away) {
 }
 
 bool CAI::TrySpecialMove() {
-  if (m_ownCharacter->m_energy <= kLowEnergy) return false;
+  // Made in the air, after a jump at the target.
+  if (m_ownCharacter->m_energy <= kLowEnergy || SparesAerialSpecial(AICommand::JumpThenSpecial)) return false;
   AICommand command;
   if (RandomBelow(50) == 0) {
     command = AICommand::JumpThenSpecial;
@@ -355,6 +373,12 @@ bool CAI::TrySpecialMove() {
   }
   Queue(command, 1);
   return true;
+}
+
+bool CAI::SparesAerialSpecial(AICommand special) const {
+  // Any special made in the air is the aerial special.
+  const bool aerial = special == AICommand::JumpThenSpecial || !m_ownCharacter->m_contact.onGround;
+  return aerial && LaysMineInTheAir(*m_ownCharacter);
 }
 
 bool CAI::TrySpecialAttack() {
@@ -368,6 +392,7 @@ bool CAI::TrySpecialAttack() {
       chosen = true;
     }
     if (chosen) {
+      if (SparesAerialSpecial(command)) return false;
       Queue(command, 1);
       return true;
     }
@@ -383,6 +408,7 @@ bool CAI::TrySpecialAttack() {
   const uint32_t v = RandomBelow(200);
   for (const Roll& roll : kRolls) {
     if (roll.value != v) continue;
+    if (SparesAerialSpecial(roll.command)) return false;
     Queue(roll.command, 1);
     return true;
   }

@@ -108,6 +108,9 @@ class CAI {
   float Dx() const;
   // On the ground, a walk that keeps a floor under the feet: no drop out of the level, no hazard.
   bool SafeWalk(AICommand walk) const;
+  // The special would be the aerial special of a fighter that lays a mine with it at its target's
+  // feet, where the burst would take the fighter too.
+  bool SparesAerialSpecial(AICommand special) const;
 };
 
 // Sweeps a box from a point in steps against the Solid and Out boxes of every placed level object;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "fighters/kadrel.h"
 #include "world/food.h"
 #include "world/names.h"
 
@@ -173,6 +174,8 @@ bool IsDeadBody(const CCharacter& ch) {
   if (ch.m_machine.HasCurrentState()) return ch.m_machine.CurrentState() == FighterState::Dead;
   return ch.m_expired && ch.m_health == 0;
 }
+
+void ForgetSharedMoves() { KadrelBestHold() = KadrelHold{}; }
 
 bool RespawnIfDue(PlayerSlot* slot) {
   CCharacter& ch = CharacterOf(slot);

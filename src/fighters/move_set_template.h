@@ -72,6 +72,9 @@ void HopExecute(PlayerSlot* slot, float pushPerFrame);
 // afterwards. True when it did.
 bool RespawnIfDue(PlayerSlot* slot);
 
+// A new match starts with no move of the last one under way that fighters of a type share.
+void ForgetSharedMoves();
+
 // Guards that read the character, the same for every fighter.
 bool IsMoveFinished(void* slot);
 bool IsOnGround(void* slot);

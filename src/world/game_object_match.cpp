@@ -4,7 +4,6 @@
 #include "engine/font.h"
 #include "engine/input.h"
 #include "fighters/fighter_type.h"
-#include "fighters/kadrel.h"
 #include "fighters/move_set_template.h"
 #include "match/menus/menu.h"
 #include "match/menus/menu_flow.h"
@@ -56,7 +55,7 @@ void CGameObject::LoadGame(const char* map) {
   m_screenState = SCREEN_GAME;
   // Nothing of the last match's specials carries into this one.
   ClearMatchEffects();
-  KadrelBestHold() = KadrelHold{};
+  ForgetSharedMoves();
 
   m_masterLists.LoadLevel(m_level, map, &m_textureManager, &m_soundManager);
   for (uint32_t k = 0; k < m_numBots; ++k) m_ai[k].SetLevel(&m_level);

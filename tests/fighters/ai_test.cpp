@@ -556,6 +556,28 @@ TEST_F(AiPathTest, StepsBetweenNodesOfOneFloorAndOnANodesMiddle) {
   EXPECT_TRUE(ai.m_commandQueue.empty());
 }
 
+TEST_F(AiPathTest, AFloorHeldByTheBodysEdgeAloneIsClimbedOntoNotWalkedOnto) {
+  // A floor from x 200 on; the node at its middle lies to the right of the fighter.
+  AddObject(200, 500, 200, 20);
+  level->m_graph.SetNode(0, 300, 340, 500);
+  const Plan walk{{AICommand::WalkRight, 5 + Draws(9, 3)[0] % 3}};
+  const std::vector<uint32_t> d = Draws(9, 3);
+  const Plan climb{{AICommand::WalkRight, 5 + d[0] % 3}, {AICommand::Jump, 10 + d[1] % 3},
+                   {AICommand::WalkRight, 5 + d[2] % 3}};
+  struct Case {
+    float foot;
+    Plan expected;
+  } cases[] = {{190, climb}, {210, walk}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.foot);
+    ai.m_commandQueue.clear();
+    StandAt(Fighter(1), c.foot, 501);
+    Draws(9, 3);
+    EXPECT_TRUE(ai.StepAlongPath(0, -1));
+    EXPECT_EQ(Queued(), c.expected);
+  }
+}
+
 TEST_F(AiTest, APlanLeftFromTheLastMatchIsPlayedOutFirst) {
   ai.m_commandQueue = {{AICommand::Crouch, 2}};
   ai.Reset();

@@ -7,6 +7,7 @@
 #include "fighters/ai/ai_random.h"
 #include "fighters/ai/path_finding.h"
 #include "world/character.h"
+#include "world/collision.h"
 #include "world/level.h"
 #include "world/player_slot.h"
 #include "world/roster/fighter_roster.h"
@@ -24,6 +25,7 @@ constexpr float kTurnSpeed = 10.0f;  // moving away faster than this, a climb ta
 // A wall is a solid box this near ahead of the body, above its feet by more than the raise.
 constexpr float kWallAhead = 24.0f;
 constexpr int32_t kWallRaise = 4;
+constexpr int32_t kFootProbe = 4;  // the height around the foot point a floor is looked for in
 
 // The character's foot point in level pixels.
 Vec3 FootOf(const CCharacter& ch) {
@@ -41,6 +43,19 @@ bool WallAhead(const CCharacter& ch, bool right, const CLevel* level) {
   point.x += right ? kWallAhead : -kWallAhead;
   uint32_t count = 1;
   return SweepPlatforms(point, box, {0.0f, 0.0f, 0.0f}, count, level) == BoxKind::Solid;
+}
+
+// Whether no floor lies under the foot point: a fighter held up by its body's edge alone, which a
+// walk toward the floor drops off that edge (beside the level's side, into a loop for good).
+bool FootOverDrop(const CCharacter& ch, const CLevel& level) {
+  const Vec3 foot = FootOf(ch);
+  CollisionBox probe;
+  probe.Set(0, kFootProbe, 0, 1, BoxKind::Body);
+  const Vec3 point{foot.x, foot.y - kFootProbe / 2, 0.0f};
+  for (const CSprite& object : level.m_objects) {
+    if (GetSolidBoxKind(point, probe, object) == BoxKind::Solid) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -117,7 +132,10 @@ bool CAI::StepAlongPath(int node, int next) {
   // A wall between the fighter and a node on its floor (a kerb it stands beside, below the kerb's
   // top) is climbed over as a ledge is; walked into, it holds the fighter for good.
   const bool sameFloor = std::fabs(foot.y - floor) <= kStepHeight;
-  const bool wall = sameFloor && moves && WallAhead(*m_ownCharacter, walk == AICommand::WalkRight, s_level);
+  // Standing on a floor's end by the body's edge alone, the floor is climbed onto as well.
+  const bool wall = sameFloor && moves &&
+                    (WallAhead(*m_ownCharacter, walk == AICommand::WalkRight, s_level) ||
+                     (m_ownCharacter->m_contact.onGround && FootOverDrop(*m_ownCharacter, *s_level)));
   // Close to the middle of a node on its floor, a frame at a time: a whole walk carries some
   // fighters past a narrow node, back and past again for good.
   if (sameFloor && !wall && std::fabs(middle - foot.x) < kFineWalk) {

@@ -560,8 +560,8 @@ TEST_F(AiPathTest, AFloorHeldByTheBodysEdgeAloneIsClimbedOntoNotWalkedOnto) {
   // A floor from x 200 on; the node at its middle lies to the right of the fighter.
   AddObject(200, 500, 200, 20);
   level->m_graph.SetNode(0, 300, 340, 500);
-  const Plan walk{{AICommand::WalkRight, 5 + Draws(9, 3)[0] % 3}};
   const std::vector<uint32_t> d = Draws(9, 3);
+  const Plan walk{{AICommand::WalkRight, 5 + d[0] % 3}};
   const Plan climb{{AICommand::WalkRight, 5 + d[0] % 3}, {AICommand::Jump, 10 + d[1] % 3},
                    {AICommand::WalkRight, 5 + d[2] % 3}};
   struct Case {

@@ -80,10 +80,22 @@ void WritePicture(const std::string& outDir, const Picture& p) {
   }
 }
 
+// A child forked while other threads run may inherit a lock one of them held (the allocator's, a
+// thread starting) and wait for it for ever.
+bool OtherThreadsRun() {
+  std::error_code error;
+  size_t threads = 0;
+  for (std::filesystem::directory_iterator it("/proc/self/task", error), end; !error && it != end; it.increment(error))
+    ++threads;
+  return threads > 1;
+}
+
 }  // namespace
 
 void MakeDataSet(const std::string& outDir) {
   namespace fs = std::filesystem;
+  if (OtherThreadsRun())
+    throw std::runtime_error("cannot make the data set while this process runs other threads: its speech is made in a forked child");
   for (const char* dir : {"datafiles/odf_sdf", "datafiles/cdf", "datafiles/pdf", "datafiles/ldf", "images/characters",
                           "images/objects_sprites", "images/interface", "images/level", "images/particles", "sfx", "music"})
     fs::create_directories(fs::path(outDir) / dir);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <set>
 #include <thread>
 
+#include "dataset/dataset.h"
 #include "dataset/fighters.h"
 #include "dataset/image.h"
 #include "dataset/levels.h"
@@ -20,6 +22,7 @@
 #include "dataset/sounds.h"
 #include "dataset/wave.h"
 #include "dataset_fixture.h"
+#include "fixtures/spawn.h"
 #include "world/fileio/fileio_cdf.h"
 #include "world/fileio/fileio_ldf.h"
 #include "world/fileio/fileio_odf.h"
@@ -468,24 +471,18 @@ TEST(DefaultDataSet, TextsArePlainAsciiWithLineFeeds) {
   }
 }
 
-// The second run has other work busy beside it, and the C library's random numbers drawn
-// before it (the breathy voices' noise comes from them): its bytes are the first run's.
+// The second run has other work busy beside it: its bytes are the first run's.
 TEST(DefaultDataSet, TwoRunsWriteTheSameBytes) {
   std::map<std::string, std::vector<uint8_t>> first;
   for (const auto& e : fs::recursive_directory_iterator(DataDir()))
     if (e.is_regular_file()) first[fs::relative(e.path(), DataDir()).string()] = dataset_test::ReadBytes(e.path().string());
-  std::atomic<bool> stop{false};
-  std::vector<std::thread> busy;
-  for (int i = 0; i < 2; ++i) {
-    busy.emplace_back([&stop] {
-      for (volatile uint32_t x = 1; !stop.load(std::memory_order_relaxed);) x = x * 1664525u + 1013904223u;
-    });
-  }
-  std::srand(7);
-  for (int i = 0; i < 1000; ++i) std::rand();
+  std::vector<pid_t> busy;
+  for (int i = 0; i < 2; ++i)
+    busy.push_back(fixtures::Spawn([] {
+      for (volatile uint32_t x = 1;;) x = x * 1664525u + 1013904223u;
+    }));
   const std::string& second = dataset_test::SecondDataDir();
-  stop = true;
-  for (std::thread& t : busy) t.join();
+  for (pid_t p : busy) fixtures::EndGroup(p);
   size_t compared = 0;
   for (const auto& e : fs::recursive_directory_iterator(second)) {
     if (!e.is_regular_file()) continue;
@@ -496,6 +493,24 @@ TEST(DefaultDataSet, TwoRunsWriteTheSameBytes) {
     ++compared;
   }
   EXPECT_EQ(compared, first.size());
+}
+
+TEST(DefaultDataSet, RefusesToRunBesideOtherThreads) {
+  std::atomic<bool> stop{false};
+  std::thread waiting([&stop] {
+    while (!stop) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  const fs::path dir = fs::path(dataset_test::PictureDir()).parent_path() / "dataset_refused";
+  std::string message;
+  try {
+    dataset::MakeDataSet(dir.string());
+  } catch (const std::runtime_error& e) {
+    message = e.what();
+  }
+  stop = true;
+  waiting.join();
+  EXPECT_NE(message.find("other threads"), std::string::npos) << message;
+  EXPECT_FALSE(fs::exists(dir));
 }
 
 // Pictures for a person to look at: each fighter's sheet with its boxes, and each map.

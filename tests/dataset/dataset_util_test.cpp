@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <mutex>
@@ -16,27 +17,36 @@
 #include "dataset/image.h"
 #include "dataset/wave.h"
 #include "dataset_fixture.h"
+#include "fixtures/spawn.h"
 
 namespace dataset_test {
 
 namespace {
+const std::string kMakeData = std::string(QUORVALE_BINARY_DIR) + "/makedata";
+
+// The program, not the library call: the generator forks its speech, which is safe only in a
+// process without threads, and a test program may have some left by an earlier test.
 std::string MakeOnce(const char* name) {
   std::string dir = std::string(QUORVALE_BINARY_DIR) + "/" + name;
   std::filesystem::remove_all(dir);
-  dataset::MakeDataSet(dir);
+  const int status = fixtures::RunCommand("'" + kMakeData + "' '" + dir + "'", std::chrono::minutes(10));
+  if (status != 0) throw std::runtime_error("makedata " + dir + " failed: " + std::to_string(status));
   return dir;
 }
 
+std::string Stamp(const std::string& file) {
+  struct stat st {};
+  stat(file.c_str(), &st);
+  return std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + " " + std::to_string(st.st_size);
+}
+
 // ctest runs every test in its own process, several at once: the first makes the data set and
-// the others wait for it and reuse it, as long as it was made by this very test program.
+// the others wait for it and reuse it, as long as it was made by this very build.
 std::string MakeShared(const char* name) {
   std::string dir = std::string(QUORVALE_BINARY_DIR) + "/" + name;
   int lock = open((dir + ".lock").c_str(), O_CREAT | O_RDWR, 0644);
   if (lock < 0 || flock(lock, LOCK_EX) != 0) throw std::runtime_error("cannot lock " + dir);
-  struct stat self {};
-  stat("/proc/self/exe", &self);
-  const std::string key = std::to_string(self.st_mtim.tv_sec) + "." + std::to_string(self.st_mtim.tv_nsec) + " " +
-                          std::to_string(self.st_size);
+  const std::string key = Stamp("/proc/self/exe") + " " + Stamp(kMakeData);
   std::string stamp;
   if (std::ifstream in(dir + ".stamp"); in) std::getline(in, stamp);
   if (stamp != key || !std::filesystem::is_directory(dir)) {

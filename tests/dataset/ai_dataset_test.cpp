@@ -268,8 +268,8 @@ TEST_F(AiOnDefaultMaps, AScriptedKadrelAgainstSevenComputerPlayersPlaysToAResult
 }
 
 // A hosted match that idle players never end themselves: the computer players, on their last
-// lives, must take the idle players' spare lives before they finish each other off, or the last of
-// them alone may fall and leave the match to two players who never fight.
+// lives, go for the idle players' spare lives, not for each other, or the last of them alone may
+// fall and leave the match to two players who never fight.
 TEST_F(AiOnDefaultMaps, ComputerPlayersOnTheirLastLivesFightIdlePlayersWithLivesToSpareAndEndTheMatch) {
   platform::SeedRand(3);
   AiMatch match;
@@ -279,15 +279,25 @@ TEST_F(AiOnDefaultMaps, ComputerPlayersOnTheirLastLivesFightIdlePlayersWithLives
   match.Load(8);
   for (uint32_t i = 0; i < 4; ++i) match.Fighter(i).m_lives = i == 1 || i == 2 ? 1 : 3;
   constexpr int kMaxFrames = 10 * 60 * 1000 / static_cast<int>(kFrameMs);
+  // Targets are chosen again a few times a second (the controllers take turns): a choice that an
+  // idle player's lost life or the start of the match makes wrong lasts no longer than that.
+  constexpr int kLongestWrong = static_cast<int>(3 * RETARGET_MS / kFrameMs);
+  int wrong[2] = {};
   int frame = 0;
   for (; frame < kMaxFrames && match.game->m_screenState == SCREEN_GAME; ++frame) {
     match.Frame();
-    const int spare = (match.Fighter(0).m_lives > 1) + (match.Fighter(3).m_lives > 1);
+    const bool spare = match.Fighter(0).m_lives > 1 || match.Fighter(3).m_lives > 1;
     for (uint32_t i : {1u, 2u}) {
-      if (match.Fighter(i).m_lives == 0) ASSERT_EQ(spare, 0) << "computer player " << i << " out at frame " << frame;
+      const CAI& ai = match.game->m_ai[i - 1];
+      const bool alive = match.Fighter(i).m_health > 0;
+      wrong[i - 1] = spare && alive && ai.m_targetCharacter && ai.m_targetCharacter->m_lives <= 1 ? wrong[i - 1] + 1 : 0;
+      ASSERT_LE(wrong[i - 1], kLongestWrong) << "computer player " << i << " goes for a last life at frame " << frame;
     }
   }
   EXPECT_EQ(match.game->m_screenState, SCREEN_MENUS) << "no result after " << frame << " frames";
+  // Both idle players lost lives to them.
+  EXPECT_GT(match.game->m_players[0].m_deaths, 0);
+  EXPECT_GT(match.game->m_players[3].m_deaths, 0);
 }
 
 }  // namespace

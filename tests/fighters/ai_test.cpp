@@ -427,6 +427,76 @@ TEST_F(AiTest, AFightWalkStopsWhereTheFloorEndsOverADropOrAHazard) {
   EXPECT_TRUE(ai.m_commandQueue.empty() || ai.m_commandQueue.front().command != AICommand::WalkLeft);
 }
 
+// Sliding toward the end of its floor over a drop or a hazard, a fighter of the fight walks the
+// other way, whatever move it had planned: the slide of a walk or a blow carries it off otherwise.
+// A slide toward floor, a slow one and the steps of a path keep their plan.
+TEST_F(AiTest, ASlideTowardAFloorsEndOverADropIsBraked) {
+  struct Case {
+    const char* name;
+    float vx;        // the own speed; the floor starts at 400, the body's left edge is at 430
+    BoxKind beyond;  // what lies left of the floor's start: Empty, a lower floor or a hazard
+    bool fightMove;  // the plan is a move of the fight, not a step along a path
+    bool brakes;
+  } cases[] = {
+      {"toward a drop out of the level", -37, BoxKind::Empty, true, true},
+      {"toward a hazard", -37, BoxKind::Out, true, true},
+      {"toward a lower floor", -37, BoxKind::Solid, true, false},
+      {"away from the drop", 37, BoxKind::Empty, true, false},
+      {"slowly", -5, BoxKind::Empty, true, false},
+      {"along a path", -37, BoxKind::Empty, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    level->m_objects.clear();
+    level->m_height = 600;
+    AddObject(400, 420, 1600, 40);
+    if (c.beyond != BoxKind::Empty) AddObject(0, c.beyond == BoxKind::Out ? 560 : 520, 400, 40, c.beyond);
+    Fighter(1).SetPosition(430 - kBodyLeft, 297, 0);
+    Fighter(0).SetPosition(700, 297, 0);
+    Fighter(1).m_velocity[0] = c.vx;
+    Look();
+    const Plan plan{{AICommand::Attack, 9}};
+    ai.m_commandQueue = {plan.begin(), plan.end()};
+    ai.m_fightMove = c.fightMove;
+    ai.Decide();
+    const Plan brake{{AICommand::WalkRight, 1}};
+    EXPECT_EQ(Queued(), c.brakes ? brake : plan);
+  }
+}
+
+// Close by, a dodge (always pushed to the right) is made where the floor goes on past the push, and
+// given up where the floor ends within it.
+TEST_F(AiFightTest, ADodgeIsNotMadeWhereTheFloorEndsWithinItsPush) {
+  for (const float floorEnd : {2000.0f, 600.0f}) {
+    SCOPED_TRACE(floorEnd);
+    level->m_objects.clear();
+    Place(-50);  // the target to the left: away is to the right, the way of the push
+    level->m_objects.clear();
+    AddObject(0, 420, static_cast<int32_t>(floorEnd), 40);
+    Fighter(1).m_energy = 0;  // no special
+    ai.m_commandQueue.clear();
+    SeedWhere([](auto& v) { return v[0] % 3 != 0 && v[1] % 4 != 0 && v[2] % 10 == 0; });
+    const bool dodges = floorEnd > 1000;
+    EXPECT_EQ(ai.CloseCombat(AICommand::WalkLeft, AICommand::WalkRight), dodges);
+    const Plan dodge{{AICommand::WalkRight, 1}, {AICommand::DodgeRight, 1}};
+    EXPECT_EQ(Queued(), dodges ? dodge : Plan{});
+  }
+}
+
+// A move of the fight chosen in the air would start where the fighter lands, the jump's drift
+// still on: the fight's moves are chosen on the ground.
+TEST_F(AiFightTest, TheFightsMovesAreChosenOnTheGround) {
+  Place(300);
+  ai.m_commandQueue.clear();
+  Fighter(1).m_contact.onGround = 0;
+  ai.Decide();
+  EXPECT_TRUE(Queued().empty());
+  Fighter(1).m_contact.onGround = 1;
+  ai.Decide();
+  ASSERT_FALSE(Queued().empty());
+  EXPECT_EQ(Queued().front().command, AICommand::WalkRight);
+}
+
 TEST_F(AiFightTest, AWalkTowardTheTargetEndsWhereABlowReachesItAndAWalkAwayDoesNot) {
   Place(300);
   ASSERT_TRUE(ai.Fight());

@@ -29,6 +29,11 @@ constexpr int32_t kBodyRaise = 5;
 constexpr int32_t kEdgeLookAhead = 16;
 constexpr int32_t kFloorStep = 16;
 constexpr float kBelowLevel = 200.0f;  // where a fall leaves the level
+// Sliding faster than this toward a floor's end, a fighter of the fight brakes; it looks ahead as
+// far as a walk the other way takes to stop it (velocity is in pixels per 112 ms).
+constexpr float kSlideSpeed = 7.0f;
+constexpr float kStopAhead = 0.6f;
+constexpr float kDodgeAhead = 80.0f;  // how far a dodge carries a fighter, and some
 
 // A placed object's walking surface: slot 0 of frame 0, whatever its kind. An object whose
 // collision file gave it no slot, or no table, has none.
@@ -60,10 +65,9 @@ bool TargetBefore(const CCharacter& a, const CCharacter& b) {
 
 // What a walk the given way meets just past the body: the first Solid (a floor) or Out (a hazard)
 // box from the feet down, or Empty where the drop leaves the level.
-BoxKind FloorAhead(const CCharacter& ch, bool right, const CLevel& level) {
+BoxKind FloorAhead(const CCharacter& ch, bool right, const CLevel& level, float ahead = kEdgeLookAhead) {
   const CollisionBox& b = ch.m_bodyBox;
-  const float x = right ? ch.m_pos.x + static_cast<float>(b.right + kEdgeLookAhead)
-                        : ch.m_pos.x + static_cast<float>(b.left - kEdgeLookAhead);
+  const float x = right ? ch.m_pos.x + static_cast<float>(b.right) + ahead : ch.m_pos.x + static_cast<float>(b.left) - ahead;
   const float feet = ch.m_pos.y + static_cast<float>(b.bottom);
   CollisionBox probe;
   probe.Set(0, kFloorStep, 0, 2, BoxKind::Body);
@@ -256,6 +260,7 @@ bool CAI::CanReachPlatform() const {
 }
 
 void CAI::Decide() {
+  if (BrakeAtFloorsEnd()) return;
   // A walk toward the target ends where the target is within reach, not past it.
   if (m_closingIn && Dx() < kJumpAttackNear) m_commandQueue.clear();
   // Nor past the end of the floor, over a drop out of the level or into a hazard.
@@ -263,8 +268,30 @@ void CAI::Decide() {
   if (!m_commandQueue.empty()) return;
   m_closingIn = false;
   m_fightWalk = false;
+  m_fightMove = false;
   if (SteerClimb()) return;
-  if (!Fight()) FollowPath();
+  // The fight's moves start from the ground: one chosen in the air starts where the fighter lands,
+  // with the drift of the jump still on, off the floor's end as often as not.
+  if (m_ownCharacter->m_contact.onGround && Fight()) {
+    m_fightMove = true;
+    return;
+  }
+  FollowPath();
+}
+
+bool CAI::BrakeAtFloorsEnd() {
+  if (!s_level || !m_ownCharacter->m_contact.onGround || m_climbing) return false;
+  if (!m_commandQueue.empty() && !m_fightMove) return false;  // a path may jump the drop
+  const float vx = m_ownCharacter->m_velocity[0];
+  if (std::fabs(vx) < kSlideSpeed) return false;
+  const float ahead = static_cast<float>(kEdgeLookAhead) + std::fabs(vx) * kStopAhead;
+  if (FloorAhead(*m_ownCharacter, vx > 0.0f, *s_level, ahead) == BoxKind::Solid) return false;
+  m_commandQueue.clear();
+  Queue(vx > 0.0f ? AICommand::WalkLeft : AICommand::WalkRight, 1);
+  m_closingIn = false;
+  m_fightWalk = false;
+  m_fightMove = true;
+  return true;
 }
 
 bool CAI::SafeWalk(AICommand walk) const {
@@ -353,6 +380,10 @@ bool CAI::CloseCombat(AICommand toward, AICommand away) {
   }
   if (TrySpecialAttack()) return true;
   if (RandomBelow(10) == 0) {
+    // The dodge pushes the fighter to the right, off the floor where it ends within the push.
+    if (s_level && m_ownCharacter->m_contact.onGround &&
+        FloorAhead(*m_ownCharacter, true, *s_level, kDodgeAhead) != BoxKind::Solid)
+      return false;
     Queue(away, 1);
     Queue(AICommand::DodgeRight, 1);
     return true;

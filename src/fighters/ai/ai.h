@@ -95,6 +95,8 @@ class CAI {
   bool m_closingIn = false;
   // The plan is a walk of the fight, toward the target or away from a wall: it ends at a drop.
   bool m_fightWalk = false;
+  // The queue holds a move of the fight (not a step along a path).
+  bool m_fightMove = false;
   // The middle x of the node a jump up or a fall along a path aims at; under way while m_climbing.
   float m_climbX = 0.0f;
   bool m_climbing = false;
@@ -108,6 +110,9 @@ class CAI {
   float Dx() const;
   // On the ground, a walk that keeps a floor under the feet: no drop out of the level, no hazard.
   bool SafeWalk(AICommand walk) const;
+  // On the ground in the fight, sliding toward a floor's end over a drop out of the level or a
+  // hazard: the plan gives way to a walk the other way, which stops the slide.
+  bool BrakeAtFloorsEnd();
   // The special would be the aerial special of a fighter that lays a mine with it at its target's
   // feet, where the burst would take the fighter too.
   bool SparesAerialSpecial(AICommand special) const;

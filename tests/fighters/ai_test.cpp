@@ -285,6 +285,13 @@ TEST_F(AiFightTest, AStandingTargetFiftyPixelsToTheRightIsJumpedAt) {
   EXPECT_TRUE(ai.Fight());
   EXPECT_EQ(Queued(), (Plan{{AICommand::WalkRight, 1}, {AICommand::Jump, 50 + d[0] % 15},
                             {AICommand::WalkLeft, 5 + d[1] % 3}, {AICommand::DownAttack, 100 + d[4] % 25}}));
+  // Not where the floor ends within the leap: it would land over the drop.
+  level->m_objects.clear();
+  AddObject(0, 420, 620, 40);
+  ai.m_commandQueue.clear();
+  SeedWhere([](auto& v) { return v[2] % 50 != 0 && v[3] % 20 != 0; });
+  EXPECT_FALSE(ai.JumpAttack(AICommand::WalkRight, AICommand::WalkLeft));
+  EXPECT_TRUE(ai.m_commandQueue.empty());
 }
 
 TEST_F(AiFightTest, ATargetToTheLeftIsJumpedAtOnlyOneTimeInTwenty) {

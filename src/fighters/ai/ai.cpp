@@ -33,7 +33,8 @@ constexpr float kBelowLevel = 200.0f;  // where a fall leaves the level
 // far as a walk the other way takes to stop it (velocity is in pixels per 112 ms).
 constexpr float kSlideSpeed = 7.0f;
 constexpr float kStopAhead = 0.6f;
-constexpr float kDodgeAhead = 80.0f;  // how far a dodge carries a fighter, and some
+constexpr float kDodgeAhead = 160.0f;  // the longest dodge carries a fighter some 140 pixels
+constexpr float kLeapAhead = 96.0f;    // a leap at the target carries a fighter some 90 pixels
 
 // A placed object's walking surface: slot 0 of frame 0, whatever its kind. An object whose
 // collision file gave it no slot, or no table, has none.
@@ -359,6 +360,10 @@ bool CAI::JumpAttack(AICommand toward, AICommand away) {
     uint32_t count = 1;
     if (SweepPlatforms(point, box, {0.0f, -1.0f, 0.0f}, count, s_level) == BoxKind::Solid) return false;
   }
+  // The leap lands past the target: not where the floor ends within it.
+  if (s_level && m_ownCharacter->m_contact.onGround &&
+      FloorAhead(*m_ownCharacter, targetRight, *s_level, kLeapAhead) != BoxKind::Solid)
+    return false;
   Queue(toward, 1);
   Queue(AICommand::Jump, 50 + RandomBelow(15));
   Queue(away, 5 + RandomBelow(3));

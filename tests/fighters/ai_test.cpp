@@ -294,6 +294,27 @@ TEST_F(AiFightTest, AStandingTargetFiftyPixelsToTheRightIsJumpedAt) {
   EXPECT_TRUE(ai.m_commandQueue.empty());
 }
 
+// A leap that brought the fighter back where it started, at a still and unhurt target, is not made
+// again: against an idle player pinned beside a wall it went on for good.
+TEST_F(AiFightTest, ALeapIsNotRepeatedFromWhereTheLastOneStarted) {
+  Place(50);
+  const auto leap = [&] {
+    ai.m_commandQueue.clear();
+    Look();
+    SeedWhere([](auto& v) { return v[2] % 50 != 0; });
+    return ai.JumpAttack(AICommand::WalkRight, AICommand::WalkLeft);
+  };
+  EXPECT_TRUE(leap());
+  EXPECT_FALSE(leap());
+  EXPECT_TRUE(ai.m_commandQueue.empty());
+  Fighter(0).m_health -= 10;  // the last one hurt the target
+  EXPECT_TRUE(leap());
+  Fighter(1).SetPosition(495, 297, 0);  // or it starts elsewhere
+  EXPECT_TRUE(leap());
+  Fighter(0).SetPosition(544, 297, 0);  // or the target has moved
+  EXPECT_TRUE(leap());
+}
+
 TEST_F(AiFightTest, ATargetToTheLeftIsJumpedAtOnlyOneTimeInTwenty) {
   Place(-50);
   SeedWhere([](auto& v) { return v[0] % 20 != 0; });

@@ -35,6 +35,7 @@ constexpr float kSlideSpeed = 7.0f;
 constexpr float kStopAhead = 0.6f;
 constexpr float kDodgeAhead = 160.0f;  // the longest dodge carries a fighter some 140 pixels
 constexpr float kLeapAhead = 96.0f;    // a leap at the target carries a fighter some 90 pixels
+constexpr float kSameLeap = 4.0f;      // nearer than this, a leap starts where the last one did
 
 // A placed object's walking surface: slot 0 of frame 0, whatever its kind. An object whose
 // collision file gave it no slot, or no table, has none.
@@ -135,6 +136,7 @@ void CAI::Reset() {
   m_platform = -1;
   m_previousPlatform = -1;
   m_targetPlatform = -1;
+  m_lastLeap = {};
   s_level = nullptr;
 }
 
@@ -349,6 +351,12 @@ bool CAI::CounterCrouchingTarget(AICommand toward) {
 bool CAI::JumpAttack(AICommand toward, AICommand away) {
   const float dx = Dx();
   if (!(dx > kJumpAttackNear && dx < kCloseRange)) return false;
+  // A leap that brought the fighter back where it started, the target still and unhurt, is not
+  // made again from there: it would be made for good.
+  const Leap leap{m_targetCharacter, m_ownCenter.x, m_targetCenter.x, m_targetCharacter->m_health};
+  if (leap.target == m_lastLeap.target && leap.health == m_lastLeap.health &&
+      std::fabs(leap.from - m_lastLeap.from) < kSameLeap && std::fabs(leap.at - m_lastLeap.at) < kSameLeap)
+    return false;
   const bool targetRight = m_ownCenter.x < m_targetCenter.x;
   if (!targetRight && RandomBelow(20) != 0) return false;
   CollisionBox box;
@@ -364,6 +372,7 @@ bool CAI::JumpAttack(AICommand toward, AICommand away) {
   if (s_level && m_ownCharacter->m_contact.onGround &&
       FloorAhead(*m_ownCharacter, targetRight, *s_level, kLeapAhead) != BoxKind::Solid)
     return false;
+  m_lastLeap = leap;
   Queue(toward, 1);
   Queue(AICommand::Jump, 50 + RandomBelow(15));
   Queue(away, 5 + RandomBelow(3));

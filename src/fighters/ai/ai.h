@@ -97,6 +97,14 @@ class CAI {
   bool m_fightWalk = false;
   // The queue holds a move of the fight (not a step along a path).
   bool m_fightMove = false;
+  // The last leap at a target: whom, from where and at where (body middles' x), its health then.
+  struct Leap {
+    const CCharacter* target = nullptr;
+    float from = 0.0f;
+    float at = 0.0f;
+    int32_t health = 0;
+  };
+  Leap m_lastLeap;
   // The middle x of the node a jump up or a fall along a path aims at; under way while m_climbing.
   float m_climbX = 0.0f;
   bool m_climbing = false;

@@ -90,6 +90,9 @@ constexpr FighterTransitionRow kCommonTransitions[] = {
     {FS::NormalUpAttack, {kFinishedWord}, FS::Stand, G::AlwaysAllow, kNo},
     {FS::NormalUpAttack, {Keys(L), Keys(R)}, FS::Walk, G::AlwaysAllow, kNo},
     {FS::NormalUpAttack, {kHitWord}, FS::Damaged, G::AlwaysAllow, kNo},
+    // A ground attack whose floor goes from under it ends in the air: the end of its animation
+    // off the ground is never a finished move, and the fighter would stay in it for good.
+    {FS::NormalUpAttack, {kAirborneWord}, FS::Aerial, G::AlwaysAllow, kNo},
 
     {FS::NormalStandAttack, {kFinishedWord}, FS::Stand, G::IsMoveFinished, kNo},
     {FS::NormalStandAttack, {Keys(L), Keys(R)}, FS::Walk, G::AlwaysAllow, kNo},
@@ -138,6 +141,7 @@ constexpr FighterTransitionRow kCommonTransitions[] = {
 
     {FS::CrouchingForwardAttack, {kFinishedWord}, FS::Crouch, G::IsMoveFinished, kNo},
     {FS::CrouchingForwardAttack, {kHitWord}, FS::Damaged, G::AlwaysAllow, kNo},
+    {FS::CrouchingForwardAttack, {kAirborneWord}, FS::Aerial, G::AlwaysAllow, kNo},
 
     {FS::Dodge, {kFinishedWord}, FS::Parry, G::AlwaysAllow, kNo},
     {FS::Dodge, {kHitWord}, FS::Damaged, G::AlwaysAllow, kNo},

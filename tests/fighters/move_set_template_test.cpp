@@ -271,6 +271,32 @@ TEST_F(MoveSetTemplateTest, JumpingDropsTheContactsOfTheLastCollisionPass) {
   EXPECT_EQ(ch.m_contact.attacker, 8);
 }
 
+// A ground attack whose floor goes from under it ends in the air, as the strong one does; before,
+// a fighter bobbing on a floor's end finished its animation off the ground every time, for good.
+TEST_F(MoveSetTemplateTest, AGroundAttackThatLeavesTheFloorEndsInTheAir) {
+  struct Case {
+    const char* what;
+    FighterState from;
+    uint32_t keys;
+    FighterState attack;
+  } cases[] = {
+      {"up attack", FighterState::Stand, kUp | kAttack, FighterState::NormalUpAttack},
+      {"crouching attack", FighterState::Crouch, kDown | kAttack, FighterState::CrouchingForwardAttack},
+      {"strong attack", FighterState::Stand, kRight | kAttack, FighterState::StrongStandAttack},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh(FighterType::Valtrin);
+    if (c.from != FighterState::Stand) Reach(c.from);
+    PressFrame(c.keys);
+    ASSERT_EQ(State(), c.attack);
+    ch.m_contact.onGround = 0;
+    ch.m_atLastFrame = 1;
+    Frame();
+    EXPECT_EQ(State(), FighterState::Aerial);
+  }
+}
+
 TEST_F(MoveSetTemplateTest, DodgeEndsOnlyAfterItsTimeAndItsAnimation) {
   Press(kParry, kLeft);
   Frame();

@@ -29,7 +29,8 @@ const std::string kMakeData = std::string(QUORVALE_BINARY_DIR) + "/makedata";
 std::string MakeOnce(const char* name) {
   std::string dir = std::string(QUORVALE_BINARY_DIR) + "/" + name;
   std::filesystem::remove_all(dir);
-  const int status = fixtures::RunCommand("'" + kMakeData + "' '" + dir + "'", std::chrono::minutes(10));
+  const pid_t pid = fixtures::Spawn([&] { execl(kMakeData.c_str(), "makedata", dir.c_str(), static_cast<char*>(nullptr)); });
+  const int status = pid < 0 ? -1 : fixtures::WaitFor(pid, std::chrono::minutes(10));
   if (status != 0) throw std::runtime_error("makedata " + dir + " failed: " + std::to_string(status));
   return dir;
 }

@@ -283,12 +283,11 @@ void CAI::Decide() {
 }
 
 bool CAI::BrakeAtFloorsEnd() {
-  if (!s_level || !m_ownCharacter->m_contact.onGround || m_climbing) return false;
+  if (m_climbing) return false;
   if (!m_commandQueue.empty() && !m_fightMove) return false;  // a path may jump the drop
   const float vx = m_ownCharacter->m_velocity[0];
   if (std::fabs(vx) < kSlideSpeed) return false;
-  const float ahead = static_cast<float>(kEdgeLookAhead) + std::fabs(vx) * kStopAhead;
-  if (FloorAhead(*m_ownCharacter, vx > 0.0f, *s_level, ahead) == BoxKind::Solid) return false;
+  if (FloorGoesOn(vx > 0.0f, static_cast<float>(kEdgeLookAhead) + std::fabs(vx) * kStopAhead)) return false;
   m_commandQueue.clear();
   Queue(vx > 0.0f ? AICommand::WalkLeft : AICommand::WalkRight, 1);
   m_closingIn = false;
@@ -297,10 +296,14 @@ bool CAI::BrakeAtFloorsEnd() {
   return true;
 }
 
-bool CAI::SafeWalk(AICommand walk) const {
+bool CAI::FloorGoesOn(bool right, float ahead) const {
   if (!s_level || !m_ownCharacter->m_contact.onGround) return true;
+  return FloorAhead(*m_ownCharacter, right, *s_level, ahead) == BoxKind::Solid;
+}
+
+bool CAI::SafeWalk(AICommand walk) const {
   if (walk != AICommand::WalkLeft && walk != AICommand::WalkRight) return true;
-  return FloorAhead(*m_ownCharacter, walk == AICommand::WalkRight, *s_level) == BoxKind::Solid;
+  return FloorGoesOn(walk == AICommand::WalkRight, kEdgeLookAhead);
 }
 
 AICommand CAI::Toward() const { return m_ownCenter.x < m_targetCenter.x ? AICommand::WalkRight : AICommand::WalkLeft; }
@@ -369,9 +372,7 @@ bool CAI::JumpAttack(AICommand toward, AICommand away) {
     if (SweepPlatforms(point, box, {0.0f, -1.0f, 0.0f}, count, s_level) == BoxKind::Solid) return false;
   }
   // The leap lands past the target: not where the floor ends within it.
-  if (s_level && m_ownCharacter->m_contact.onGround &&
-      FloorAhead(*m_ownCharacter, targetRight, *s_level, kLeapAhead) != BoxKind::Solid)
-    return false;
+  if (!FloorGoesOn(targetRight, kLeapAhead)) return false;
   m_lastLeap = leap;
   Queue(toward, 1);
   Queue(AICommand::Jump, 50 + RandomBelow(15));
@@ -395,9 +396,7 @@ bool CAI::CloseCombat(AICommand toward, AICommand away) {
   if (TrySpecialAttack()) return true;
   if (RandomBelow(10) == 0) {
     // The dodge pushes the fighter to the right, off the floor where it ends within the push.
-    if (s_level && m_ownCharacter->m_contact.onGround &&
-        FloorAhead(*m_ownCharacter, true, *s_level, kDodgeAhead) != BoxKind::Solid)
-      return false;
+    if (!FloorGoesOn(true, kDodgeAhead)) return false;
     Queue(away, 1);
     Queue(AICommand::DodgeRight, 1);
     return true;

@@ -116,6 +116,9 @@ class CAI {
   AICommand Toward() const;
   AICommand Away() const;
   float Dx() const;
+  // In the air, or on the ground with floor this far past the body the given way: no drop out of
+  // the level, no hazard.
+  bool FloorGoesOn(bool right, float ahead) const;
   // On the ground, a walk that keeps a floor under the feet: no drop out of the level, no hazard.
   bool SafeWalk(AICommand walk) const;
   // On the ground in the fight, sliding toward a floor's end over a drop out of the level or a

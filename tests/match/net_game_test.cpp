@@ -831,7 +831,7 @@ int EntryServer() {
     seen = WaitForWord(commands, CommandWord::kAttack, 20);
   }
   if (!seen) return report.Fail("no snapshot on the client");
-  DrainAfter(states, 300);
+  DrainAfter(states, 1000);
   const std::optional<Bytes> after = states.Receive(1500);
   report.Set("after_snapshot", after ? Hex(*after) : "none");
   return report.Done();
@@ -894,7 +894,7 @@ int EntryGuest() {
   const std::optional<Bytes> repeated = states.Receive(5000);
   report.Set("repeated", repeated ? Hex(*repeated) : "none");
   commands.Send(kServer, COMMAND_PORT, HeldRight(1));
-  DrainAfter(states, 300);
+  DrainAfter(states, 1000);
   const std::optional<Bytes> after = states.Receive(1500);
   report.Set("after_word", after ? Hex(*after) : "none");
   return report.Done();

@@ -70,8 +70,8 @@ class CQuorNet : public CNetwork {
   void SendPlayerState();
   void ReceivePlayerStates();
   void RelayPlayerStates();
-  // A client also reads the snapshots (its server's match has started), the server the command
-  // words of its clients (a client's has): either means the match is under way without this side.
+  // A client also reads its server's snapshots, the server its clients' command words: either
+  // shows the match under way without this side.
   void UpdateLobby();
   // In a lobby: a peer was seen in the match, so this side enters it too.
   bool MatchSeenUnderWay() const;

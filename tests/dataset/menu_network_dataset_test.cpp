@@ -251,7 +251,9 @@ int RejoinGuest() {
   side.game->OpenPauseMenu();
   side.Activate(1);  // "Quit"
   if (side.Root().m_menuId != MENU_MAIN) return report.Fail("not on the main menu");
-  std::ofstream(std::getenv("QUORVALE_QUIT_MARK")) << "quit\n";
+  const char* mark = std::getenv("QUORVALE_QUIT_MARK");
+  if (!mark) return report.Fail("no quit mark named");
+  std::ofstream(mark) << "quit\n";
   // The host's match runs out while the guest asks to join its next game.
   if (!side.Join(90)) return report.Fail("could not join again: " + side.Root().m_message);
   if (!side.RunUntil([&] { return side.game->m_net.PlayerCount() == 2; }, 10)) return report.Fail("no host record");

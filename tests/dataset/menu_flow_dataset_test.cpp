@@ -1,11 +1,13 @@
 // The menu flow in the game object on the default data set: the single-player ladder from the
 // fighter choice through its matches to its two ends, the lobby's colours and start, hosting,
-// and the menu key in the lobby.
+// and the menu key in the lobby, joined or hosted.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dataset_fixture.h"
 #include "fixtures/local_keys.h"
@@ -17,6 +19,7 @@
 #include "match/menus/menu_flow.h"
 #include "platform/clock.h"
 #include "platform/random.h"
+#include "platform/udp.h"
 #include "platform/window.h"
 #include "world/character.h"
 #include "world/fileio/fileio_ldf.h"
@@ -338,6 +341,66 @@ TEST_F(MenuFlow, HostedGamesTheLobbyKeyAndAKillRaceWithinTheLimitsOfAMatch) {
   EXPECT_EQ(Field(0, state_field::kMap), 1u);
   EXPECT_EQ(game->m_net.PlayerCount(), 2u);
   EXPECT_EQ(game->m_players[0].m_wins, 1);
+}
+
+// A joined lobby left by the menu key: this machine is player 0 again, and whether the host was
+// ready or not, the arrows move the selection on the screen it goes back to.
+TEST_F(MenuFlow, TheArrowsMoveAfterLeavingAJoinedLobbyWhoseHostIsReadyOrNot) {
+  if (fixtures::RanInOwnNetwork()) return;
+  // A folder of its own for the server history the join writes, which reaches the data set's files.
+  fixtures::TempDir folder;
+  for (const char* entry : {"datafiles", "images", "sfx", "music", "story.txt", "credits.txt"}) {
+    std::filesystem::create_symlink(std::filesystem::current_path() / entry, std::filesystem::path(folder.Path()) / entry);
+  }
+  fixtures::ScopedChdir inFolder(folder.Path());
+  // A host written from the formats. In this namespace the game's sockets take every datagram to
+  // their ports, so the host speaks from its own address to itself: its answer waits ahead of the
+  // request.
+  constexpr const char* kServer = "127.0.0.2";
+  const int host = platform::OpenUdpSocket().value;
+  ASSERT_GE(host, 0);
+  ASSERT_EQ(platform::BindUdpSocket(host, 0, kServer).error, 0);
+  const auto send = [&](uint16_t port, std::vector<uint8_t> bytes) {
+    platform::SendUdp(host, kServer, port, bytes.data(), bytes.size());
+  };
+  const auto key = [&](SDL_Scancode scancode) {
+    PushKey(scancode, true);
+    Frame();
+    PushKey(scancode, false);
+    Frame();
+  };
+  game->m_net.CreateSockets();
+  FocusInput();
+  for (const bool hostReady : {true, false}) {
+    SCOPED_TRACE(hostReady ? "the host is ready" : "the host is not ready");
+    Root().SetMenu(MENU_MAIN);
+    Root().SetMenu(MENU_MULTIPLAYER);
+    send(JOIN_PORT, {0x8D, 0, 0, 0});
+    Root().m_items[1].text = kServer;
+    const uint32_t stood = timeGetTime();
+    platform::ReleaseClockForTest();  // the join waits on the real clock
+    Activate(1);
+    platform::SetClockForTest(stood);
+    ASSERT_EQ(Root().m_menuId, MENU_LOBBY) << Root().m_message;
+    ASSERT_EQ(game->m_net.LocalIndex(), 1u);
+    // The host's record: player 0 with fighter 2, ready or not.
+    send(PLAYER_STATE_PORT, {static_cast<uint8_t>(hostReady ? 0x46 : 0x06), 0x02, 0, 0, 0, 0, 0, 0});
+    for (int frame = 0; frame < 500 && Field(0, state_field::kFighter) != 2; ++frame) {
+      Frame();
+      SDL_Delay(2);
+    }
+    ASSERT_EQ(Field(0, state_field::kFighter), 2u);
+    ASSERT_EQ(Field(0, state_field::kReady), hostReady ? 1u : 0u);
+
+    key(SDL_SCANCODE_ESCAPE);
+    ASSERT_EQ(Root().m_menuId, MENU_MULTIPLAYER);
+    EXPECT_EQ(game->m_net.Role(), ROLE_NONE);
+    EXPECT_EQ(game->m_net.LocalIndex(), 0u);
+    const int16_t before = Root().m_selected;
+    key(SDL_SCANCODE_DOWN);
+    EXPECT_NE(Root().m_selected, before) << "the arrows move the selection";
+  }
+  platform::CloseUdpSocket(host);
 }
 
 // A hosted Serial Killer game on ports of the system's choosing, so that it shares none with

@@ -1,15 +1,19 @@
 // A hosted game through the menus between two network namespaces: the host sets up a game of
 // two, a client joins by typing the host's address, both choose a fighter in the lobby, the
-// match runs to a result, and both are back in the lobby for the next one on the next map.
+// match runs to a result, and both are back in the lobby for the next one on the next map. Also:
+// a lost last ready state, and a guest that quits a match and joins the next one.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "dataset_fixture.h"
 #include "fixtures/child_process.h"
@@ -71,6 +75,33 @@ class Side {
   }
   bool InMatch() { return game->m_menu == nullptr && game->m_screenState == SCREEN_GAME; }
   bool OnResult() { return game->m_menu && game->m_menu->m_menuId == MENU_RESULT; }
+  bool Ready(uint32_t player) { return GetState(game->m_players[player].m_state, state_field::kReady) != 0; }
+  // The host's lobby of a game of two, one life each.
+  bool Host() {
+    Root().SetMenu(MENU_MAIN);
+    Root().SetMenu(MENU_MULTIPLAYER);
+    Root().SetMenu(MENU_HOST);
+    Root().m_items[4].text = "2";
+    Root().m_items[5].text = "0";
+    Activate(0);
+    return Root().m_menuId == MENU_LOBBY;
+  }
+  // Joins the host by its address, asked again until it answers or the time is up.
+  bool Join(int seconds) {
+    game->m_net.SetJoinTimeout(400);
+    Root().SetMenu(MENU_MAIN);
+    Root().SetMenu(MENU_MULTIPLAYER);
+    Root().m_selected = 1;
+    Root().m_items[1].text = kHost;
+    const auto end = Clock::now() + std::chrono::seconds(seconds);
+    while (Root().m_menuId != MENU_LOBBY && Clock::now() < end) Activate(1);
+    return Root().m_menuId == MENU_LOBBY;
+  }
+  // Whether the file the test named in the variable is there (the other side's report, a mark).
+  static bool Exists(const char* variable) {
+    const char* path = std::getenv(variable);
+    return path && std::filesystem::exists(path);
+  }
 
   fixtures::TempDir m_folder;
   platform::Window m_window;
@@ -142,7 +173,111 @@ int Guest() {
   return report.Done();
 }
 
+// ---- The last ready state of the lobby is lost: the side that chose first still plays. ----
+
+bool HostChoosesLast() { return std::getenv("QUORVALE_HOST_LAST") != nullptr; }
+
+int ReadyHost() {
+  Report report;
+  Side side;
+  if (!side.Open()) return report.Fail("start");
+  if (!side.Host()) return report.Fail("no lobby");
+  if (!side.RunUntil([&] { return side.game->m_net.PlayerCount() == 2; }, 30)) return report.Fail("nobody joined");
+  if (HostChoosesLast() && !side.RunUntil([&] { return side.Ready(1); }, 30)) return report.Fail("guest not ready");
+  side.Activate(0);
+  if (!side.RunUntil([&] { return side.InMatch(); }, 30)) return report.Fail("no match");
+  // The match goes on until the guest has played in it.
+  if (!side.RunUntil([] { return Side::Exists("QUORVALE_PEER_REPORT"); }, 90)) return report.Fail("guest gone");
+  return report.Done();
+}
+
+int ReadyGuest() {
+  Report report;
+  Side side;
+  if (!side.Open()) return report.Fail("start");
+  if (!side.Join(30)) return report.Fail("could not join: " + side.Root().m_message);
+  if (!side.RunUntil([&] { return side.game->m_net.PlayerCount() == 2; }, 10)) return report.Fail("no host record");
+  if (!HostChoosesLast() && !side.RunUntil([&] { return side.Ready(0); }, 30)) return report.Fail("host not ready");
+  side.Activate(0);
+  if (!side.RunUntil([&] { return side.InMatch(); }, 30)) return report.Fail("no match");
+  if (!side.RunUntil([&] { return side.game->m_net.ReceivedCount() > 0; }, 30))
+    return report.Fail("no snapshot: the host is not in the match");
+  return report.Done();
+}
+
+// ---- A guest quits a match through its pause menu, then joins the host's next game. ----
+
+int RejoinHost() {
+  Report report;
+  Side side;
+  if (!side.Open()) return report.Fail("start");
+  if (!side.Host()) return report.Fail("no lobby");
+  const auto bothChoose = [&](const char* when) -> std::string {
+    if (!side.RunUntil([&] { return side.game->m_net.PlayerCount() == 2 && side.Ready(1); }, 90))
+      return std::string("guest not ready ") + when;
+    side.Activate(0);
+    if (!side.RunUntil([&] { return side.InMatch(); }, 30)) return std::string("no match ") + when;
+    return "";
+  };
+  if (std::string why = bothChoose("first"); !why.empty()) return report.Fail(why);
+  if (!side.RunUntil([] { return Side::Exists("QUORVALE_QUIT_MARK"); }, 60)) return report.Fail("guest did not quit");
+  // The guest's fighter, nobody's now, falls out of the level: the match is decided.
+  CCharacter& guest = *side.game->m_players[1].m_character;
+  const float below = static_cast<float>(side.game->m_level.m_height) + 400.0f;
+  if (!side.RunUntil(
+          [&] {
+            if (side.game->m_countdownMs >= COUNTDOWN_MS && guest.m_health > 0) guest.SetPosition(guest.m_pos.x, below, 0);
+            return side.OnResult();
+          },
+          60)) {
+    return report.Fail("no result");
+  }
+  side.Activate(0);
+  if (std::string why = bothChoose("again"); !why.empty()) return report.Fail(why);
+  if (!side.RunUntil([] { return Side::Exists("QUORVALE_PEER_REPORT"); }, 90)) return report.Fail("guest gone");
+  report.Set("in_match", side.InMatch() ? 1 : 0);
+  return report.Done();
+}
+
+int RejoinGuest() {
+  Report report;
+  Side side;
+  if (!side.Open()) return report.Fail("start");
+  if (!side.Join(30)) return report.Fail("could not join: " + side.Root().m_message);
+  if (!side.RunUntil([&] { return side.game->m_net.PlayerCount() == 2; }, 10)) return report.Fail("no host record");
+  side.Activate(0);
+  if (!side.RunUntil([&] { return side.InMatch() && side.game->m_net.ReceivedCount() > 0; }, 30))
+    return report.Fail("no match");
+  side.game->OpenPauseMenu();
+  side.Activate(1);  // "Quit"
+  if (side.Root().m_menuId != MENU_MAIN) return report.Fail("not on the main menu");
+  const char* mark = std::getenv("QUORVALE_QUIT_MARK");
+  if (!mark) return report.Fail("no quit mark named");
+  std::ofstream(mark) << "quit\n";
+  // The host's match runs out while the guest asks to join its next game.
+  if (!side.Join(90)) return report.Fail("could not join again: " + side.Root().m_message);
+  if (!side.RunUntil([&] { return side.game->m_net.PlayerCount() == 2; }, 10)) return report.Fail("no host record");
+  side.Activate(0);
+  if (!side.RunUntil([&] { return side.InMatch(); }, 30)) return report.Fail("no second match");
+  // Nobody moves: well after the countdown the match is still undecided.
+  bool decided = false, snapshots = false;
+  side.RunUntil(
+      [&] {
+        decided = decided || side.game->m_winner >= 0 || !side.InMatch();
+        snapshots = snapshots || side.game->m_net.ReceivedCount() > 0;
+        return false;
+      },
+      9);
+  report.Set("decided", decided ? 1 : 0);
+  report.Set("snapshots", snapshots ? 1 : 0);
+  return report.Done();
+}
+
 const bool kRoutines = fixtures::RegisterChild("menu_host", [] { return Host(0); }) &&
+                       fixtures::RegisterChild("ready_host", ReadyHost) &&
+                       fixtures::RegisterChild("ready_guest", ReadyGuest) &&
+                       fixtures::RegisterChild("rejoin_host", RejoinHost) &&
+                       fixtures::RegisterChild("rejoin_guest", RejoinGuest) &&
                        fixtures::RegisterChild("menu_late_host", [] { return Host(6); }) &&
                        fixtures::RegisterChild("menu_guest", Guest);
 
@@ -180,6 +315,79 @@ TEST(MenuNetwork, AHostedGameFromTheLobbyToAResultAndBackToTheLobby) { PlayAMatc
 // again: the guest keeps asking and is seated once the host's lobby opens, as its only newcomer.
 TEST(MenuNetwork, AGuestThatLeavesItsResultScreenFirstIsSeatedInTheNextLobby) {
   PlayAMatchAndComeBack("menu_late_host");
+}
+
+// Two sides in their namespaces, each told where the other's report and the quit mark go, and
+// whether the host chooses last.
+class TwoSides {
+ public:
+  explicit TwoSides(fixtures::NetLab& lab) : m_lab(lab) {}
+  std::string Path(const std::string& name) const { return m_dir.Path() + "/" + name + ".txt"; }
+  void Start(const std::string& host, const std::string& guest, bool hostLast = false) {
+    std::vector<std::pair<std::string, std::string>> env = {{"QUORVALE_QUIT_MARK", Path("quit")}};
+    if (hostLast) env.emplace_back("QUORVALE_HOST_LAST", "1");
+    auto hostEnv = env, guestEnv = env;
+    hostEnv.emplace_back("QUORVALE_REPORT", Path(host));
+    hostEnv.emplace_back("QUORVALE_PEER_REPORT", Path(guest));
+    guestEnv.emplace_back("QUORVALE_REPORT", Path(guest));
+    guestEnv.emplace_back("QUORVALE_PEER_REPORT", Path(host));
+    m_host = m_lab.Start('h', host, hostEnv);
+    m_guest = m_lab.Start('g', guest, guestEnv);
+    m_hostName = host;
+    m_guestName = guest;
+  }
+  // Both ended well within the time; what each reported.
+  void Wait() {
+    EXPECT_EQ(fixtures::NetLab::Wait(m_guest, 240), 0) << "guest: " << Report::Read(Path(m_guestName))["failure"];
+    EXPECT_EQ(fixtures::NetLab::Wait(m_host, 240), 0) << "host: " << Report::Read(Path(m_hostName))["failure"];
+    onHost = Report::Read(Path(m_hostName));
+    onGuest = Report::Read(Path(m_guestName));
+  }
+  std::map<std::string, std::string> onHost, onGuest;
+
+ private:
+  fixtures::NetLab& m_lab;
+  fixtures::TempDir m_dir;
+  pid_t m_host = -1, m_guest = -1;
+  std::string m_hostName, m_guestName;
+};
+
+// Two namespaces joined by a link; empty, or why the test cannot run here.
+std::string OpenLab(fixtures::NetLab& lab) {
+  const std::string why = lab.Unavailable();
+  if (!why.empty()) return why;
+  dataset_test::DataDir();  // made before the two sides read it
+  if (!lab.Add('h') || !lab.Add('g') || !lab.Link('h', kHost, 'g', kGuest)) return "the link failed";
+  return "";
+}
+
+// The side that chooses last sends its ready state once, in the frame its match starts; the
+// test's rule drops exactly that datagram on its way in.
+TEST(MenuNetwork, ALostLastReadyStateOfEitherSideStillPutsBothInTheMatch) {
+  for (const bool hostLast : {true, false}) {
+    SCOPED_TRACE(hostLast ? "the host chooses last" : "the guest chooses last");
+    fixtures::NetLab lab;
+    if (const std::string why = OpenLab(lab); !why.empty()) GTEST_SKIP() << "real-network test skipped: " << why;
+    const char dropsIn = hostLast ? 'g' : 'h';
+    ASSERT_TRUE(lab.DropFirstReadyState(dropsIn)) << "nftables is needed for the loss test (package nftables)";
+    TwoSides sides(lab);
+    sides.Start("ready_host", "ready_guest", hostLast);
+    sides.Wait();
+    EXPECT_TRUE(lab.DroppedReadyState(dropsIn)) << "the ready state was not lost: the test proves nothing";
+  }
+}
+
+// Quitting a match leaves the host's snapshots and final scores of it on their way: they must not
+// decide the next match.
+TEST(MenuNetwork, AGuestThatQuitAMatchPlaysTheNextOne) {
+  fixtures::NetLab lab;
+  if (const std::string why = OpenLab(lab); !why.empty()) GTEST_SKIP() << "real-network test skipped: " << why;
+  TwoSides sides(lab);
+  sides.Start("rejoin_host", "rejoin_guest");
+  sides.Wait();
+  EXPECT_EQ(sides.onGuest["decided"], "0") << "the second match ended on the first one's datagrams";
+  EXPECT_EQ(sides.onGuest["snapshots"], "1");
+  EXPECT_EQ(sides.onHost["in_match"], "1");
 }
 
 }  // namespace

@@ -782,6 +782,201 @@ TEST_F(NetLobby, APlayerTakenInTheFrameTheOthersAreReadyHoldsTheMatchBack) {
   EXPECT_EQ(result["started"], "0") << "the newcomer has not chosen yet";
 }
 
+// ---- The last lobby states, repeated from the match until the peer shows it is there too. ----
+
+const Bytes kReadyClientState = {0x46, 0x20, 0, 0, 0, 0, 0, 0};  // player 1, ready, one record
+const Bytes kReadyServerState = {0x46, 0x00, 0, 0, 0, 0, 0, 0};  // player 0, ready, one record
+// A snapshot of one record: player 0 at (500, 400).
+const Bytes kSnapshot = {0x07, 0x00, 0x00, 0x00, 0xF4, 0x01, 0x19, 0x32, 0x05, 0x80, 0x28, 0x00};
+
+// Everything waiting on the peer's socket, after the time for those on their way to arrive.
+void DrainAfter(const RawPeer& peer, int ms) {
+  Pause(ms);
+  while (peer.Receive(0)) {
+  }
+}
+
+// A command word of the client's whose first word has the bit.
+bool WaitForWord(const RawPeer& commands, uint32_t bit, int ms) {
+  const auto end = Clock::now() + std::chrono::milliseconds(ms);
+  while (Clock::now() < end) {
+    const std::optional<Bytes> got = commands.Receive(50);
+    if (!got) continue;
+    CommandWord words[MAX_COMMAND_RECORDS];
+    const uint32_t n = DecodeCommands(got->data(), got->size(), words);
+    for (uint32_t k = 0; k < n; ++k) {
+      if (words[k].Has0(bit)) return true;
+    }
+  }
+  return false;
+}
+
+// A server written from the formats that lets the client's match start alone: it never answers
+// the ready state, then looks for it again once the client's words show its match runs.
+int EntryServer() {
+  Report report;
+  RawPeer join(kServer, JOIN_PORT), states(kServer, PLAYER_STATE_PORT), commands(kServer, COMMAND_PORT);
+  RawPeer snapshots(kServer, 0);
+  if (!join.Bound() || !states.Bound() || !commands.Bound() || !snapshots.Bound()) return report.Fail("bind");
+  if (!join.Receive(15000)) return report.Fail("request");
+  join.Send(kClient, JOIN_PORT, {0x8D, 0, 0, 0});
+  if (!WaitForWord(commands, CommandWord::kRight, 30000)) return report.Fail("no match on the client");
+  DrainAfter(states, 100);
+  const std::optional<Bytes> repeated = states.Receive(5000);
+  report.Set("repeated", repeated ? Hex(*repeated) : "none");
+  // The server's match shows: the client says it has seen it with the attack key.
+  bool seen = false;
+  for (const auto end = Clock::now() + std::chrono::seconds(30); !seen && Clock::now() < end;) {
+    snapshots.Send(kClient, SNAPSHOT_PORT, kSnapshot);
+    seen = WaitForWord(commands, CommandWord::kAttack, 20);
+  }
+  if (!seen) return report.Fail("no snapshot on the client");
+  DrainAfter(states, 1000);
+  const std::optional<Bytes> after = states.Receive(1500);
+  report.Set("after_snapshot", after ? Hex(*after) : "none");
+  return report.Done();
+}
+
+int EntryClient() {
+  Report report;
+  auto game = NewGame();
+  if (!JoinWithRetries(*game, kServer)) return report.Fail("join");
+  game->m_players[1].m_state = LobbyState(1, 0, true, 0);
+  LobbyFor(*game, 300);
+  fixtures::SetUpTestMatch(*game, 2, ROLE_CLIENT);
+  platform::Window window;
+  if (!fixtures::StartLocalKeys(*game, window)) return report.Fail("window");
+  int frame = 0;
+  auto stop = Clock::time_point::max();
+  PlayUntil(
+      *game,
+      [&] {
+        if (++frame == 10) fixtures::PushKey(window, SDL_SCANCODE_RIGHT);
+        if (stop == Clock::time_point::max() && game->m_net.ReceivedCount() > 0) {
+          fixtures::PushKey(window, SDL_SCANCODE_A);
+          stop = Clock::now() + std::chrono::seconds(4);
+        }
+        return Clock::now() > stop;
+      },
+      60000);
+  return report.Done();
+}
+
+// The server's side: a client written from the formats, ready in the lobby, that hears the
+// server's lobby states again in the server's match until it sends a word of its own.
+int EntryHost() {
+  Report report;
+  auto game = ServerInAMatch(report);
+  if (!game) return 1;
+  PlayUntil(*game, [] { return false; }, 15000);
+  return report.Done();
+}
+
+int EntryGuest() {
+  Report report;
+  RawPeer join(kClient, JOIN_PORT), states(kClient, PLAYER_STATE_PORT), snapshots(kClient, SNAPSHOT_PORT);
+  RawPeer commands(kClient, 0);
+  if (!join.Bound() || !states.Bound() || !snapshots.Bound() || !commands.Bound()) return report.Fail("bind");
+  std::optional<Bytes> reply;
+  for (int i = 0; i < 150 && !reply; ++i) {
+    join.Send(kServer, JOIN_PORT, {0x05, 0, 0, 0});
+    reply = join.Receive(100);
+  }
+  if (!reply) return report.Fail("join");
+  // Ready in the lobby until the server's match shows.
+  std::optional<Bytes> snapshot;
+  for (const auto end = Clock::now() + std::chrono::seconds(30); !snapshot && Clock::now() < end;) {
+    states.Send(kServer, PLAYER_STATE_PORT, kReadyClientState);
+    snapshot = snapshots.Receive(100);
+  }
+  if (!snapshot) return report.Fail("no match on the server");
+  DrainAfter(states, 100);
+  const std::optional<Bytes> repeated = states.Receive(5000);
+  report.Set("repeated", repeated ? Hex(*repeated) : "none");
+  commands.Send(kServer, COMMAND_PORT, HeldRight(1));
+  DrainAfter(states, 1000);
+  const std::optional<Bytes> after = states.Receive(1500);
+  report.Set("after_word", after ? Hex(*after) : "none");
+  return report.Done();
+}
+
+const bool kEntryRoutines =
+    fixtures::RegisterChild("entry_server", EntryServer) && fixtures::RegisterChild("entry_client", EntryClient) &&
+    fixtures::RegisterChild("entry_host", EntryHost) && fixtures::RegisterChild("entry_guest", EntryGuest);
+
+// Each side sends its last lobby state in the frame its own match starts; lost, the other side
+// would stay in its lobby. So the state goes again, in the lobby's format, until the other side is
+// seen in the match: a snapshot from the server, a command word from the client.
+TEST_F(NetGame, TheLastLobbyStatesGoAgainFromTheMatchUntilThePeerIsSeenInIt) {
+  const pid_t server = Start('s', "entry_server");
+  const pid_t client = Start('c', "entry_client");
+  EXPECT_EQ(fixtures::NetLab::Wait(server, 90), 0) << Result("entry_server")["failure"];
+  EXPECT_EQ(fixtures::NetLab::Wait(client, 90), 0) << Result("entry_client")["failure"];
+  auto onServer = Result("entry_server");
+  EXPECT_EQ(onServer["repeated"], Hex(kReadyClientState)) << "the client's ready state from its match";
+  EXPECT_EQ(onServer["after_snapshot"], "none");
+
+  const pid_t host = Start('s', "entry_host");
+  const pid_t guest = Start('c', "entry_guest");
+  EXPECT_EQ(fixtures::NetLab::Wait(guest, 90), 0) << Result("entry_guest")["failure"];
+  EXPECT_EQ(fixtures::NetLab::Wait(host, 90), 0) << Result("entry_host")["failure"];
+  auto onGuest = Result("entry_guest");
+  EXPECT_EQ(onGuest["repeated"], Hex(kReadyServerState)) << "the server's ready state from its match";
+  EXPECT_EQ(onGuest["after_word"], "none");
+}
+
+// A lobby that sees the match under way: a client a snapshot from its server, the server a
+// command word from a client. What waited before the join, or came from anyone else, shows nothing.
+int SeenUnderWay() {
+  Report report;
+  RawPeer other("127.0.0.3", 0);
+  {
+    auto game = NewGame();
+    game->m_net.BecomeServer(false, 2);
+    RawPeer client("127.0.0.2", 0);
+    client.Send("127.0.0.1", JOIN_PORT, {0x05, 0, 0, 0});
+    for (const auto end = Clock::now() + std::chrono::seconds(10); game->m_net.PlayerCount() < 2; Pause(1)) {
+      if (Clock::now() > end) return report.Fail("nobody joined");
+      game->m_net.UpdateLobby();
+    }
+    other.Send("127.0.0.1", COMMAND_PORT, HeldRight(1));
+    LobbyFor(*game, 200);
+    report.Set("server_stranger", game->m_net.MatchSeenUnderWay() ? 1 : 0);
+    client.Send("127.0.0.1", COMMAND_PORT, HeldRight(1));
+    LobbyFor(*game, 200);
+    report.Set("server_word", game->m_net.MatchSeenUnderWay() ? 1 : 0);
+  }
+  auto game = NewGame();
+  game->m_net.SetJoinTimeout(3000);
+  game->m_net.CreateSockets();
+  // The server at 127.0.0.2 speaks to itself: in this namespace the game's sockets take it.
+  RawPeer server("127.0.0.2", 0);
+  server.Send("127.0.0.2", SNAPSHOT_PORT, kSnapshot);  // left from a match before the join
+  server.Send("127.0.0.2", JOIN_PORT, {0x8D, 0, 0, 0});
+  Pause(100);
+  if (!game->m_net.JoinServer("127.0.0.2")) return report.Fail("join");
+  LobbyFor(*game, 200);
+  report.Set("client_before_join", game->m_net.MatchSeenUnderWay() ? 1 : 0);
+  other.Send("127.0.0.2", SNAPSHOT_PORT, kSnapshot);
+  LobbyFor(*game, 200);
+  report.Set("client_stranger", game->m_net.MatchSeenUnderWay() ? 1 : 0);
+  server.Send("127.0.0.2", SNAPSHOT_PORT, kSnapshot);
+  LobbyFor(*game, 200);
+  report.Set("client_snapshot", game->m_net.MatchSeenUnderWay() ? 1 : 0);
+  return report.Done();
+}
+
+const bool kSeenRoutines = fixtures::RegisterChild("seen_under_way", SeenUnderWay);
+
+TEST_F(NetLobby, ALobbyThatSeesItsMatchUnderWayKnowsIt) {
+  auto result = Run("seen_under_way", 60);
+  EXPECT_EQ(result["server_stranger"], "0");
+  EXPECT_EQ(result["server_word"], "1") << "a joined client's command word";
+  EXPECT_EQ(result["client_before_join"], "0") << "a snapshot that waited before the join";
+  EXPECT_EQ(result["client_stranger"], "0");
+  EXPECT_EQ(result["client_snapshot"], "1") << "a snapshot from the server";
+}
+
 // ---- Command words that reach the server before its match starts. ----
 
 // Match frames for the time; whether the client's fighter (player 1) was held to the right in any.

@@ -150,8 +150,12 @@ bool CGameObject::RunLobby() {
     m_players[i].m_fighterId = FighterTypeOfChoice(GetState(m_players[i].m_state, state_field::kFighter));
   }
 
-  if (!GetState(settings, state_field::kStart)) return false;
-  if (g_menuMapName.empty()) g_menuMapName = LevelNames[GetState(settings, state_field::kMap)];
+  // A peer already in the match shows the lobby is over, even when its last state was lost here.
+  if (!GetState(settings, state_field::kStart) && !m_net.MatchSeenUnderWay()) return false;
+  // A client's level is its host's, as the lobby last heard it (it may follow without a choice).
+  if (g_menuMapName.empty() || m_net.Role() == ROLE_CLIENT) {
+    g_menuMapName = LevelNames[GetState(settings, state_field::kMap)];
+  }
   LoadGame(g_menuMapName.c_str());
   ApplyMatchSettings(*this);
   m_menu.reset();

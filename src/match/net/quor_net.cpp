@@ -72,6 +72,7 @@ void CQuorNet::ResetExchange() {
   m_snapshotCount = 0;
   m_receivedCount = 0;
   m_matchStarted = false;
+  m_entry = MatchEntry{};
 }
 
 void CQuorNet::BecomeServer(bool singlePlayer, uint32_t maxPlayers) {
@@ -103,6 +104,8 @@ bool CQuorNet::JoinServer(const char* address, uint32_t hostBusyMs) {
   if (!WaitForJoinReply(address, m_joinTimeout + hostBusyMs)) return false;
   m_role = ROLE_CLIENT;
   m_singlePlayer = 0;
+  // Snapshots and scores of a match left early still wait: the next match would end on them.
+  DropMatchTraffic();
   return true;
 }
 
@@ -144,10 +147,16 @@ bool CQuorNet::WaitForJoinReply(const char* address, uint32_t waitMs) {
 }
 
 void CQuorNet::Leave() {
+  // This machine is player 0 again: slot 0 must not keep another player's record (a ready host's
+  // would hold the menus' arrows as a ready player's).
+  if (m_slots) {
+    for (uint32_t i = 0; i < std::min(m_playerCount, MAX_NET_PLAYERS); ++i) m_slots[i].m_state = PlayerState{};
+  }
   m_role = ROLE_NONE;
   m_playerCount = 0;
   m_localIndex = 0;
   ResetExchange();
+  DropMatchTraffic();
 }
 
 void CQuorNet::SetRole(NetRole role, bool singlePlayer) {
@@ -189,6 +198,10 @@ void CQuorNet::DropWaiting(NetPort port) {
     char sender[16] = {};
     if (ReceiveWhole(buffer, sizeof buffer, sender, ReceiveSocket(port)) < 0) return;
   }
+}
+
+void CQuorNet::DropMatchTraffic() {
+  for (NetPort port : {PORT_COMMAND, PORT_SNAPSHOT, PORT_PLAYER_STATE}) DropWaiting(port);
 }
 
 void CQuorNet::SendTo(NetPort port, const char* address, const uint8_t* data, size_t length) {
@@ -267,6 +280,10 @@ void CQuorNet::SendPlayerState() {
   if (!changed && !due) return;
   m_lastStateRepeat = now;
   m_stateCache[0][0] = state;
+  SendOwnState(state);
+}
+
+void CQuorNet::SendOwnState(const PlayerState& state) {
   PlayerState out = state;
   out.count = 1;
   uint8_t bytes[PLAYER_STATE_SIZE];
@@ -332,15 +349,27 @@ void CQuorNet::UpdateLobby() {
   if (m_role == ROLE_CLIENT) {
     SendPlayerState();
     ReceivePlayerStates();
+    ReceiveSnapshot();
     // Answers to a join that was asked again, and anyone's requests: nothing for a client.
     DropWaiting(PORT_JOIN);
   } else if (m_role == ROLE_SERVER) {
     if (!m_slots || !m_slots[0].m_state.start) {
       AcceptPlayers();
       ReceivePlayerStates();
+      DrainSocket(PORT_COMMAND, &CQuorNet::OnLobbyCommandDatagram);
     } else {
       DropWaiting(PORT_JOIN);  // closed to joins: they are dropped, not kept for the next lobby
     }
     RelayPlayerStates();
   }
+}
+
+void CQuorNet::OnLobbyCommandDatagram(const uint8_t* data, size_t length, const char* sender) {
+  CommandWord words[MAX_COMMAND_RECORDS];
+  const int32_t from = PeerIndexOf(sender);
+  if (from >= 1 && DecodeCommands(data, length, words) > 0) m_entry.seen[from] = true;
+}
+
+bool CQuorNet::MatchSeenUnderWay() const {
+  return std::any_of(std::begin(m_entry.seen), std::end(m_entry.seen), [](bool seen) { return seen; });
 }

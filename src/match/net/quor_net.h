@@ -23,6 +23,10 @@ constexpr uint32_t MAX_NET_PLAYERS = 8;
 // datagram would leave a key held or a match without an end, so the latest is repeated this often.
 constexpr uint32_t NET_REPEAT_MS = 100;
 constexpr uint32_t STATE_REPEAT_MS = 250;
+// A side whose match has started repeats its last lobby state to a peer not yet seen in the match
+// (every STATE_REPEAT_MS) for this long at most: the last ready state of the lobby is sent in the
+// frame the match starts, and without it the other side would wait in its lobby for good.
+constexpr uint32_t MATCH_ENTRY_REPEAT_MS = 10000;
 // A join request is asked again this often while the client waits for the answer.
 constexpr uint32_t JOIN_REPEAT_MS = 500;
 // How many datagrams one frame takes off a socket at most.
@@ -66,9 +70,14 @@ class CQuorNet : public CNetwork {
   void SendPlayerState();
   void ReceivePlayerStates();
   void RelayPlayerStates();
+  // A client also reads its server's snapshots, the server its clients' command words: either
+  // shows the match under way without this side.
   void UpdateLobby();
+  // In a lobby: a peer was seen in the match, so this side enters it too.
+  bool MatchSeenUnderWay() const;
   // Leaves the network game (the menus drop it, a match is unloaded): role none, no players, and
-  // this machine is player 0 again.
+  // this machine is player 0 again. The left game's lobby records and whatever waits on the match
+  // sockets are dropped with it.
   void Leave();
   // A computer player takes the next slot of this machine's game.
   void AddComputerPlayer() { ++m_playerCount; }
@@ -93,7 +102,8 @@ class CQuorNet : public CNetwork {
   void UseSystemChosenPorts();
 
   // Match traffic, once per match frame; always 0. The server's first frame of a match drops the
-  // command words that came before it.
+  // command words that came before it. For a while both sides repeat their last lobby states to
+  // the peers not yet seen in the match.
   int32_t UpdateGame();
   void SendCommand(CommandWord& word);
   // On the server a network player's pressed word acts in one frame only, as a local one does:
@@ -175,6 +185,13 @@ class CQuorNet : public CNetwork {
   void ApplyPlayerStates(const PlayerState* states, uint32_t count, const char* sender);
   // Reads what waits on the receive socket and drops it.
   void DropWaiting(NetPort port);
+  // Command words, snapshots and lobby states of a game this machine is no longer in.
+  void DropMatchTraffic();
+  // Server lobby: a command word from a joined player marks it in the match, and goes.
+  void OnLobbyCommandDatagram(const uint8_t* data, size_t length, const char* sender);
+  // In the match: the last lobby states again to the peers not yet seen in it.
+  void RepeatLobbyStates(uint32_t now);
+  void SendOwnState(const PlayerState& state);
   // Client: the press last sent, again with the held word's repeat while its keys stay held.
   void RepeatCommands();
   void SendWord(const CommandWord& word);
@@ -197,6 +214,15 @@ class CQuorNet : public CNetwork {
   CommandWord m_pressTaken[MAX_NET_PLAYERS];
   bool m_pressLetGo[MAX_NET_PLAYERS] = {};
   uint32_t m_lastStateRepeat = 0;
+  // The way from one lobby into its match: the lobby states repeated from the first match frame
+  // on, and the peers seen in the match (a snapshot from the server, a command word from a client).
+  struct MatchEntry {
+    bool started = false;
+    uint32_t startTime = 0;
+    uint32_t lastRepeat = 0;
+    bool seen[MAX_NET_PLAYERS] = {};
+  };
+  MatchEntry m_entry;
   uint32_t m_lastScoreRepeat = 0;
   SnapshotRecord m_finalScores[MAX_SNAPSHOT_RECORDS];
   uint32_t m_finalScoreCount = 0;

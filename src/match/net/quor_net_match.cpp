@@ -10,6 +10,10 @@
 int32_t CQuorNet::UpdateGame() {
   if (!m_slots) return 0;
   const uint32_t now = timeGetTime();
+  if (!m_entry.started) {
+    m_entry.started = true;
+    m_entry.startTime = m_entry.lastRepeat = now;
+  }
   if (m_role == ROLE_CLIENT) {
     PlayerSlot& local = m_slots[m_localIndex % MAX_NET_PLAYERS];
     SendCommand(local.m_pressed);
@@ -32,6 +36,7 @@ int32_t CQuorNet::UpdateGame() {
     }
     m_snapshotCount = 0;
     ReceiveSnapshot();
+    RepeatLobbyStates(now);
     DropWaiting(PORT_JOIN);  // late answers to a join asked more than once
   } else if (m_role == ROLE_SERVER) {
     if (!m_matchStarted) {
@@ -42,6 +47,7 @@ int32_t CQuorNet::UpdateGame() {
       DropWaiting(PORT_COMMAND);
     }
     ReceiveCommands();
+    RepeatLobbyStates(now);
     DropWaiting(PORT_JOIN);  // no lobby takes players during a match
     if (now - m_lastSnapshotTime > m_snapshotInterval) {
       m_lastSnapshotTime = now;
@@ -58,6 +64,27 @@ int32_t CQuorNet::UpdateGame() {
     }
   }
   return 0;
+}
+
+void CQuorNet::RepeatLobbyStates(uint32_t now) {
+  if (now - m_entry.startTime > MATCH_ENTRY_REPEAT_MS || now - m_entry.lastRepeat <= STATE_REPEAT_MS) return;
+  m_entry.lastRepeat = now;
+  if (m_role == ROLE_CLIENT) {
+    // The state it last sent, ready as it was when this side's match started.
+    if (!m_entry.seen[0] && m_stateCache[0][0].type == MSG_PLAYER_STATE) SendOwnState(m_stateCache[0][0]);
+    return;
+  }
+  // To each client, what the lobby last relayed to it.
+  const uint32_t players = std::min(m_playerCount, MAX_NET_PLAYERS);
+  for (uint32_t j = 1; j < players; ++j) {
+    if (!IsNetworkPeer(j) || m_entry.seen[j]) continue;
+    PlayerState states[MAX_NET_PLAYERS];
+    uint32_t count = 0;
+    for (uint32_t i = 0; i < players; ++i) {
+      if (i != j && m_stateCache[j][i].type == MSG_PLAYER_STATE) states[count++] = m_stateCache[j][i];
+    }
+    SendStates(j, states, count);
+  }
 }
 
 void CQuorNet::SendCommand(CommandWord& word) {
@@ -127,6 +154,7 @@ void CQuorNet::OnCommandDatagram(const uint8_t* data, size_t length, const char*
   const uint32_t count = DecodeCommands(data, length, words);
   const int32_t from = PeerIndexOf(sender);
   if (count == 0 || from < 1) return;
+  m_entry.seen[from] = true;
   PlayerSlot& slot = m_slots[from];
   for (uint32_t k = 0; k < count; ++k) {
     const CommandWord& word = words[k];
@@ -183,6 +211,7 @@ void CQuorNet::OnSnapshotDatagram(const uint8_t* data, size_t length, const char
   SnapshotRecord records[MAX_SNAPSHOT_RECORDS];
   const uint32_t count = DecodeSnapshot(data, length, records);
   if (count == 0) return;
+  m_entry.seen[0] = true;
   std::copy(records, records + count, m_snapshot);
   m_snapshotCount = count;
   for (uint32_t k = 0; k < count && m_receivedCount < kMaxReceivedRecords; ++k)

@@ -222,6 +222,12 @@ void MakeDataSet(const std::string& outDirName) {
     throw std::runtime_error("cannot make a folder in " + parent.string() + ": " + ErrorText(errno));
   const fs::path made = pattern;
   try {
+    // The set's folder takes the permissions of a folder made as usual, not the private ones of
+    // a temporary folder. (Reading the mask sets it: no other thread runs here.)
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (::chmod(made.c_str(), 0777 & ~mask) != 0)
+      throw std::runtime_error("cannot open up the folder " + made.string() + ": " + ErrorText(errno));
     WriteSet(made.string());
     PutInPlace(made, outDir);
   } catch (...) {

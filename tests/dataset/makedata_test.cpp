@@ -95,6 +95,20 @@ TEST(MakeData, RefusesAPipeAtOneOfItsNames) {
   EXPECT_EQ(Listing(dir.Path()), before);
 }
 
+// A whole run puts the set's folder in place with the permissions of any folder made under the
+// user's mask, and leaves nothing else beside it.
+TEST(MakeData, TheSetsFolderIsMadeAsAnyFolderIs) {
+  fixtures::TempDir dir, logs;
+  const mode_t old = umask(022);
+  const Outcome run = RunMakeData(dir / "data", dir.Path(), logs / "stderr");
+  umask(old);
+  ASSERT_EQ(run.status, 0) << run.said;
+  struct stat info {};
+  ASSERT_EQ(stat((dir / "data").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0755u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
+}
+
 // On a disk too small for the set the run fails saying why, and leaves what was there: no folder
 // where there was none (nothing the game or tools/run would take for a set), and a folder that
 // was there with only its own files.

@@ -170,10 +170,19 @@ void PutIntoFolder(const std::filesystem::path& made, const std::filesystem::pat
       throw std::runtime_error("cannot write " + target.string() + ": Not a regular file: a folder, pipe or device");
   }
   for (const fs::path& file : files) {
+    const fs::path from = made / file, to = outDir / file;
+    std::error_code error;
+    fs::create_directories(to.parent_path(), error);
+    if (error) throw std::runtime_error("cannot make the folder of " + to.string() + ": " + error.message());
+    // The made file is whole on the disk: its rename replaces the old one at once. A link is
+    // written through, as every file the game writes is, and so is a file on another disk.
+    struct stat info {};
+    const bool link = ::lstat(to.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+    if (!link && ::rename(from.c_str(), to.c_str()) == 0) continue;
+    if (!link && errno != EXDEV) throw std::runtime_error("cannot write " + to.string() + ": " + ErrorText(errno));
     std::vector<uint8_t> bytes;
-    if (!platform::ReadWholeFile((made / file).string(), bytes))
-      throw std::runtime_error("cannot read back " + (made / file).string());
-    WriteFile((outDir / file).string(), bytes);
+    if (!platform::ReadWholeFile(from.string(), bytes)) throw std::runtime_error("cannot read back " + from.string());
+    WriteFile(to.string(), bytes);
   }
 }
 
@@ -210,16 +219,17 @@ void MakeDataSet(const std::string& outDirName) {
   struct stat info {};
   if (::stat(outDir.c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
     throw std::runtime_error("cannot make the data set in " + outDir.string() + ": Not a folder");
-  // The set is made in a new folder beside its place, so that a run that fails leaves no part of
-  // a set where the game or the tools would take it for a whole one.
-  const fs::path parent = outDir.parent_path();
+  // The set is made in a new folder of its own, so that a run that fails leaves no part of a set
+  // where the game or the tools would take it for a whole one: beside its place, which it then
+  // takes by one rename, or inside the folder that is there already (whose parent may be closed).
   std::error_code error;
-  fs::create_directories(parent, error);
-  if (error) throw std::runtime_error("cannot make the folder " + parent.string() + ": " + error.message());
-  const std::string name = outDir.has_filename() ? outDir.filename().string() : std::string("data");
-  std::string pattern = (parent / ("." + name + ".making-XXXXXX")).string();
+  const bool there = ::lstat(outDir.c_str(), &info) == 0;
+  const fs::path home = there ? outDir : outDir.parent_path();
+  if (!there) fs::create_directories(home, error);
+  if (error) throw std::runtime_error("cannot make the folder " + home.string() + ": " + error.message());
+  std::string pattern = (home / (there ? ".makedata-XXXXXX" : "." + outDir.filename().string() + ".making-XXXXXX")).string();
   if (!::mkdtemp(pattern.data()))
-    throw std::runtime_error("cannot make a folder in " + parent.string() + ": " + ErrorText(errno));
+    throw std::runtime_error("cannot make a folder in " + home.string() + ": " + ErrorText(errno));
   const fs::path made = pattern;
   try {
     // The set's folder takes the permissions of a folder made as usual, not the private ones of

@@ -96,17 +96,26 @@ TEST(MakeData, RefusesAPipeAtOneOfItsNames) {
 }
 
 // A whole run puts the set's folder in place with the permissions of any folder made under the
-// user's mask, and leaves nothing else beside it.
-TEST(MakeData, TheSetsFolderIsMadeAsAnyFolderIs) {
+// user's mask, and leaves nothing else beside it. Run again into that folder, it leaves the same
+// set there, and the user's own files with it.
+TEST(MakeData, MakesItsFolderAsAnyFolderIsAndFillsOneThatIsThere) {
   fixtures::TempDir dir, logs;
+  const std::string data = dir / "data";
   const mode_t old = umask(022);
-  const Outcome run = RunMakeData(dir / "data", dir.Path(), logs / "stderr");
+  const Outcome first = RunMakeData(data, dir.Path(), logs / "stderr");
   umask(old);
-  ASSERT_EQ(run.status, 0) << run.said;
+  ASSERT_EQ(first.status, 0) << first.said;
   struct stat info {};
-  ASSERT_EQ(stat((dir / "data").c_str(), &info), 0);
+  ASSERT_EQ(stat(data.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0755u);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
+
+  const std::string set = Listing(data);
+  WriteText(data + "/ip.cfg", "10.0.0.7\n");
+  const Outcome second = RunMakeData(data, dir.Path(), logs / "stderr");
+  ASSERT_EQ(second.status, 0) << second.said;
+  fs::remove(data + "/ip.cfg");
+  EXPECT_EQ(Listing(data), set);
 }
 
 // On a disk too small for the set the run fails saying why, and leaves what was there: no folder

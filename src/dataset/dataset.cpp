@@ -186,7 +186,8 @@ void PutIntoFolder(const std::filesystem::path& made, const std::filesystem::pat
   }
 }
 
-// The folder of the whole set is put in place by one rename: until then nothing stands at its name.
+// Where nothing stands at its name yet, the folder of the whole set takes it by one rename; a
+// folder that is there is filled file by file.
 void PutInPlace(const std::filesystem::path& made, const std::filesystem::path& outDir) {
   namespace fs = std::filesystem;
   struct stat info {};

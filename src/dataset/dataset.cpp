@@ -1,7 +1,10 @@
 #include "dataset/dataset.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
+#include <system_error>
 #include <vector>
 
 #include "dataset/fighters.h"
@@ -21,6 +25,7 @@
 #include "dataset/objects.h"
 #include "dataset/sounds.h"
 #include "dataset/tasks.h"
+#include "platform/file_read.h"
 
 namespace dataset {
 
@@ -90,12 +95,11 @@ bool OtherThreadsRun() {
   return threads > 1;
 }
 
-}  // namespace
+std::string ErrorText(int error) { return std::error_code(error, std::generic_category()).message(); }
 
-void MakeDataSet(const std::string& outDir) {
+// Writes every file of the set into `outDir`, a new folder of this run's own.
+void WriteSet(const std::string& outDir) {
   namespace fs = std::filesystem;
-  if (OtherThreadsRun())
-    throw std::runtime_error("cannot make the data set while this process runs other threads: its speech is made in a forked child");
   for (const char* dir : {"datafiles/odf_sdf", "datafiles/cdf", "datafiles/pdf", "datafiles/ldf", "images/characters",
                           "images/objects_sprites", "images/interface", "images/level", "images/particles", "sfx", "music"})
     fs::create_directories(fs::path(outDir) / dir);
@@ -103,7 +107,7 @@ void MakeDataSet(const std::string& outDir) {
   std::fflush(nullptr);
   const pid_t generator = getpid();
   const pid_t speaker = fork();
-  if (speaker < 0) throw std::runtime_error("cannot start the speech process");
+  if (speaker < 0) throw std::runtime_error("cannot start the speech process: " + ErrorText(errno));
   if (speaker == 0) {
     // The speech ends with the generator, however that ends.
     if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != generator) _exit(1);
@@ -149,6 +153,98 @@ void MakeDataSet(const std::string& outDir) {
     throw;
   }
   if (!waitSpeech()) throw std::runtime_error("the speech process failed");
+}
+
+// The set made in `made` takes its place in the folder `outDir` that is there already, file by
+// file, each whole; anything else in that folder (the server history, the user's own files) stays.
+// Nothing is put in while any of the set's names holds a folder, pipe or device.
+void PutIntoFolder(const std::filesystem::path& made, const std::filesystem::path& outDir) {
+  namespace fs = std::filesystem;
+  std::vector<fs::path> files;
+  for (fs::recursive_directory_iterator it(made), end; it != end; ++it)
+    if (it->is_regular_file()) files.push_back(fs::relative(it->path(), made));
+  for (const fs::path& file : files) {
+    struct stat info {};
+    const fs::path target = outDir / file;
+    if (::stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+      throw std::runtime_error("cannot write " + target.string() + ": Not a regular file: a folder, pipe or device");
+  }
+  for (const fs::path& file : files) {
+    const fs::path from = made / file, to = outDir / file;
+    std::error_code error;
+    fs::create_directories(to.parent_path(), error);
+    if (error) throw std::runtime_error("cannot make the folder of " + to.string() + ": " + error.message());
+    // The made file is whole on the disk: its rename replaces the old one at once. A link is
+    // written through, as every file the game writes is, and so is a file on another disk.
+    struct stat info {};
+    const bool link = ::lstat(to.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+    if (!link && ::rename(from.c_str(), to.c_str()) == 0) continue;
+    if (!link && errno != EXDEV) throw std::runtime_error("cannot write " + to.string() + ": " + ErrorText(errno));
+    std::vector<uint8_t> bytes;
+    if (!platform::ReadWholeFile(from.string(), bytes)) throw std::runtime_error("cannot read back " + from.string());
+    WriteFile(to.string(), bytes);
+  }
+}
+
+// Where nothing stands at its name yet, the folder of the whole set takes it by one rename; a
+// folder that is there is filled file by file.
+void PutInPlace(const std::filesystem::path& made, const std::filesystem::path& outDir) {
+  namespace fs = std::filesystem;
+  struct stat info {};
+  if (::lstat(outDir.c_str(), &info) != 0 && errno == ENOENT) {
+    if (::rename(made.c_str(), outDir.c_str()) == 0) {
+      const int parent = ::open(outDir.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (parent >= 0) {
+        ::fsync(parent);
+        ::close(parent);
+      }
+      return;
+    }
+    // A folder made meanwhile is filled as one that was there.
+    if (errno != EEXIST && errno != ENOTEMPTY)
+      throw std::runtime_error("cannot put the data set at " + outDir.string() + ": " + ErrorText(errno));
+  }
+  PutIntoFolder(made, outDir);
+  fs::remove_all(made);
+}
+
+}  // namespace
+
+void MakeDataSet(const std::string& outDirName) {
+  namespace fs = std::filesystem;
+  if (outDirName.empty()) throw std::runtime_error("no folder named for the data set");
+  if (OtherThreadsRun())
+    throw std::runtime_error("cannot make the data set while this process runs other threads: its speech is made in a forked child");
+  fs::path outDir = fs::absolute(outDirName).lexically_normal();
+  if (!outDir.has_filename()) outDir = outDir.parent_path();  // a name ending in '/'
+  struct stat info {};
+  if (::stat(outDir.c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
+    throw std::runtime_error("cannot make the data set in " + outDir.string() + ": Not a folder");
+  // The set is made in a new folder of its own, so that a run that fails leaves no part of a set
+  // where the game or the tools would take it for a whole one: beside its place, which it then
+  // takes by one rename, or inside the folder that is there already (whose parent may be closed).
+  std::error_code error;
+  const bool there = ::lstat(outDir.c_str(), &info) == 0;
+  const fs::path home = there ? outDir : outDir.parent_path();
+  if (!there) fs::create_directories(home, error);
+  if (error) throw std::runtime_error("cannot make the folder " + home.string() + ": " + error.message());
+  std::string pattern = (home / (there ? ".makedata-XXXXXX" : "." + outDir.filename().string() + ".making-XXXXXX")).string();
+  if (!::mkdtemp(pattern.data()))
+    throw std::runtime_error("cannot make a folder in " + home.string() + ": " + ErrorText(errno));
+  const fs::path made = pattern;
+  try {
+    // The set's folder takes the permissions of a folder made as usual, not the private ones of
+    // a temporary folder. (Reading the mask sets it: no other thread runs here.)
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (::chmod(made.c_str(), 0777 & ~mask) != 0)
+      throw std::runtime_error("cannot open up the folder " + made.string() + ": " + ErrorText(errno));
+    WriteSet(made.string());
+    PutInPlace(made, outDir);
+  } catch (...) {
+    fs::remove_all(made, error);
+    throw;
+  }
 }
 
 }  // namespace dataset

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "platform/file_write.h"
+
 namespace dataset {
 
 namespace {
@@ -219,12 +221,12 @@ std::vector<uint8_t> EncodePng(const Image& image, bool withAlpha) {
 }
 
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) throw std::runtime_error("cannot write " + path);
-  size_t n = bytes.empty() ? 0 : std::fwrite(bytes.data(), 1, bytes.size(), f);
-  bool ok = std::fclose(f) == 0 && n == bytes.size();
-  if (!ok) throw std::runtime_error("cannot write " + path);
+  std::error_code error;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+  if (error) throw std::runtime_error("cannot make the folder of " + path + ": " + error.message());
+  std::string reason;
+  if (platform::WriteWholeFile(path, bytes, &reason) != platform::WriteResult::Ok)
+    throw std::runtime_error("cannot write " + path + ": " + reason);
 }
 
 void WriteTextFile(const std::string& path, const std::string& text) {

@@ -58,7 +58,8 @@ std::vector<uint8_t> EncodeBmp24(const Image& image);
 // PNG through libpng: RGB, or RGBA when `withAlpha`.
 std::vector<uint8_t> EncodePng(const Image& image, bool withAlpha);
 
-// Writes the bytes to the path, creating its folders; throws std::runtime_error on failure.
+// Puts the bytes at the path whole or not at all (platform::WriteWholeFile), creating its folders:
+// a pipe or device there is refused, never waited on. Throws std::runtime_error saying why.
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
 void WriteTextFile(const std::string& path, const std::string& text);
 

@@ -11,15 +11,18 @@ namespace dataset {
 void RunParallel(std::vector<std::function<void()>> jobs, unsigned threads) {
   if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
   std::atomic<size_t> next{0};
+  std::atomic<bool> failed{false};
   std::exception_ptr failure;
   std::mutex failureMutex;
   auto worker = [&] {
-    for (size_t i; (i = next++) < jobs.size();) {
+    // After a failure no job starts: what the others would write is thrown away with it.
+    for (size_t i; !failed && (i = next++) < jobs.size();) {
       try {
         jobs[i]();
       } catch (...) {
         std::lock_guard lock(failureMutex);
         if (!failure) failure = std::current_exception();
+        failed = true;
       }
     }
   };

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <queue>
 #include <set>
 #include <thread>
@@ -22,7 +23,9 @@
 #include "dataset/sounds.h"
 #include "dataset/wave.h"
 #include "dataset_fixture.h"
+#include "fixtures/forked_run.h"
 #include "fixtures/spawn.h"
+#include "fixtures/temp_dir.h"
 #include "world/fileio/fileio_cdf.h"
 #include "world/fileio/fileio_ldf.h"
 #include "world/fileio/fileio_odf.h"
@@ -471,7 +474,9 @@ TEST(DefaultDataSet, TextsArePlainAsciiWithLineFeeds) {
   }
 }
 
-// The second run has other work busy beside it: its bytes are the first run's.
+// The second run has other work busy beside it, so its jobs end in another order on its threads:
+// its bytes are the first run's. (The busy processes cannot reach its rand(): the next test holds
+// the speech to that.)
 TEST(DefaultDataSet, TwoRunsWriteTheSameBytes) {
   std::map<std::string, std::vector<uint8_t>> first;
   for (const auto& e : fs::recursive_directory_iterator(DataDir()))
@@ -493,6 +498,29 @@ TEST(DefaultDataSet, TwoRunsWriteTheSameBytes) {
     ++compared;
   }
   EXPECT_EQ(compared, first.size());
+}
+
+// The breathy voices take their noise from the C library's rand(): the speech of a process that
+// drew random numbers before is the speech of makedata, which draws none.
+TEST(DefaultDataSet, SpeechIsTheSameAfterOtherRandomNumbers) {
+  const std::string set = DataDir();
+  fixtures::TempDir dir;
+  // In a forked copy: the speech library keeps its state for the rest of a process.
+  const std::optional<std::string> differing = fixtures::RunForked(
+      [&] {
+        std::srand(77);
+        for (int i = 0; i < 1000; ++i) std::rand();
+        dataset::WriteSpeech(dir.Path());
+        std::string out;
+        for (const auto& e : fs::directory_iterator(dir / "sfx"))
+          if (dataset_test::ReadBytes(e.path().string()) != dataset_test::ReadBytes(set + "/sfx/" + e.path().filename().string()))
+            out += e.path().filename().string() + "\n";
+        return out;
+      },
+      std::chrono::minutes(5));
+  ASSERT_TRUE(differing.has_value());
+  EXPECT_EQ(*differing, "");
+  EXPECT_GT(std::distance(fs::directory_iterator(dir / "sfx"), fs::directory_iterator()), 50);
 }
 
 TEST(DefaultDataSet, RefusesToRunBesideOtherThreads) {

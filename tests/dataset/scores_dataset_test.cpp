@@ -13,9 +13,11 @@
 namespace {
 
 // Each death, seen in the frame it happens, is one kill, one suicide or one of the deaths credited
-// to nobody; so every row's deaths are its suicides, the kills others scored on it and its
-// deaths to nobody. A fighter out of health is dead by the next frame, unless it is playing out
-// the special it paid for with that health.
+// to nobody: a suicide is counted as the fighter dies, with no attacker left to credit; a kill goes
+// to the last attacker, another player, at the start of the next frame. So every slot's kills are
+// the deaths it was the last attacker of, and its suicides the deaths its counter rose in. A
+// fighter out of health is dead by the next frame, unless it is playing out the special it paid
+// for with that health.
 TEST(DefaultDataSet, EveryDeathInComputerPlayersMatchesIsOneKillOneSuicideOrNobodys) {
   struct Case {
     const char* map;
@@ -34,7 +36,7 @@ TEST(DefaultDataSet, EveryDeathInComputerPlayersMatchesIsOneKillOneSuicideOrNobo
     match.LoadComputerPlayers(c.fighters, c.map, 3);
     CGameObject& game = match.Game();
     const uint32_t n = static_cast<uint32_t>(c.fighters.size());
-    std::vector<int> ownDoing(n), killedByOthers(n), nobodys(n), outOfHealthFrames(n);
+    std::vector<int> killsBy(n), suicideDeaths(n), outOfHealthFrames(n);
     std::vector<uint8_t> deaths(n), suicides(n);
     int frame = 0;
     for (; frame < 25000 && game.m_screenState == SCREEN_GAME; ++frame) {
@@ -44,15 +46,17 @@ TEST(DefaultDataSet, EveryDeathInComputerPlayersMatchesIsOneKillOneSuicideOrNobo
         const CCharacter& ch = *slot.m_character;
         const int newDeaths = slot.m_deaths - deaths[i];
         ASSERT_LE(newDeaths, 1) << "fighter " << i << " frame " << frame;
+        const bool suicide = slot.m_suicides != suicides[i];
+        EXPECT_TRUE(!suicide || newDeaths == 1) << "a suicide without a death: fighter " << i << " frame " << frame;
         if (newDeaths == 1) {
-          // A kill is credited at the start of the next frame, from the last attacker.
           const int32_t by = slot.m_lastAttacker;
-          if (slot.m_suicides != suicides[i] || by == static_cast<int32_t>(i)) {
-            ++ownDoing[i];
-          } else if (by >= 0 && by < static_cast<int32_t>(n)) {
-            ++killedByOthers[i];
-          } else {
-            ++nobodys[i];
+          const bool byOther = by >= 0 && by < static_cast<int32_t>(n) && by != static_cast<int32_t>(i);
+          EXPECT_FALSE(suicide && byOther) << "a suicide and a kill: fighter " << i << " frame " << frame;
+          EXPECT_NE(by, static_cast<int32_t>(i)) << "its own kill: fighter " << i << " frame " << frame;
+          if (suicide) {
+            ++suicideDeaths[i];
+          } else if (byOther) {
+            ++killsBy[static_cast<size_t>(by)];
           }
         }
         deaths[i] = slot.m_deaths;
@@ -65,17 +69,14 @@ TEST(DefaultDataSet, EveryDeathInComputerPlayersMatchesIsOneKillOneSuicideOrNobo
       }
     }
     ASSERT_EQ(game.m_screenState, SCREEN_MENUS) << "no result after " << frame << " frames";
-    int kills = 0, credited = 0, totalDeaths = 0;
+    int totalDeaths = 0;
     for (uint32_t i = 0; i < n; ++i) {
       SCOPED_TRACE("fighter " + std::to_string(i));
       const PlayerSlot& slot = game.m_players[i];
-      EXPECT_EQ(slot.m_suicides, ownDoing[i]);
-      EXPECT_EQ(slot.m_deaths, slot.m_suicides + killedByOthers[i] + nobodys[i]);
-      kills += slot.m_kills;
-      credited += killedByOthers[i];
+      EXPECT_EQ(static_cast<int>(slot.m_kills), killsBy[i]);
+      EXPECT_EQ(static_cast<int>(slot.m_suicides), suicideDeaths[i]);
       totalDeaths += slot.m_deaths;
     }
-    EXPECT_EQ(kills, credited);
     EXPECT_GT(totalDeaths, static_cast<int>(n));
   }
 }

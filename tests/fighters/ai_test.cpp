@@ -356,32 +356,30 @@ TEST_F(AiFightTest, SpecialsNeedMoreThanTwentyEnergy) {
 }
 
 // A fighter whose aerial special lays a mine does not make it next to its target, who would set it
-// off under both: no special after a jump, none that starts with a jump, none in the air. Its
-// specials on the ground stay, and a fighter whose aerial special launches something else keeps it.
+// off under both: no special after a jump, none that starts with a jump. Its specials on the ground
+// stay, and a fighter whose aerial special launches something else keeps it. (The fight's moves are
+// chosen on the ground only, so no special is chosen in the air.)
 TEST_F(AiFightTest, AnAerialSpecialThatLaysAMineIsNotMadeAtTheTarget) {
   struct Case {
     const char* name;
     int32_t projectile;  // the kind in every projectile slot of the fighter
-    bool onGround;
-    uint32_t roll;  // the value of the roll of 200, or 200 for the special after a jump
+    uint32_t roll;       // the value of the roll of 200, or 200 for the special after a jump
     bool made;
   } cases[] = {
-      {"after a jump", ProjectileId(ProjectileKind::Mine), true, 200, false},
-      {"... with bullets", ProjectileId(ProjectileKind::Bullet), true, 200, true},
-      {"jump then special", ProjectileId(ProjectileKind::Mine), true, 0, false},
-      {"... with bullets", ProjectileId(ProjectileKind::Bullet), true, 0, true},
-      {"forward, in the air", ProjectileId(ProjectileKind::Mine), false, 1, false},
-      {"... with bullets", ProjectileId(ProjectileKind::Bullet), false, 1, true},
-      {"forward, on the ground", ProjectileId(ProjectileKind::Mine), true, 1, true},
+      {"after a jump", ProjectileId(ProjectileKind::Mine), 200, false},
+      {"... with bullets", ProjectileId(ProjectileKind::Bullet), 200, true},
+      {"jump then special", ProjectileId(ProjectileKind::Mine), 0, false},
+      {"... with bullets", ProjectileId(ProjectileKind::Bullet), 0, true},
+      {"forward, on the ground", ProjectileId(ProjectileKind::Mine), 1, true},
   };
   Place(50);
   Fighter(1).SetKind(TypeId(FighterType::Commando));
   Fighter(1).m_health = 150;
   Fighter(1).AllocProjectiles(5);
+  Fighter(1).m_contact.onGround = 1;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (uint32_t i = 0; i < 5; ++i) Fighter(1).SetProjectile(i, c.projectile);
-    Fighter(1).m_contact.onGround = c.onGround;
     ai.m_commandQueue.clear();
     if (c.roll == 200) {
       SeedWhere([](auto& v) { return v[0] % 50 == 0; }, 1);

@@ -1,0 +1,158 @@
+// makedata as a user starts it: what it refuses, and what a run that fails leaves behind.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fixtures/forked_run.h"
+#include "fixtures/small_disk.h"
+#include "fixtures/spawn.h"
+#include "fixtures/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kMakeData = std::string(QUORVALE_BINARY_DIR) + "/makedata";
+// Room for a whole run on a busy machine: a run that waits for ever fails here instead.
+constexpr std::chrono::minutes kRunLimit{5};
+
+struct Outcome {
+  int status;        // the exit code; -1 when it had not ended within the limit
+  std::string said;  // its stderr
+};
+
+// Runs makedata on `outDir` in the working folder `cwd`; its stderr goes to the file `log`.
+Outcome RunMakeData(const std::string& outDir, const std::string& cwd, const std::string& log) {
+  const pid_t pid = fixtures::Spawn([&] {
+    const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0 || dup2(fd, STDERR_FILENO) < 0 || chdir(cwd.c_str()) != 0) _exit(126);
+    execl(kMakeData.c_str(), "makedata", outDir.c_str(), static_cast<char*>(nullptr));
+  });
+  const int status = pid < 0 ? -1 : fixtures::WaitFor(pid, kRunLimit);
+  std::ifstream in(log);
+  return {status, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())};
+}
+
+// Every entry below the folder, one a line in order: folders end in '/', pipes in '|', files
+// give their size.
+std::string Listing(const std::string& dir) {
+  std::vector<std::string> lines;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    std::string line = fs::relative(e.path(), dir).string();
+    if (e.is_directory()) {
+      line += "/";
+    } else if (e.is_fifo()) {
+      line += "|";
+    } else {
+      line += " " + std::to_string(e.file_size());
+    }
+    lines.push_back(line);
+  }
+  std::sort(lines.begin(), lines.end());
+  std::string out;
+  for (const std::string& line : lines) out += line + "\n";
+  return out;
+}
+
+void WriteText(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+
+// An empty name is no folder: nothing is made, neither in the working folder nor at the root.
+TEST(MakeData, RefusesAnEmptyFolderName) {
+  fixtures::TempDir cwd, logs;
+  const Outcome run = RunMakeData("", cwd.Path(), logs / "stderr");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.said.find("no folder named"), std::string::npos) << run.said;
+  EXPECT_EQ(Listing(cwd.Path()), "");
+}
+
+// A pipe at one of the set's names is refused with its name, never waited on, and nothing of the
+// set goes in beside it; the user's file in the folder stays.
+TEST(MakeData, RefusesAPipeAtOneOfItsNames) {
+  fixtures::TempDir dir, logs;
+  const std::string data = dir / "data";
+  fs::create_directories(data + "/images/level");
+  ASSERT_EQ(mkfifo((data + "/story.txt").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo((data + "/images/level/bgtiles.bmp").c_str(), 0600), 0);
+  WriteText(data + "/ip.cfg", "10.0.0.7\n");
+  const std::string before = Listing(dir.Path());
+  const Outcome run = RunMakeData(data, dir.Path(), logs / "stderr");
+  EXPECT_EQ(run.status, 1) << run.said;
+  EXPECT_NE(run.said.find("Not a regular file"), std::string::npos) << run.said;
+  EXPECT_TRUE(run.said.find(data + "/story.txt") != std::string::npos ||
+              run.said.find(data + "/images/level/bgtiles.bmp") != std::string::npos)
+      << run.said;
+  EXPECT_EQ(Listing(dir.Path()), before);
+}
+
+// A whole run puts the set's folder in place with the permissions of any folder made under the
+// user's mask, and leaves nothing else beside it. Run again into that folder, it leaves the same
+// set there, and the user's own files with it.
+TEST(MakeData, MakesItsFolderAsAnyFolderIsAndFillsOneThatIsThere) {
+  fixtures::TempDir dir, logs;
+  const std::string data = dir / "data";
+  const mode_t old = umask(022);
+  const Outcome first = RunMakeData(data, dir.Path(), logs / "stderr");
+  umask(old);
+  ASSERT_EQ(first.status, 0) << first.said;
+  struct stat info {};
+  ASSERT_EQ(stat(data.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0755u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
+
+  const std::string set = Listing(data);
+  WriteText(data + "/ip.cfg", "10.0.0.7\n");
+  const Outcome second = RunMakeData(data, dir.Path(), logs / "stderr");
+  ASSERT_EQ(second.status, 0) << second.said;
+  fs::remove(data + "/ip.cfg");
+  EXPECT_EQ(Listing(data), set);
+}
+
+// On a disk too small for the set the run fails saying why, and leaves what was there: no folder
+// where there was none (nothing the game or tools/run would take for a set), and a folder that
+// was there with only its own files.
+TEST(MakeData, AFullDiskLeavesNoPartOfASet) {
+  struct Case {
+    const char* name;
+    bool folderThere;
+    const char* left;
+  } cases[] = {
+      {"a new folder", false, ""},
+      {"a folder with the server history", true, "data/\ndata/ip.cfg 9\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fixtures::TempDir disk, logs;
+    // The small disk is seen only in the forked copy: the listing is taken there.
+    const std::optional<std::string> answer = fixtures::RunForked(
+        [&]() -> std::string {
+          if (!fixtures::PutSmallDisk(disk.Path(), 512 << 10)) return "no small disk";
+          if (c.folderThere) {
+            fs::create_directory(disk / "data");
+            WriteText(disk / "data/ip.cfg", "10.0.0.7\n");
+          }
+          const Outcome run = RunMakeData(disk / "data", disk.Path(), logs / "stderr");
+          return std::to_string(run.status) + "\n" + Listing(disk.Path());
+        },
+        kRunLimit + std::chrono::minutes(1));
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(*answer, "1\n" + std::string(c.left));
+    std::ifstream in(logs / "stderr");
+    const std::string said{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_TRUE(said.find("No space left on device") != std::string::npos ||
+                said.find("File too large") != std::string::npos)
+        << said;
+  }
+}
+
+}  // namespace

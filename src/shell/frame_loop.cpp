@@ -63,15 +63,16 @@ namespace {
 // game to serve, changes only with a message: the loop waits for one, up to kRestMs, in place of
 // the next tick.
 constexpr uint32_t kStillFramesBeforeRest = 32;
-constexpr int kRestMs = 250;
-
-bool AtRest(const CGameObject& game) {
-  return game.m_screenState == SCREEN_MENUS && game.m_menu && !game.m_menu->TimedItemAhead() &&
-         !game.m_net.InNetworkGame() && game.m_device &&
-         game.m_device->FramesUnchanged() >= kStillFramesBeforeRest;
-}
+constexpr uint32_t kRestMs = 250;
 
 }  // namespace
+
+uint32_t RestMs(const CGameObject& game) {
+  const bool atRest = game.m_screenState == SCREEN_MENUS && game.m_menu && !game.m_menu->TimedItemAhead() &&
+                      !game.m_net.InNetworkGame() && game.m_device &&
+                      game.m_device->FramesUnchanged() >= kStillFramesBeforeRest;
+  return atRest ? kRestMs : 0;
+}
 
 bool RunOnePass(CGameObject& game, platform::Window& window) {
   if (g_quit) return false;
@@ -84,8 +85,9 @@ bool RunOnePass(CGameObject& game, platform::Window& window) {
       MainWndProc(&window, message);
     }
   }
-  if (!took && AtRest(game)) {
-    window.WaitForMessage(kRestMs);
+  const uint32_t rest = took ? 0 : RestMs(game);
+  if (rest > 0) {
+    window.WaitForMessage(static_cast<int>(rest));
   } else {
     platform::SleepUntilNextTick();
   }

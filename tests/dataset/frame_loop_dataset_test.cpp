@@ -150,6 +150,20 @@ TEST_F(RestingLoop, PagesWithATimerRestUntilTheirTime) {
   const int mainPasses = RunUntil(Now() + 60000);
   EXPECT_LE(mainPasses, introPasses + 2 * 40) << "passes in a minute on the main menu, against "
                                               << introPasses << " on the third intro page";
+
+  // The fighter choice shows the seconds left of its minute: each goes as it runs out.
+  const uint32_t choose = Now() + 100;
+  std::vector<uint32_t> seconds;  // when the countdown went down
+  bool rested = false;
+  RunUntil(choose + 4500, {{choose, SDL_SCANCODE_RETURN, true}, {choose + 50, SDL_SCANCODE_RETURN, false}}, [&] {
+    if (Root().m_menuId != MENU_FIGHTER_SELECT) return;
+    const uint32_t left = static_cast<uint32_t>((Root().m_autoMs - Root().m_screenMs) * 0.001);
+    if (seconds.size() < 60 - left) seconds.push_back(Now() - choose);
+    rested = rested || RestMs(*game) > 0;
+  });
+  // 60 only as the page is entered; 59 from the next pass on.
+  EXPECT_EQ(seconds, (std::vector<uint32_t>{kTickMs, 1001, 2001, 3001, 4001}));
+  EXPECT_TRUE(rested);
 }
 
 }  // namespace

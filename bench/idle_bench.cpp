@@ -150,7 +150,7 @@ void GameLoop(benchmark::State& state, MenuId page) {
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
   state.counters["core_percent"] = 100.0 * (ProcessCpuSeconds() - cpuBefore) / wall;
   state.counters["passes_per_s"] = static_cast<double>(passes) / wall;
-  state.SetLabel(game->m_device->DriverName() + " on " + SDL_GetCurrentVideoDriver());
+  state.SetLabel(std::string(game->m_device->DriverName()) + " on " + SDL_GetCurrentVideoDriver());
   game.reset();
   g_game = nullptr;
 }

@@ -6,6 +6,9 @@
 //   recognised (the picture is marked stale on every pass);
 // - still: a frame like the last is neither drawn nor presented, the loop at its 64 passes;
 // - resting: as the game's menus at rest, the loop waits for a message up to 250 ms a pass.
+// Then the game itself, started as its entry starts it on the default data set, its own loop on
+// the third intro page (no timer) and on the main menu (built again every 30 s), with the sound
+// thread of SDL's dummy driver: the share of a core and the passes a second.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -13,13 +16,18 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "bench_match.h"
 #include "engine/gfx.h"
+#include "match/menus/menu.h"
 #include "platform/clock.h"
 #include "platform/image.h"
 #include "platform/window.h"
+#include "shell/frame_loop.h"
+#include "world/game_object.h"
 
 namespace {
 
@@ -105,6 +113,48 @@ void IdleLoop(benchmark::State& state, const char* driver, Way way) {
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, nullptr);
 }
 
+// One iteration: a second of the game's own passes on the page.
+void GameLoop(benchmark::State& state, MenuId page) {
+  if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  setenv("QUORVALE_HEADLESS", "1", 0);
+  std::filesystem::current_path(bench::BenchMatch::DataDir());
+  platform::Window window;
+  if (!CreateMainWindow(window, 800, 600)) {
+    state.SkipWithError("no window");
+    return;
+  }
+  auto game = std::make_unique<CGameObject>();
+  g_game = game.get();
+  g_quit = 0;
+  game->m_hWnd = &window;
+  window.Show();
+  if (!game->Init() || !game->m_menu || !game->m_device) {
+    state.SkipWithError("the game did not start");
+    g_game = nullptr;
+    return;
+  }
+  game->m_menu->SetMenu(page);
+  const auto passFor = [&](std::chrono::milliseconds span) {
+    uint64_t passes = 0;
+    for (const auto end = std::chrono::steady_clock::now() + span; std::chrono::steady_clock::now() < end; ++passes) {
+      RunOnePass(*game, window);
+    }
+    return passes;
+  };
+  passFor(std::chrono::seconds(1));  // the page settles and the loop comes to rest
+  uint64_t passes = 0;
+  const double cpuBefore = ProcessCpuSeconds();
+  const auto wallBefore = std::chrono::steady_clock::now();
+  for (auto _ : state) passes += passFor(std::chrono::seconds(1));
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+  state.counters["core_percent"] = 100.0 * (ProcessCpuSeconds() - cpuBefore) / wall;
+  state.counters["passes_per_s"] = static_cast<double>(passes) / wall;
+  state.SetLabel(std::string(game->m_device->DriverName()) + " on " + SDL_GetCurrentVideoDriver());
+  game.reset();
+  g_game = nullptr;
+}
+
 void BM_IdleSoftwareRedrawn(benchmark::State& state) { IdleLoop(state, "software", Way::Redrawn); }
 void BM_IdleSoftwareStill(benchmark::State& state) { IdleLoop(state, "software", Way::Still); }
 void BM_IdleSoftwareResting(benchmark::State& state) { IdleLoop(state, "software", Way::Resting); }
@@ -119,5 +169,12 @@ BENCHMARK(BM_IdleSoftwareResting)->Iterations(12)->Repetitions(3)->UseRealTime()
 BENCHMARK(BM_IdleAcceleratedRedrawn)->Iterations(192)->Repetitions(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IdleAcceleratedStill)->Iterations(192)->Repetitions(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IdleAcceleratedResting)->Iterations(12)->Repetitions(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_IdleGameIntro3(benchmark::State& state) { GameLoop(state, MENU_INTRO3); }
+void BM_IdleGameMainMenu(benchmark::State& state) { GameLoop(state, MENU_MAIN); }
+
+// Ten seconds a repetition.
+BENCHMARK(BM_IdleGameIntro3)->Iterations(10)->Repetitions(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleGameMainMenu)->Iterations(10)->Repetitions(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "shell/frame_loop.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -59,19 +60,30 @@ bool CreateMainWindow(platform::Window& window, int outerWidth, int outerHeight)
 
 namespace {
 
-// A menu whose picture stayed the same this many frames, with nothing timed ahead and no network
-// game to serve, changes only with a message: the loop waits for one, up to kRestMs, in place of
-// the next tick.
+// A menu whose picture stayed the same this many frames, with no key held and no network game to
+// serve, changes only with a message or when its time comes: the loop waits for a message, up to
+// kRestMs and no longer than until that time, in place of the next tick.
 constexpr uint32_t kStillFramesBeforeRest = 32;
-constexpr int kRestMs = 250;
+constexpr uint32_t kRestMs = 250;
 
-bool AtRest(const CGameObject& game) {
-  return game.m_screenState == SCREEN_MENUS && game.m_menu && !game.m_menu->TimedItemAhead() &&
-         !game.m_net.InNetworkGame() && game.m_device &&
-         game.m_device->FramesUnchanged() >= kStillFramesBeforeRest;
+// A held key may still have to act (a volume steps at every 20 ms mark while its key is down),
+// which no message would announce: the loop ticks until it is let go.
+bool CommandHeld() {
+  CommandWord held;
+  DI_GetCommand(held);
+  return held.Has0(CommandWord::kSevenKeys | CommandWord::kMenu) ||
+         held.Has1(CommandWord::kSwitchScreenMode | CommandWord::kAccept);
 }
 
 }  // namespace
+
+uint32_t RestMs(const CGameObject& game) {
+  if (game.m_screenState != SCREEN_MENUS || !game.m_menu || game.m_net.InNetworkGame() || !game.m_device ||
+      game.m_device->FramesUnchanged() < kStillFramesBeforeRest || CommandHeld()) {
+    return 0;
+  }
+  return std::min(kRestMs, game.m_menu->MsUntilTimedChange());
+}
 
 bool RunOnePass(CGameObject& game, platform::Window& window) {
   if (g_quit) return false;
@@ -84,8 +96,9 @@ bool RunOnePass(CGameObject& game, platform::Window& window) {
       MainWndProc(&window, message);
     }
   }
-  if (!took && AtRest(game)) {
-    window.WaitForMessage(kRestMs);
+  const uint32_t rest = took ? 0 : RestMs(game);
+  if (rest > 0) {
+    window.WaitForMessage(static_cast<int>(rest));
   } else {
     platform::SleepUntilNextTick();
   }

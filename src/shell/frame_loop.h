@@ -27,5 +27,9 @@ constexpr int kFatalErrorExitCode = 1;
 // cannot be made.
 int WinMain(CGameObject& game, const char* commandLine);
 
+// How long the next pass of the loop may wait for a message, in milliseconds, when none is
+// waiting; 0: it runs at the next tick.
+uint32_t RestMs(const CGameObject& game);
+
 // One pass of the frame loop; false when the loop must end before it.
 bool RunOnePass(CGameObject& game, platform::Window& window);

@@ -155,11 +155,18 @@ void Menu::Update() {
   for (Menu* m = this; m; m = m->m_popup.get()) m->UpdateOne();
 }
 
-bool Menu::TimedItemAhead() const {
+uint32_t Menu::MsUntilTimedChange() const {
+  const uint32_t now = timeGetTime();
+  double soonest = kNothingTimed;
   for (const Menu* m = this; m; m = m->m_popup.get()) {
-    if (m->m_autoMs != 0.0 && m->m_screenMs < m->m_autoMs) return true;
+    if (m->m_autoMs == 0.0 || m->m_screenMs >= m->m_autoMs) continue;
+    // The screen time goes on from the last update, as the next one counts it.
+    double left = m->m_autoMs - m->m_screenMs - static_cast<uint32_t>(now - m->m_lastTime);
+    // The countdown shows the whole seconds left: one less from the first millisecond under them.
+    if (m->m_showCountdown && left > 0.0) left = std::floor(left - std::floor(left * 0.001) * 1000.0) + 1.0;
+    soonest = std::min(soonest, std::max(0.0, std::ceil(left)));
   }
-  return false;
+  return static_cast<uint32_t>(soonest);
 }
 
 void Menu::UpdateOne() {

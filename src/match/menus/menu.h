@@ -105,8 +105,10 @@ class Menu {
 
   // Per frame, on the root menu.
   void Update();
-  // Whether the menu or one of its pop-ups has a timed item still to come: time alone changes it.
-  bool TimedItemAhead() const;
+  // Milliseconds from now until time alone changes the menu or one of its pop-ups: its timed
+  // item falls due, or a countdown on it goes down a second. kNothingTimed when none is ahead.
+  static constexpr uint32_t kNothingTimed = UINT32_MAX;
+  uint32_t MsUntilTimedChange() const;
   void MoveUp();
   void MoveDown();
   void MoveLeft();

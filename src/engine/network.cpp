@@ -1,5 +1,7 @@
 #include "engine/network.h"
 
+#include <algorithm>
+
 #include "platform/message_box.h"
 #include "platform/udp.h"
 #include "shell/error_message.h"
@@ -66,6 +68,11 @@ int32_t CNetwork::ReceiveWhole(uint8_t* buffer, int32_t capacity, char* sender, 
   m_lastError = r.error;
   CheckForError(r.value);
   return r.value;
+}
+
+bool CNetwork::WaitForDatagram(int socket, uint32_t timeoutMs) {
+  constexpr uint32_t kLongestWaitMs = 60000;  // a caller's clock is looked at again after a minute
+  return platform::WaitForDatagram(socket, static_cast<int>(std::min(timeoutMs, kLongestWaitMs)));
 }
 
 void CNetwork::CheckForError(int32_t result) const {

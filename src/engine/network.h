@@ -33,6 +33,9 @@ class CNetwork {
   // `capacity` bytes of it), or -1 when nothing waits. A datagram never stays at the head, so
   // the callers drop one whose length does not fit its header.
   int32_t ReceiveWhole(uint8_t* buffer, int32_t capacity, char* sender, int socket);
+  // Waits up to `timeoutMs` for a datagram on the socket, without using the processor; true when
+  // one waits.
+  bool WaitForDatagram(int socket, uint32_t timeoutMs);
   // Throws the text of the last error when the result is -1.
   void CheckForError(int32_t result) const;
   static std::string ErrorText(int code);

@@ -69,15 +69,26 @@ int32_t CGameObject::CheckForWinner(uint32_t) {
     return n == 0 ? 0 : -1;
   }
   if (mode >= 2 && mode <= 4) return n == 0 ? 0 : -1;
+  // A client reads the server's final scores, never the lives of its snapshots (three bits: a
+  // fighter with 8 lives arrives with 0): a player is out once its deaths reach the lives it
+  // started with. Final scores come only once the server has decided, so a client that finds more
+  // than one player in takes the first: it never plays on alone.
+  const bool fromScores = m_net.Role() == ROLE_CLIENT;
   int32_t alive = 0;
+  int32_t first = -1;
   int32_t last = -1;
   for (uint32_t i = 0; i < n; ++i) {
-    const CCharacter* ch = m_players[i].m_character;
-    if (!ch || (ch->m_lives == 0 && ch->m_health == 0)) continue;
+    const PlayerSlot& slot = m_players[i];
+    const CCharacter* ch = slot.m_character;
+    const bool out = fromScores ? static_cast<int32_t>(slot.m_deaths) >= slot.m_lives
+                                : !ch || (ch->m_lives == 0 && ch->m_health == 0);
+    if (out) continue;
     ++alive;
+    if (first < 0) first = static_cast<int32_t>(i);
     last = static_cast<int32_t>(i);
   }
   if (alive == 0) return 0;
+  if (fromScores) return first;
   return alive == 1 ? last : -1;
 }
 
@@ -135,7 +146,8 @@ void CGameObject::RunGame() {
     if (m_players[i].m_character) m_players[i].m_character->SetPlayerIndex(i);
   }
 
-  if (m_winner == -1) m_winner = CheckForWinner(MODE_SURVIVAL);
+  // A client's match is decided when the server's final scores arrive (ApplyServerSnapshot).
+  if (m_winner == -1 && m_net.Role() != ROLE_CLIENT) m_winner = CheckForWinner(MODE_SURVIVAL);
   if (m_winner >= 0) {
     if (!m_matchOver) {
       m_matchOver = 1;
@@ -242,14 +254,16 @@ void CGameObject::OpenResultScreen() {
   }
   result.m_stats[1] = m_winner;
   result.m_stats[2] = static_cast<int32_t>(m_net.LocalIndex());
+  // The server's own table shows the final scores it sent at the decision: a death in the slow
+  // motion after it counts on neither table.
+  if (m_net.Role() == ROLE_SERVER) TakeBackFinalScores();
   // The table has eight rows, the most players a match holds.
   const uint32_t n = PlayersOf(*this);
   result.m_rowCount = static_cast<int8_t>(n);
   for (uint32_t i = 0; i < n; ++i) {
     const PlayerSlot& slot = m_players[i];
     result.m_rowNames[i] = slot.m_character ? slot.m_character->m_name : nullptr;
-    result.m_rows[i] = {static_cast<int8_t>(slot.m_kills), static_cast<int8_t>(slot.m_deaths),
-                        static_cast<int8_t>(slot.m_suicides)};
+    result.m_rows[i] = {slot.m_kills, slot.m_deaths, slot.m_suicides};
   }
   for (uint32_t i = 0; i < n; ++i) {
     if (static_cast<int32_t>(i) == m_winner) {

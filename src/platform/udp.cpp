@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <ifaddrs.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -147,6 +148,14 @@ UdpResult ReceiveUdp(int socket, uint8_t* buffer, size_t capacity, bool peek, ch
   if (sender) Dotted(from.sin_addr, sender);
   if (!peek && static_cast<size_t>(got) > capacity) return UdpResult{static_cast<int32_t>(got), kMessageTooLong};
   return Done(static_cast<int32_t>(got));
+}
+
+bool WaitForDatagram(int socket, int timeoutMs) {
+  pollfd watched{};
+  watched.fd = socket;
+  watched.events = POLLIN;
+  // An interrupted wait counts as none: the caller looks at its clock and waits again.
+  return poll(&watched, 1, timeoutMs < 0 ? 0 : timeoutMs) > 0;
 }
 
 uint16_t BoundPort(int socket) {

@@ -32,6 +32,10 @@ UdpResult SendUdp(int socket, const char* dottedAddress, uint16_t port, const ui
 // dotted address goes into `sender` (16 characters with the zero).
 UdpResult ReceiveUdp(int socket, uint8_t* buffer, size_t capacity, bool peek, char* sender);
 
+// Waits up to `timeoutMs` for a datagram on the socket without using the processor (poll); true
+// when one waits, or the socket has an error that the next read reports.
+bool WaitForDatagram(int socket, int timeoutMs);
+
 // The port a socket is bound to (one the system chose after binding to port 0); 0 when unknown.
 uint16_t BoundPort(int socket);
 

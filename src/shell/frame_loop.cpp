@@ -121,6 +121,24 @@ bool RunOnePass(CGameObject& game, platform::Window& window) {
   return true;
 }
 
+bool KeepWindowAliveDuringWait(CGameObject& game, platform::Window& window) {
+  platform::WindowMessage message;
+  bool took = false;
+  while (!g_quit && window.PeekMessage(message)) {
+    took = true;
+    if (message.kind == platform::MessageKind::Quit) {
+      g_quit = 1;
+    } else if (message.kind != platform::MessageKind::Char) {
+      MainWndProc(&window, message);
+    }
+  }
+  if (g_quit) return false;
+  // The picture changes only with a message (the window uncovered, the mouse moved): the one
+  // drawn before the wait stays up until then.
+  if (took) game.RenderScene(0, 0, 0);
+  return true;
+}
+
 namespace {
 
 // Kept untouched while the game runs (it costs address space, no memory) and freed when the game
@@ -151,6 +169,7 @@ int WinMain(CGameObject& game, const char* commandLine) {
   static platform::Window window;
   if (!CreateMainWindow(window, game.m_screenWidth, game.m_screenHeight)) return -1;
   game.m_hWnd = &window;
+  game.m_net.SetWaitCallback([&game] { return KeepWindowAliveDuringWait(game, window); });
   window.Show();
   // Whatever ends the game early is shown in the "Fatal Error" box, the game shuts down in order,
   // and the exit code tells a launcher that it failed. Out of memory, the box needs room of its

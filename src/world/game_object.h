@@ -59,6 +59,9 @@ class CGameObject : public CGFX {
   // of every fighter and its final scores, and a client applying the server's records.
   void BuildSnapshotRecords();
   void SendFinalScores();
+  // The server's slots take back the scores it sent at the decision.
+  void TakeBackFinalScores();
+  // A client applies the records received this frame; the first final scores decide its match.
   void ApplyServerSnapshot();
   // Every computer player's command word into its slot (match/computer_players.cpp).
   void UpdateComputerPlayers();

@@ -1,9 +1,13 @@
 // A hosted game through the menus between two network namespaces: the host sets up a game of
 // two, a client joins by typing the host's address, both choose a fighter in the lobby, the
 // match runs to a result, and both are back in the lobby for the next one on the next map. Also:
-// a lost last ready state, and a guest that quits a match and joins the next one.
+// a lost last ready state, a guest that quits a match and joins the next one, and a join nobody
+// answers.
+#include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -20,11 +24,13 @@
 #include "fixtures/child_report.h"
 #include "fixtures/menu_steps.h"
 #include "fixtures/net_lab.h"
+#include "fixtures/own_network.h"
 #include "fixtures/temp_dir.h"
 #include "match/net/wire.h"
 #include "match/menus/menu.h"
 #include "match/net/server_history.h"
 #include "platform/window.h"
+#include "shell/frame_loop.h"
 #include "world/character.h"
 #include "world/game_object.h"
 
@@ -388,6 +394,117 @@ TEST(MenuNetwork, AGuestThatQuitAMatchPlaysTheNextOne) {
   EXPECT_EQ(sides.onGuest["decided"], "0") << "the second match ended on the first one's datagrams";
   EXPECT_EQ(sides.onGuest["snapshots"], "1");
   EXPECT_EQ(sides.onHost["in_match"], "1");
+}
+
+// ---- Joining a host that does not answer. ----
+
+// An address on the test's own loopback where no game hosts: the game's own join socket takes its
+// requests and ignores them, as a host that is not there would.
+constexpr const char* kNobody = "127.0.0.9";
+constexpr const char* kConnecting = "Connecting\nto Server";
+constexpr const char* kUnableToConnect = "Unable to\nConnect to\n  Server";
+
+// Processor seconds of the whole process, every thread.
+double ProcessorSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+struct Cost {
+  double processor = 0;
+  double wall = 0;
+};
+
+template <typename Step>
+Cost CostOf(Step step) {
+  const double processor = ProcessorSeconds();
+  const auto start = Clock::now();
+  step();
+  return {ProcessorSeconds() - processor, std::chrono::duration<double>(Clock::now() - start).count()};
+}
+
+// The window's close box, as the window system reports a click on it.
+void PushClose(const platform::Window& window) {
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.windowID = window.Id();
+  event.window.event = SDL_WINDOWEVENT_CLOSE;
+  SDL_PushEvent(&event);
+}
+
+// The game's own keeping of the window during a wait, with what the screen says noted each time.
+void WatchTheWait(Side& side, std::vector<std::string>& shown) {
+  side.game->m_net.SetWaitCallback([&side, &shown] {
+    const Menu* menu = side.game->m_menu.get();
+    shown.push_back(menu ? std::to_string(menu->m_menuId) + " " + menu->m_message : "no menu");
+    return KeepWindowAliveDuringWait(*side.game, side.m_window);
+  });
+}
+
+bool Saw(const std::vector<std::string>& shown, MenuId id, const std::string& message) {
+  return std::find(shown.begin(), shown.end(), std::to_string(id) + " " + message) != shown.end();
+}
+
+// The join from the multiplayer screen waits its whole time on the socket, not on the processor,
+// says it is connecting and then that it could not; and a close of the window while it waits ends
+// the wait and the game at once.
+TEST(MenuNetworkJoin, AnUnansweredJoinLeavesTheProcessorAndTheWindowFree) {
+  if (fixtures::RanInOwnNetwork()) return;
+  Side side;
+  ASSERT_TRUE(side.Open());
+  std::vector<std::string> shown;
+  WatchTheWait(side, shown);
+  side.Root().SetMenu(MENU_MAIN);
+  side.Root().SetMenu(MENU_MULTIPLAYER);
+  side.Root().m_selected = 1;
+  for (const char* c = kNobody; *c; ++c) side.Root().InsertChar(*c);
+  side.game->m_net.SetJoinTimeout(3000);
+  const Cost cost = CostOf([&] { side.Activate(1); });
+  EXPECT_GE(cost.wall, 2.9);
+  EXPECT_LT(cost.processor, 0.2 * cost.wall) << "processor seconds over " << cost.wall << " s";
+  EXPECT_EQ(side.Root().m_menuId, MENU_MULTIPLAYER);
+  EXPECT_EQ(side.Root().m_message, kUnableToConnect);
+  EXPECT_TRUE(Saw(shown, MENU_MULTIPLAYER, kConnecting)) << shown.size() << " looks";
+
+  // A wait of a minute, as far as the join goes; the window is closed half a second into it.
+  side.game->m_net.SetJoinTimeout(60000);
+  std::thread closer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    PushClose(side.m_window);
+  });
+  const Cost closed = CostOf([&] { side.Activate(1); });
+  closer.join();
+  EXPECT_LT(closed.wall, 30.0) << "the join went on after the window was closed";
+  EXPECT_EQ(g_quit, 1);
+  EXPECT_FALSE(RunOnePass(*side.game, side.m_window)) << "the game ends";
+  g_quit = 0;
+}
+
+// A client's join for the next match after its result screen, to a host that is gone: the wait
+// (up to the host's result time and the join time-out) is on the socket, the multiplayer screen
+// says the game is connecting, and then that it could not.
+TEST(MenuNetworkJoin, AnUnansweredJoinAfterAMatchSaysSo) {
+  if (fixtures::RanInOwnNetwork()) return;
+  Side side;
+  ASSERT_TRUE(side.Open());
+  std::vector<std::string> shown;
+  WatchTheWait(side, shown);
+  CQuorNet& net = side.game->m_net;
+  net.SetRole(ROLE_CLIENT);
+  net.SetServerAddress(kNobody);
+  net.SetPlayerCount(2);
+  net.SetLocalIndex(1);
+  net.SetJoinTimeout(200);
+  side.Root().SetMenu(MENU_RESULT);
+  const Cost cost = CostOf([&] { side.Activate(0); });
+  EXPECT_LT(cost.processor, 0.2 * cost.wall) << "processor seconds over " << cost.wall << " s";
+  EXPECT_EQ(side.Root().m_menuId, MENU_MULTIPLAYER);
+  EXPECT_EQ(side.Root().m_message, kUnableToConnect);
+  EXPECT_TRUE(Saw(shown, MENU_MULTIPLAYER, kConnecting)) << shown.size() << " looks";
 }
 
 }  // namespace

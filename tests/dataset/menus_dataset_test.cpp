@@ -403,4 +403,31 @@ TEST_F(MenuOnDataSet, TheMenuKeyFollowsTheHistoryOrTheWayBack) {
   }
 }
 
+// The counters behind the result table are bytes: a count of deaths past 127 (an idle player in a
+// long kill race) is drawn as it stands, exactly as the same number drawn alone.
+TEST_F(MenuOnDataSet, TheResultTableShowsCountsUpToTheCountersLimit) {
+  const auto menu = Open(MENU_RESULT);
+  menu->m_stats[1] = menu->m_stats[2] = -1;  // no row highlighted
+  for (const int deaths : {5, 127, 128, 157, 255}) {
+    SCOPED_TRACE(deaths);
+    menu->m_rowCount = 0;
+    m_devices.gfx.Clear(0, 0, 0);
+    {
+      SpriteBatch sprite(m_devices.gfx.m_device);
+      ASSERT_TRUE(sprite.Begin());
+      menu->DrawContents(&sprite);
+      SelectFont(1);
+      DrawFontText(&sprite, std::to_string(deaths).c_str(), 16, 400, 232, 0);
+      ResetFont();
+    }
+    const std::vector<uint32_t> expected = m_devices.gfx.m_device->ReadPixels(0, 0, 800, 600);
+    menu->m_rowCount = 1;
+    menu->m_rows[0].deaths = static_cast<uint8_t>(deaths);
+    const std::vector<uint32_t> drawn = Draw(*menu);
+    // The deaths column of the first row, clear of the kills and suicides beside it.
+    EXPECT_EQ(Differences(drawn, expected, 396, 226, 520, 266), 0u);
+    EXPECT_GT(Differences(drawn, Draw(*Open(MENU_RESULT)), 396, 226, 520, 266), 0u) << "nothing drawn";
+  }
+}
+
 }  // namespace

@@ -362,6 +362,12 @@ void WriteMatchResult(const CGameObject& game, Report& report) {
     report.Set("scores" + std::to_string(i), std::to_string(slot.m_kills) + "/" + std::to_string(slot.m_deaths) + "/" +
                                                  std::to_string(slot.m_suicides));
     report.Set("lives" + std::to_string(i), slot.m_character->m_lives);
+    // The row of the result table the player sees.
+    if (game.m_menu && game.m_menu->m_menuId == MENU_RESULT) {
+      const Menu::ResultRow& row = game.m_menu->m_rows[i];
+      report.Set("row" + std::to_string(i),
+                 std::to_string(row.kills) + "/" + std::to_string(row.deaths) + "/" + std::to_string(row.suicides));
+    }
   }
 }
 
@@ -475,6 +481,92 @@ int MatchServer() {
   return report.Done();
 }
 
+// The match is decided when the client's fighter is out; then the winner falls off the level in
+// the slow motion that follows, a death after the final scores went out.
+int SlowDeathServer() {
+  Report report;
+  auto game = ServerInAMatch(report);
+  if (!game) return 1;
+  PlaceFighters(*game);
+  if (!PlayUntil(*game, [&] { return game->m_winner >= 0; }, 40000)) {
+    return report.Fail("no winner: " + Describe(*game));
+  }
+  CCharacter& winner = *game->m_players[game->m_winner].m_character;
+  winner.SetPosition(winner.m_pos.x, static_cast<float>(game->m_level.m_height) + 400.0f, 0.0f);
+  bool died = false;
+  const PlayerSlot& winnerSlot = game->m_players[game->m_winner];
+  if (!PlayUntil(*game, [&] {
+        died = died || winnerSlot.m_deaths > 0;
+        return game->m_screenState == SCREEN_MENUS;
+      })) {
+    return report.Fail("no end: " + Describe(*game));
+  }
+  report.Set("died_in_slow_motion", died ? 1 : 0);
+  const auto linger = Clock::now() + std::chrono::seconds(2);
+  while (Clock::now() < linger) {
+    game->m_net.UpdateGame();
+    Pause(5);
+  }
+  WriteMatchResult(*game, report);
+  return report.Done();
+}
+
+// Nine lives each, one more than the three bits of a snapshot carry.
+constexpr int32_t kManyLives = 9;
+
+void GiveManyLives(CGameObject& game) {
+  for (uint32_t i = 0; i < 2; ++i) {
+    game.m_players[i].m_lives = kManyLives;  // as the lobby's settings leave them on every machine
+    game.m_players[i].m_character->m_lives = kManyLives;
+  }
+}
+
+// The client's fighter walks off the level once (8 lives left, which a snapshot carries as 0) and
+// the match goes on for a while; then its next fall is its last.
+int ManyLivesServer() {
+  Report report;
+  auto game = ServerInAMatch(report);
+  if (!game) return 1;
+  PlaceFighters(*game);
+  GiveManyLives(*game);
+  PlayerSlot& guest = game->m_players[1];
+  CCharacter& fighter = *guest.m_character;
+  if (!PlayUntil(*game, [&] { return guest.m_deaths == 1; }, 40000)) return report.Fail("no fall: " + Describe(*game));
+  PlayUntil(*game, [] { return false; }, 3000);
+  if (game->m_winner != -1) return report.Fail("decided after one death: " + Describe(*game));
+  // The rest of its lives at once.
+  guest.m_deaths = kManyLives - 1;
+  fighter.m_lives = 1;
+  const float below = static_cast<float>(game->m_level.m_height) + 400.0f;
+  if (!PlayUntil(*game, [&] {
+        if (fighter.m_health > 0 && fighter.m_lives > 0) fighter.SetPosition(fighter.m_pos.x, below, 0.0f);
+        return game->m_screenState == SCREEN_MENUS;
+      })) {
+    return report.Fail("no end: " + Describe(*game));
+  }
+  const auto linger = Clock::now() + std::chrono::seconds(2);
+  while (Clock::now() < linger) {
+    game->m_net.UpdateGame();
+    Pause(5);
+  }
+  WriteMatchResult(*game, report);
+  return report.Done();
+}
+
+int ManyLivesClient() {
+  Report report;
+  auto game = ClientInAMatch(report);
+  if (!game) return 1;
+  PlaceFighters(*game);
+  GiveManyLives(*game);
+  platform::Window window;
+  if (!fixtures::StartLocalKeys(*game, window)) return report.Fail("window");
+  fixtures::PushKey(window, SDL_SCANCODE_LEFT);
+  if (!PlayToTheEnd(*game, 60)) return report.Fail("no end: " + Describe(*game));
+  WriteMatchResult(*game, report);
+  return report.Done();
+}
+
 int MatchClient() {
   Report report;
   auto game = ClientInAMatch(report);
@@ -517,22 +609,30 @@ int Stranger() {
 
 const bool kMatchRoutines = fixtures::RegisterChild("match_server", MatchServer) &&
                             fixtures::RegisterChild("match_client", MatchClient) &&
+                            fixtures::RegisterChild("slow_death_server", SlowDeathServer) &&
+                            fixtures::RegisterChild("many_lives_server", ManyLivesServer) &&
+                            fixtures::RegisterChild("many_lives_client", ManyLivesClient) &&
                             fixtures::RegisterChild("stranger", Stranger);
 
 class NetMatch : public NetGame {
  protected:
-  void PlayAndCompare() {
-    const pid_t server = Start('s', "match_server");
-    const pid_t client = Start('c', "match_client");
-    EXPECT_EQ(fixtures::NetLab::Wait(client, 90), 0) << Result("match_client")["failure"];
-    ASSERT_EQ(fixtures::NetLab::Wait(server, 90), 0) << Result("match_server")["failure"];
-    auto onServer = Result("match_server");
-    auto onClient = Result("match_client");
+  // What each side reported once both ended.
+  std::pair<std::map<std::string, std::string>, std::map<std::string, std::string>> Play(
+      const std::string& serverRoutine, const std::string& clientRoutine) {
+    const pid_t server = Start('s', serverRoutine);
+    const pid_t client = Start('c', clientRoutine);
+    EXPECT_EQ(fixtures::NetLab::Wait(client, 120), 0) << Result(clientRoutine)["failure"];
+    EXPECT_EQ(fixtures::NetLab::Wait(server, 120), 0) << Result(serverRoutine)["failure"];
+    return {Result(serverRoutine), Result(clientRoutine)};
+  }
+  void PlayAndCompare(const std::string& serverRoutine = "match_server") {
+    auto [onServer, onClient] = Play(serverRoutine, "match_client");
     // The client's fighter walked off the level by its own keys: player 0 wins on both.
     EXPECT_EQ(onServer["winner"], "0");
     EXPECT_EQ(onServer["lives1"], "0");
     EXPECT_EQ(onServer["scores1"].substr(2, 1), "1");  // one death
-    for (const char* key : {"winner", "scores0", "scores1", "lives0", "lives1"}) {
+    EXPECT_FALSE(onServer["row1"].empty()) << "no result table";
+    for (const char* key : {"winner", "scores0", "scores1", "lives0", "lives1", "row0", "row1"}) {
       EXPECT_EQ(onClient[key], onServer[key]) << key;
     }
   }
@@ -550,6 +650,24 @@ TEST_F(NetMatch, AWholeMatchEndsTheSameWhenOneDatagramInFiveIsLost) {
   ASSERT_TRUE(m_lab.DropOneUdpInFive('s') && m_lab.DropOneUdpInFive('c'))
       << "nftables is needed for the loss test (package nftables)";
   PlayAndCompare();
+}
+
+// A death in the slow motion after the decision counts on neither result table: both show the
+// final scores the server sent.
+TEST_F(NetMatch, BothResultTablesShowTheScoresOfTheDecision) {
+  PlayAndCompare("slow_death_server");
+  EXPECT_EQ(Result("slow_death_server")["died_in_slow_motion"], "1");
+}
+
+// A count of lives a snapshot cannot carry (it arrives modulo 8): the client goes on while the
+// server does, and ends with the server's result.
+TEST_F(NetMatch, AClientPlaysOnAsLongAsTheServerWhateverTheLives) {
+  auto [onServer, onClient] = Play("many_lives_server", "many_lives_client");
+  EXPECT_EQ(onServer["winner"], "0");
+  EXPECT_EQ(onServer["scores1"].substr(2, 1), "9");
+  for (const char* key : {"winner", "scores0", "scores1", "row0", "row1"}) {
+    EXPECT_EQ(onClient[key], onServer[key]) << key;
+  }
 }
 
 // ---- Presses: the client holds attack for a second, lets go, then presses it again. ----

@@ -207,11 +207,11 @@ class Menu {
   uint8_t m_markCount = 0;
   uint8_t m_marks[7] = {};
   uint8_t m_activate = 0;
-  // The result table of a finished match.
+  // The result table of a finished match: the players' byte counters as they stand.
   struct ResultRow {
-    int8_t kills = 0;
-    int8_t deaths = 0;
-    int8_t suicides = 0;
+    uint8_t kills = 0;
+    uint8_t deaths = 0;
+    uint8_t suicides = 0;
   };
   int8_t m_rowCount = 0;
   const char* m_rowNames[8] = {};

@@ -33,11 +33,19 @@ constexpr uint32_t kLadderLives = 4;  // lives field: five lives each
 constexpr uint32_t kVolumePeriodMs = 20;
 // The fighters computer players take: the first ladder match and hosted games, later matches.
 constexpr uint32_t kFirstBotFighters[] = {1, 4, 7};
+constexpr const char* kConnecting = "Connecting\nto Server";
+constexpr const char* kUnableToConnect = "Unable to\nConnect to\n  Server";
 
 constexpr int32_t kTints[12][3] = {
     {255, 127, 127}, {127, 255, 127}, {127, 127, 255}, {255, 127, 255}, {255, 255, 127}, {127, 255, 255},
     {255, 127, 191}, {191, 255, 191}, {127, 191, 255}, {255, 191, 191}, {255, 191, 127}, {191, 127, 255},
 };
+
+// The multiplayer screen, reached from the main screen as a player would.
+void ShowMultiplayerScreen(Menu& menu) {
+  menu.SetMenu(MENU_MAIN);
+  menu.SetMenu(MENU_MULTIPLAYER);
+}
 
 void FlowReset() {
   g_menuMaxPlayers = kMatchPlayers;
@@ -291,7 +299,7 @@ void CGameObject::CarryOutMenuCommand() {
       return;
     case MENUCMD_JOIN: {
       ResetPlayers(*this);
-      menu.SetMessage("Connecting\nto Server", 16, 384, 16);
+      menu.SetMessage(kConnecting, 16, 384, 16);
       RenderScene(0, 0, 0);
       g_menuServerAddress = menu.m_address;
       if (m_net.JoinServer(g_menuServerAddress.c_str())) {
@@ -300,7 +308,7 @@ void CGameObject::CarryOutMenuCommand() {
         g_menuMaxPlayers = kMatchPlayers;
         g_menuBots = 0;
       } else {
-        menu.SetMessage("Unable to\nConnect to\n  Server", 16, 384, 16);
+        menu.SetMessage(kUnableToConnect, 16, 384, 16);
       }
       return;
     }
@@ -363,9 +371,13 @@ void CGameObject::AfterMatch() {
     return;
   }
   const bool ok = SetupNextMatch();
-  m_menu->SetMenu(MENU_MAIN);
-  m_menu->SetMenu(MENU_MULTIPLAYER);
-  if (ok) m_menu->SetMenu(MENU_LOBBY_AGAIN);
+  // A client already shows the multiplayer screen: it joined its server again from there.
+  if (m_menu->m_menuId != MENU_MULTIPLAYER) ShowMultiplayerScreen(*m_menu);
+  if (ok) {
+    m_menu->SetMenu(MENU_LOBBY_AGAIN);
+  } else {
+    m_menu->SetMessage(kUnableToConnect, 16, 384, 16);  // a client that cannot join again
+  }
   m_screenState = SCREEN_MENUS;
 }
 
@@ -400,6 +412,12 @@ bool CGameObject::SetupNextMatch() {
   } else {
     g_menuBots = 0;
     // The host may still show its result screen, where it takes no players: asked until it can.
+    // Meanwhile the multiplayer screen says so, in place of a result table whose match is gone.
+    if (m_menu) {
+      ShowMultiplayerScreen(*m_menu);
+      m_menu->SetMessage(kConnecting, 16, 384, 16);
+      RenderScene(0, 0, 0);
+    }
     if (!m_net.JoinServer(server.c_str(), ScreenTimeMs(MENU_RESULT))) return false;
   }
   PlayerSlot& again = m_players[m_net.LocalIndex() % kPlayerSlots];

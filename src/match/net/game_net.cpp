@@ -97,15 +97,25 @@ void CGameObject::SendFinalScores() {
   m_net.KeepFinalScores();
 }
 
+void CGameObject::TakeBackFinalScores() {
+  const uint32_t count = NetPlayers(*this);
+  const SnapshotRecord* records = m_net.FinalScores();
+  for (uint32_t k = 0; k < m_net.FinalScoreCount(); ++k) {
+    if (records[k].scores && records[k].player < count) ApplyScores(records[k], m_players[records[k].player]);
+  }
+}
+
 void CGameObject::ApplyServerSnapshot() {
   const uint32_t count = NetPlayers(*this);
   const SnapshotRecord* records = m_net.ReceivedRecords();
+  bool finalScores = false;
   for (uint32_t k = 0; k < m_net.ReceivedCount(); ++k) {
     const SnapshotRecord& r = records[k];
     if (r.player >= count) continue;
     PlayerSlot& slot = m_players[r.player];
     if (r.scores) {
       ApplyScores(r, slot);
+      finalScores = true;
       continue;
     }
     CCharacter* ch = slot.m_character;
@@ -119,4 +129,6 @@ void CGameObject::ApplyServerSnapshot() {
                     static_cast<float>(r.y) - kFoodDropRise, ch);
     }
   }
+  // The server sends scores only once it has decided: the client decides the match on them.
+  if (finalScores && m_winner == -1) m_winner = CheckForWinner(MODE_SURVIVAL);
 }

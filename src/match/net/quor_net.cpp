@@ -119,6 +119,7 @@ void CQuorNet::SendJoinRequest(const char* address) {
 bool CQuorNet::WaitForJoinReply(const char* address, uint32_t waitMs) {
   const uint32_t start = timeGetTime();
   uint32_t lastRequest = start;
+  uint32_t lastCallback = start - JOIN_WAIT_STEP_MS;  // the game is called back at once
   for (uint32_t now = start; now - start <= waitMs; now = timeGetTime()) {
     // A lost request or reply is made good by asking again; the server answers a player it
     // already took with that player's own count.
@@ -126,10 +127,24 @@ bool CQuorNet::WaitForJoinReply(const char* address, uint32_t waitMs) {
       lastRequest = now;
       SendJoinRequest(address);
     }
+    // The game keeps its window answering, whatever arrives meanwhile.
+    if (m_waitCallback && now - lastCallback >= JOIN_WAIT_STEP_MS) {
+      lastCallback = now;
+      if (!m_waitCallback()) return false;
+    }
     uint8_t buffer[JOIN_MESSAGE_SIZE];
     char sender[16] = {};
     const int32_t length = ReceiveWhole(buffer, sizeof buffer, sender, ReceiveSocket(PORT_JOIN));
-    if (length < 0) continue;
+    if (length < 0) {
+      // Nothing waits: sleep on the socket until a datagram comes, or the next request, call back
+      // or the end of the wait is due.
+      const uint32_t later = timeGetTime();
+      const auto left = [later](uint32_t since, uint32_t period) { return period - std::min(later - since, period); };
+      uint32_t sleepMs = std::min(left(lastRequest, JOIN_REPEAT_MS), left(start, waitMs));
+      if (m_waitCallback) sleepMs = std::min(sleepMs, left(lastCallback, JOIN_WAIT_STEP_MS));
+      WaitForDatagram(ReceiveSocket(PORT_JOIN), std::max<uint32_t>(sleepMs, 1));
+      continue;
+    }
     uint32_t word = 0;
     if (!DecodeJoin(buffer, static_cast<size_t>(length), &word) || !GetField(&word, join_field::kReply)) continue;
     // Only the server asked may answer, and only with a count a match can hold.

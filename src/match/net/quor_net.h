@@ -29,6 +29,9 @@ constexpr uint32_t STATE_REPEAT_MS = 250;
 constexpr uint32_t MATCH_ENTRY_REPEAT_MS = 10000;
 // A join request is asked again this often while the client waits for the answer.
 constexpr uint32_t JOIN_REPEAT_MS = 500;
+// While a join waits for its answer, the game is called back at least this often (to keep its
+// window answering and its picture up).
+constexpr uint32_t JOIN_WAIT_STEP_MS = 20;
 // How many datagrams one frame takes off a socket at most.
 constexpr uint32_t MAX_DATAGRAMS_PER_FRAME = 32;
 
@@ -46,6 +49,8 @@ enum NetPort : uint32_t {
 class CQuorNet : public CNetwork {
  public:
   using SnapshotCallback = std::function<void()>;
+  // Called while a join waits; false gives the join up (the player closed the window).
+  using WaitCallback = std::function<bool()>;
 
   // A network game object with no sockets and no host look-up: what a match started without the
   // network uses.
@@ -63,8 +68,10 @@ class CQuorNet : public CNetwork {
   // False, with nothing sent, for a text that is not a dotted IPv4 address, and when no valid
   // reply comes from that address within the join time-out; the request is asked again every
   // JOIN_REPEAT_MS until then. A host that may take no players for up to hostBusyMs yet (its
-  // result screen still shows) is asked for that much longer.
+  // result screen still shows) is asked for that much longer. The wait sleeps on the socket and
+  // calls the wait callback every JOIN_WAIT_STEP_MS at most; false from it ends the join, false.
   bool JoinServer(const char* address, uint32_t hostBusyMs = 0);
+  void SetWaitCallback(WaitCallback callback) { m_waitCallback = std::move(callback); }
   bool WaitForJoinReply(const char* address, uint32_t waitMs);
   void AcceptPlayers();
   void SendPlayerState();
@@ -126,6 +133,8 @@ class CQuorNet : public CNetwork {
   uint32_t ReceivedCount() const { return m_receivedCount; }
   // The server keeps the final scores and repeats them for a while.
   void KeepFinalScores();
+  const SnapshotRecord* FinalScores() const { return m_finalScores; }
+  uint32_t FinalScoreCount() const { return m_finalScoreCount; }
 
   // One datagram as it came off its socket, with its sender's dotted address: what the socket
   // loops above hand on, each dropped unless it is whole, well-formed and from the right peer.
@@ -159,6 +168,7 @@ class CQuorNet : public CNetwork {
   uint32_t m_joinTimeout = JOIN_TIMEOUT_MS;
   uint32_t m_maxPlayers = 0;
   SnapshotCallback m_snapshotCallback;
+  WaitCallback m_waitCallback;
   CommandWord m_lastHeldSent;
   CommandWord m_lastPressedSent;
   PlayerState m_stateCache[MAX_NET_PLAYERS][MAX_NET_PLAYERS];

@@ -391,7 +391,7 @@ TEST_F(EditorTest, ASaveThatCannotWriteIsReported) {
 }
 
 // A '\\' typed in a name is a character of it, not a folder separator: Save As makes the file of
-// that name beside a folder "back" and leaves back/slash.* alone, and Open reads the typed name.
+// that name beside a folder "back" and leaves back/slash.* alone; Open and Load read the typed name.
 TEST_F(EditorTest, ABackslashTypedInANameStaysInTheName) {
   ASSERT_TRUE(QDir(dir.path()).mkdir("back"));
   const std::vector<uint8_t> other = {'o', 't', 'h', 'e', 'r'};
@@ -418,6 +418,13 @@ TEST_F(EditorTest, ABackslashTypedInANameStaysInTheName) {
   form->OpenCollisionClick();
   EXPECT_TRUE(prompts.errors.empty()) << prompts.errors.front();
   EXPECT_EQ(form->edObjID->text().toStdString(), "7");
+
+  QImage sheet(24, 16, QImage::Format_RGB32);
+  sheet.fill(Qt::red);
+  ASSERT_TRUE(sheet.save(QString::fromStdString(Path("back\\slash.bmp")), "BMP"));
+  LoadSheet(Path("back\\slash.bmp"));
+  EXPECT_TRUE(prompts.errors.empty()) << prompts.errors.front();
+  EXPECT_EQ(form->edFrameX->text().toStdString(), "24");
 }
 
 TEST_F(EditorTest, ObjectAndSpriteFilesRoundTripThroughTheForm) {

@@ -121,7 +121,7 @@ class TForm1 : public QMainWindow {
       *LockNumberofFrames1;
 
   // Working records.
-  CFileioODF g_odfFile;
+  CFileioODF g_odfFile{FileioProgram::Editor};
   CFileioCDF g_cdfFile{FileioProgram::Editor};
   std::vector<FrameTiming> g_frameTimes;
   ObjectHeader g_objectHeader{};

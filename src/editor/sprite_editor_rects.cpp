@@ -218,8 +218,8 @@ void TForm1::Button1Click() {
   if (!choice) return;
   // Read and decoded as the game does, so the editor shows exactly the sheets the game can draw.
   platform::Image picture;
-  const platform::ImageResult result =
-      platform::LoadImageFile(QFile::encodeName(choice->path).toStdString(), picture);
+  const platform::ImageResult result = platform::LoadImageFile(QFile::encodeName(choice->path).toStdString(), picture,
+                                                               nullptr, platform::PathOrigin::User);
   if (result != platform::ImageResult::Ok) {
     m_prompts->ReportError(
         QString("Unable to load the bitmap %1\n%2").arg(choice->path, SheetFailureText(result)));

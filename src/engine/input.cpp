@@ -51,7 +51,7 @@ KeyBindings LoadBindings(const InputActionFormat& format) {
     return DefaultKeyBindings();
   }
   std::vector<uint8_t> bytes;
-  if (!platform::ReadWholeFile(path, bytes, kMaxBindingsBytes)) {
+  if (!platform::ReadWholeFile(path, bytes, kMaxBindingsBytes, platform::PathOrigin::User)) {
     std::error_code error;
     if (!std::filesystem::exists(path, error)) {
       std::fprintf(stderr, "Quorvale: no saved key bindings at %s; the default keys are used.\n", path.c_str());
@@ -72,6 +72,44 @@ KeyBindings LoadBindings(const InputActionFormat& format) {
   return bindings;
 }
 
+// A file at the path that this map cannot take (a bad line, unreadable) still holds the user's
+// own choices: before new bindings replace it, it is kept beside them as "<name>.bad", and a
+// note on stderr says so. False when it is there and cannot be kept: nothing may replace it then.
+bool KeepBadBindingsAside(const std::string& path, const InputActionFormat& format) {
+  std::vector<uint8_t> bytes;
+  const platform::ReadResult read =
+      platform::ReadRegularFile(path, bytes, kMaxBindingsBytes, platform::PathOrigin::User);
+  // Nothing there, or a folder or pipe, which the writer refuses on its own.
+  if (read == platform::ReadResult::Missing || read == platform::ReadResult::NotRegular) return true;
+  if (read == platform::ReadResult::Ok) {
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
+    KeyBindings parsed;
+    std::string reason;
+    if (ParseKeyBindings(in, format, parsed, reason)) return true;
+  }
+  // Copied while the bytes can be read, so a link at the path still names the user's file.
+  const std::string aside = path + ".bad";
+  std::string reason;
+  bool kept = false;
+  if (read == platform::ReadResult::Ok) {
+    kept = platform::WriteWholeFile(aside, bytes, &reason) == platform::WriteResult::Ok;
+  } else {
+    std::error_code error;
+    std::filesystem::rename(path, aside, error);
+    kept = !error;
+    reason = error.message();
+  }
+  if (!kept) {
+    std::fprintf(stderr, "Quorvale: the key bindings in %s cannot be read, nor kept in %s (%s); they are not "
+                 "replaced, and the new ones hold until the game ends.\n",
+                 path.c_str(), aside.c_str(), reason.c_str());
+    return false;
+  }
+  std::fprintf(stderr, "Quorvale: the key bindings in %s cannot be read; they are kept in %s.\n", path.c_str(),
+               aside.c_str());
+  return true;
+}
+
 // Stores the bindings whole or not at all; when they cannot be, a note on stderr says why.
 void SaveBindings(const InputActionFormat& format, const KeyBindings& bindings) {
   const std::string path = DI_BindingsPath(format.guid);
@@ -82,6 +120,7 @@ void SaveBindings(const InputActionFormat& format, const KeyBindings& bindings) 
   }
   std::error_code error;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+  if (!KeepBadBindingsAside(path, format)) return;
   std::ostringstream text;
   WriteKeyBindings(text, format, bindings);
   const std::string written = text.str();

@@ -39,11 +39,13 @@ int64_t ReadUpTo(int fd, uint8_t* into, std::size_t count) {
 
 enum class PastLimit { Refuse, Cut };
 
-ReadResult ReadRegular(const std::string& path, std::vector<uint8_t>& out, std::size_t maxBytes, PastLimit past) {
+ReadResult ReadRegular(const std::string& path, std::vector<uint8_t>& out, std::size_t maxBytes, PastLimit past,
+                       PathOrigin origin) {
   out.clear();
   // Opening without waiting keeps a pipe with no writer from holding the program here; what is
   // opened is then read only when it is a regular file, so a device cannot be read for ever.
-  const FileHandle file(::open(PortablePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  const std::string name = origin == PathOrigin::DataFile ? PortablePath(path) : path;
+  const FileHandle file(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (file.Get() < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return ReadResult::Missing;
     return errno == ENXIO || errno == ENODEV ? ReadResult::NotRegular : ReadResult::Unreadable;
@@ -92,16 +94,17 @@ std::string PortablePath(const std::string& path) {
   return result;
 }
 
-ReadResult ReadRegularFile(const std::string& path, std::vector<uint8_t>& out, std::size_t maxBytes) {
-  return ReadRegular(path, out, maxBytes, PastLimit::Refuse);
+ReadResult ReadRegularFile(const std::string& path, std::vector<uint8_t>& out, std::size_t maxBytes,
+                           PathOrigin origin) {
+  return ReadRegular(path, out, maxBytes, PastLimit::Refuse, origin);
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, std::size_t maxBytes) {
-  return ReadRegularFile(path, out, maxBytes) == ReadResult::Ok;
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, std::size_t maxBytes, PathOrigin origin) {
+  return ReadRegularFile(path, out, maxBytes, origin) == ReadResult::Ok;
 }
 
 ReadResult ReadFileStart(const std::string& path, std::vector<uint8_t>& out, std::size_t maxBytes) {
-  return ReadRegular(path, out, maxBytes, PastLimit::Cut);
+  return ReadRegular(path, out, maxBytes, PastLimit::Cut, PathOrigin::DataFile);
 }
 
 std::string ReadFailureDetail(ReadResult problem, std::size_t maxBytes) {

@@ -21,14 +21,19 @@ enum class ReadResult {
   Unreadable,  // there, but it cannot be opened or read (permissions, an I/O error)
 };
 
+// Where a path comes from. The names data files carry use '\' as their separator, which reads as
+// '/'; a name the user typed or chose, or a folder of the user's, is taken as it stands.
+enum class PathOrigin { DataFile, User };
+
 // Reads a whole regular file of at most maxBytes into `out`. False, with `out` empty, when the
 // path names no such file (missing, a folder, a pipe or device, larger than maxBytes) or it
 // cannot be read. Never waits: a pipe or device named by a path is refused, not read.
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, std::size_t maxBytes = kMaxReadFileBytes);
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, std::size_t maxBytes = kMaxReadFileBytes,
+                   PathOrigin origin = PathOrigin::DataFile);
 
 // The same, telling why a file was not read.
 ReadResult ReadRegularFile(const std::string& path, std::vector<uint8_t>& out,
-                            std::size_t maxBytes = kMaxReadFileBytes);
+                           std::size_t maxBytes = kMaxReadFileBytes, PathOrigin origin = PathOrigin::DataFile);
 
 // The first maxBytes of a regular file: a longer file is cut there rather than refused. For
 // texts that are read only up to a length of their own.

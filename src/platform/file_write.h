@@ -9,13 +9,15 @@ namespace platform {
 
 enum class WriteResult {
   Ok,
-  CannotOpen,   // no file can be made in the folder, or the old one cannot be replaced
+  CannotOpen,   // the file may not be written, no file can be made in the folder, or none under that name
   NotRegular,   // a folder, pipe, device or socket: nothing is written
   WriteFailed,  // the bytes did not all reach the disk (a full disk, an I/O error)
 };
 
-// Puts the bytes at the path whole or not at all ('\' reads as '/'): they go to a new file in
-// the same folder, reach the disk, and only then take the old file's name (and its permissions).
+// Puts the bytes at the path whole or not at all: they go to a new file in the same folder, reach
+// the disk, and only then take the old file's name (and its owner, group and permissions). The
+// path is taken as it stands ('\' is a character of a name), a link is written through to the
+// file it names, and a file opening for writing would refuse (read-only to this user) is refused.
 // On any failure the file at the path is as it was and nothing else is left in the folder;
 // `reason`, when given, then says why in a line for a message.
 WriteResult WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* reason = nullptr);

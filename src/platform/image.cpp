@@ -239,9 +239,9 @@ ImageResult DecodeImage(const uint8_t* data, std::size_t size, Image& out) {
   return result;
 }
 
-ImageResult LoadImageFile(const std::string& path, Image& out, std::string* reason) {
+ImageResult LoadImageFile(const std::string& path, Image& out, std::string* reason, PathOrigin origin) {
   std::vector<uint8_t> bytes;
-  const ReadResult read = ReadRegularFile(path, bytes);
+  const ReadResult read = ReadRegularFile(path, bytes, kMaxReadFileBytes, origin);
   if (read != ReadResult::Ok) {
     out = Image{};
     if (reason) *reason = read == ReadResult::Missing ? "No such file" : ReadFailureDetail(read);

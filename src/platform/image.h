@@ -29,10 +29,11 @@ constexpr int64_t kMaxImagePixels = int64_t{1} << 24;
 
 // Decodes BMP, PNG or JPEG, told apart by their first bytes (never by the file name).
 ImageResult DecodeImage(const uint8_t* data, std::size_t size, Image& out);
-// Reads and decodes a file; '\' in the path is read as '/'. On failure `reason`, when given,
-// says why in a line for a message ("No such file", "Not a BMP, PNG or JPEG picture, or a
+// Reads and decodes a file; '\' in a data file's path is read as '/'. On failure `reason`, when
+// given, says why in a line for a message ("No such file", "Not a BMP, PNG or JPEG picture, or a
 // broken one", ...).
-ImageResult LoadImageFile(const std::string& path, Image& out, std::string* reason = nullptr);
+ImageResult LoadImageFile(const std::string& path, Image& out, std::string* reason = nullptr,
+                          PathOrigin origin = PathOrigin::DataFile);
 // Every opaque pixel of exactly the key colour becomes transparent black.
 void ApplyColorKey(Image& image, uint8_t r, uint8_t g, uint8_t b);
 

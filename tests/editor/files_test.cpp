@@ -1,4 +1,5 @@
 // Opening and saving object, sprite, player and collision data files.
+#include <QDir>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -387,6 +388,43 @@ TEST_F(EditorTest, ASaveThatCannotWriteIsReported) {
   form->CollisionSave->trigger();
   EXPECT_EQ(prompts.errors.back(), "(CFileioCDF::Save) File Not Found" + notRegular);
   EXPECT_EQ(prompts.errors.size(), 4u);
+}
+
+// A '\\' typed in a name is a character of it, not a folder separator: Save As makes the file of
+// that name beside a folder "back" and leaves back/slash.* alone; Open and Load read the typed name.
+TEST_F(EditorTest, ABackslashTypedInANameStaysInTheName) {
+  ASSERT_TRUE(QDir(dir.path()).mkdir("back"));
+  const std::vector<uint8_t> other = {'o', 't', 'h', 'e', 'r'};
+  for (const char* name : {"back/slash.pdf", "back/slash.cdf"}) {
+    QFile file(QString::fromStdString(Path(name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("other", 5);
+  }
+  Type(form->edObjID, "7");
+  Choose(Path("back\\slash.pdf"), 3);
+  form->ObjSaveClick();
+  Choose(Path("back\\slash.cdf"));
+  form->CollisionSaveClick();
+  ASSERT_TRUE(prompts.errors.empty()) << prompts.errors.front();
+  EXPECT_EQ(ReadBytes(Path("back\\slash.pdf")).size(), 35720u);
+  EXPECT_EQ(Tag(ReadBytes(Path("back\\slash.cdf"))), std::string("CDF", 4));
+  EXPECT_EQ(ReadBytes(Path("back/slash.pdf")), other);
+  EXPECT_EQ(ReadBytes(Path("back/slash.cdf")), other);
+
+  Type(form->edObjID, "1");
+  Choose(Path("back\\slash.pdf"));
+  form->ObjOpenClick();
+  Choose(Path("back\\slash.cdf"));
+  form->OpenCollisionClick();
+  EXPECT_TRUE(prompts.errors.empty()) << prompts.errors.front();
+  EXPECT_EQ(form->edObjID->text().toStdString(), "7");
+
+  QImage sheet(24, 16, QImage::Format_RGB32);
+  sheet.fill(Qt::red);
+  ASSERT_TRUE(sheet.save(QString::fromStdString(Path("back\\slash.bmp")), "BMP"));
+  LoadSheet(Path("back\\slash.bmp"));
+  EXPECT_TRUE(prompts.errors.empty()) << prompts.errors.front();
+  EXPECT_EQ(form->edFrameX->text().toStdString(), "24");
 }
 
 TEST_F(EditorTest, ObjectAndSpriteFilesRoundTripThroughTheForm) {

@@ -413,6 +413,45 @@ TEST_F(InputTest, MissingOrCorruptBindingsMeanDefaultsAndANote) {
   fs::remove_all(path);
 }
 
+// A bindings file the map cannot take holds the user's other choices all the same: the keys
+// chosen next do not replace it before it is kept beside them as "<name>.bad", which stderr says.
+// One that can be read is copied there; one too large to read is moved.
+TEST_F(InputTest, BindingsThatCannotBeReadAreKeptAsideBeforeNewKeysReplaceThem) {
+  const std::string path = BindingsPath();
+  const std::string header = "Quorvale_Keys {666FCCA3-150E-4514-A9E2-E28449A7C401}\n";
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"a bad line", header + "4 Attack = key Spcae\n5 Special = key J\n6 Parry = key L\n"},
+      {"too large to read", header + "5 Special = key J\n" + std::string(std::size_t{1} << 20, '#')},
+  };
+  fs::create_directories(fs::path(path).parent_path());
+  for (const auto& [name, text] : cases) {
+    SCOPED_TRACE(name);
+    fs::remove(path + ".bad");
+    std::ofstream(path, std::ios::binary) << text;
+    DI_Shutdown();
+    DI_Init();
+    Build();
+    EXPECT_EQ(DI_GetBindingNames()[5], "key S");  // the defaults
+    testing::internal::CaptureStderr();
+    Rebind(4, SDL_SCANCODE_G);
+    const std::string note = testing::internal::GetCapturedStderr();
+    EXPECT_NE(note.find("kept in " + path + ".bad"), std::string::npos) << note;
+    EXPECT_TRUE(ReadFile(path + ".bad") == text);
+    EXPECT_NE(ReadFile(path).find("\n4 Attack = key G\n"), std::string::npos);
+    EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(path).parent_path()), fs::directory_iterator()), 2);
+  }
+  // Bindings the map takes are replaced without a copy.
+  fs::remove(path + ".bad");
+  testing::internal::CaptureStderr();
+  Rebind(5, SDL_SCANCODE_H);
+  EXPECT_EQ(testing::internal::GetCapturedStderr().find(".bad"), std::string::npos);
+  EXPECT_FALSE(fs::exists(path + ".bad"));
+}
+
 TEST_F(InputTest, HandWrittenBindingsWithCrLfAndOmittedEntriesLoad) {
   fs::create_directories(fs::path(BindingsPath()).parent_path());
   std::ofstream(BindingsPath(), std::ios::binary)

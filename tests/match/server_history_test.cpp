@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,6 +13,7 @@
 #include <vector>
 
 #include "fixtures/forked_run.h"
+#include "fixtures/other_user.h"
 #include "fixtures/small_disk.h"
 #include "fixtures/temp_dir.h"
 
@@ -117,6 +121,28 @@ TEST_F(ServerHistory, AFileThatCannotBeWrittenIsLostSilently) {
   EXPECT_EQ(GetServerHistoryCount(), 1);
   LoadServerHistory();
   EXPECT_EQ(GetServerHistoryCount(), 0);
+}
+
+// A history the user cannot read (mode 000, or write-only) or made read-only stays as it is after
+// a join: the joined address is in the table for this run only.
+TEST_F(ServerHistory, AFileThatCannotBeReadOrWasMadeReadOnlyIsKept) {
+  const std::string old = "10.0.0.1\n10.0.0.2\0"s;
+  const std::optional<std::string> answer = fixtures::RunAsOrdinaryUser(m_dir.Path(), [&]() -> std::string {
+    if (chdir(m_dir.Path().c_str()) != 0) return "no folder";
+    std::string seen;
+    for (const mode_t mode : {mode_t{0000}, mode_t{0200}, mode_t{0444}}) {
+      WriteBytes(old);
+      chmod(SERVER_HISTORY_FILE, mode);
+      AddServerHistory("192.168.0.9");
+      const std::string first = GetServerHistory(0);
+      chmod(SERVER_HISTORY_FILE, 0600);
+      const auto files = std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator());
+      seen += first + ": " + (FileBytes() == old ? "kept" : "replaced") + " in " + std::to_string(files) + " files; ";
+    }
+    return seen;
+  });
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(*answer, "192.168.0.9: kept in 1 files; 192.168.0.9: kept in 1 files; 192.168.0.9: kept in 1 files; ");
 }
 
 }  // namespace

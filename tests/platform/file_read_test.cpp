@@ -5,9 +5,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "fixtures/broken_files.h"
 #include "fixtures/forked_run.h"
+#include "fixtures/other_user.h"
 #include "fixtures/small_disk.h"
 #include "fixtures/temp_dir.h"
 #include "fixtures/watchdog.h"
@@ -164,6 +166,117 @@ TEST(WriteWholeFile, AFullDiskLeavesTheOldFileAsItWas) {
   ASSERT_TRUE(answer.has_value());
   EXPECT_TRUE(*answer == "Writing failed: No space left on device" || *answer == "Writing failed: File too large")
       << *answer;
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+long FilesIn(const std::string& folder) {
+  return std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator());
+}
+
+// A file its owner made read-only is not replaced by a save: its user is refused, as opening it
+// for writing would refuse, and the reason says so. Root writes it all the same, as ever.
+TEST(WriteWholeFile, AReadOnlyFileIsRefusedToItsUserAndWrittenByRoot) {
+  fixtures::TempDir dir;
+  const std::string path = dir / "kept.bin";
+  const std::optional<std::string> answer = fixtures::RunAsOrdinaryUser(dir.Path(), [&]() -> std::string {
+    { std::ofstream(path) << "old"; }
+    if (chmod(path.c_str(), 0444) != 0) return "no read-only file";
+    std::string reason;
+    if (platform::WriteWholeFile(path, {'n', 'e', 'w'}, &reason) != platform::WriteResult::CannotOpen) return "saved";
+    return reason + " | " + FileText(path) + " in " + std::to_string(FilesIn(dir.Path())) + " files";
+  });
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(*answer, path + ": Permission denied | old in 1 files");
+
+  if (geteuid() != 0) return;
+  ASSERT_EQ(platform::WriteWholeFile(path, {'r', 'o', 'o', 't'}), platform::WriteResult::Ok);
+  EXPECT_EQ(FileText(path), "root");
+  struct stat info {};
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0444u);
+}
+
+// Links are written through as opening them would: a link to a file not made yet makes that file
+// (the link stays), and a loop of links is refused with its reason, changing nothing.
+TEST(WriteWholeFile, LinksAreWrittenThroughToFilesNotYetMadeAndLoopsAreRefused) {
+  fixtures::TempDir dir;
+  std::filesystem::create_directory(dir / "sub");
+  std::filesystem::create_symlink("sub/made.bin", dir / "relative.bin");
+  std::filesystem::create_symlink(dir / "sub/also.bin", dir / "absolute.bin");
+  std::filesystem::create_symlink("relative.bin", dir / "chain.bin");  // to a link to a file not made
+  for (const char* name : {"relative.bin", "absolute.bin", "chain.bin"}) {
+    SCOPED_TRACE(name);
+    std::string reason;
+    ASSERT_EQ(platform::WriteWholeFile(dir / name, {'n', 'e', 'w'}, &reason), platform::WriteResult::Ok) << reason;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / name));
+    EXPECT_EQ(FileText(dir / name), "new");
+  }
+  EXPECT_EQ(FileText(dir / "sub/made.bin"), "new");
+  EXPECT_EQ(FileText(dir / "sub/also.bin"), "new");
+  EXPECT_EQ(FilesIn(dir / "sub"), 2);
+
+  std::filesystem::create_symlink("loop-b.bin", dir / "loop-a.bin");
+  std::filesystem::create_symlink("loop-a.bin", dir / "loop-b.bin");
+  std::string reason;
+  EXPECT_EQ(platform::WriteWholeFile(dir / "loop-a.bin", {'x'}, &reason), platform::WriteResult::CannotOpen);
+  EXPECT_EQ(reason, (dir / "loop-a.bin") + ": Too many levels of symbolic links");
+  std::error_code notLink;
+  EXPECT_EQ(std::filesystem::read_symlink(dir / "loop-a.bin", notLink), "loop-b.bin");
+  EXPECT_EQ(std::filesystem::read_symlink(dir / "loop-b.bin", notLink), "loop-a.bin");
+  EXPECT_EQ(FilesIn(dir.Path()), 6);
+
+  // In a folder everybody may write (as /tmp), another user's link is not followed, by root
+  // either, as opening it would not be: the file it points at stays as it was.
+  if (geteuid() != 0) return;
+  { std::ofstream(dir / "mine.bin") << "mine"; }
+  std::filesystem::create_directory(dir / "shared");
+  ASSERT_EQ(chmod((dir / "shared").c_str(), 01777), 0);
+  std::filesystem::create_symlink(dir / "mine.bin", dir / "shared/planted.bin");
+  ASSERT_EQ(lchown((dir / "shared/planted.bin").c_str(), 65534, 65534), 0);
+  EXPECT_EQ(platform::WriteWholeFile(dir / "shared/planted.bin", {'x'}, &reason), platform::WriteResult::CannotOpen);
+  EXPECT_EQ(reason, (dir / "shared/planted.bin") + ": Permission denied");
+  EXPECT_EQ(FileText(dir / "mine.bin"), "mine");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "shared/planted.bin"));
+}
+
+// Run as root, a save over another user's file leaves it theirs: owner, group and permissions.
+TEST(WriteWholeFile, RootKeepsTheOwnerGroupAndPermissionsOfAnotherUsersFile) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+  fixtures::TempDir dir;
+  const std::string path = dir / "theirs.bin";
+  { std::ofstream(path) << "old"; }
+  ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chmod(path.c_str(), 0604), 0);
+  ASSERT_EQ(platform::WriteWholeFile(path, {'n', 'e', 'w'}), platform::WriteResult::Ok);
+  struct stat info {};
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 65534u);
+  EXPECT_EQ(info.st_gid, 65534u);
+  EXPECT_EQ(info.st_mode & 07777, 0604u);
+  EXPECT_EQ(FileText(path), "new");
+}
+
+// Every name the folder can hold can be saved, the longest (255 bytes) too, new or replaced; a
+// longer one is refused with a reason that names the file, not its folder.
+TEST(WriteWholeFile, NamesUpToTheLongestLegalOneAreSaved) {
+  fixtures::TempDir dir;
+  for (const std::size_t length : {std::size_t{241}, std::size_t{242}, std::size_t{250}, std::size_t{255}}) {
+    SCOPED_TRACE(length);
+    const std::string path = dir / std::string(length, 'n');
+    std::string reason;
+    EXPECT_EQ(platform::WriteWholeFile(path, {'o', 'n', 'e'}, &reason), platform::WriteResult::Ok) << reason;
+    EXPECT_EQ(platform::WriteWholeFile(path, {'t', 'w', 'o'}, &reason), platform::WriteResult::Ok) << reason;
+    EXPECT_EQ(FileText(path), "two");
+  }
+  const std::string tooLong = dir / std::string(256, 'n');
+  std::string reason;
+  EXPECT_EQ(platform::WriteWholeFile(tooLong, {'x'}, &reason), platform::WriteResult::CannotOpen);
+  EXPECT_EQ(reason, tooLong + ": File name too long");
+  EXPECT_EQ(FilesIn(dir.Path()), 4);
 }
 
 }  // namespace

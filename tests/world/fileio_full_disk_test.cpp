@@ -1,5 +1,5 @@
-// The editor's saves on a disk too full for them: the old file keeps its bytes, nothing else is
-// left beside it, and the message says why the save failed.
+// The editor's saves on a disk too full for them, or over a file made read-only: the old file
+// keeps its bytes, nothing else is left beside it, and the message says why the save failed.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "fixtures/forked_run.h"
+#include "fixtures/other_user.h"
 #include "fixtures/small_disk.h"
 #include "fixtures/temp_dir.h"
 #include "world/fileio/fileio_cdf.h"
@@ -72,6 +73,33 @@ TEST(FileioSaves, AReadOnlyFolderIsNamedAsTheReason) {
   ASSERT_TRUE(answer.has_value());
   const std::string first = "(CFileioCDF::Save) File Not Found\nNo file can be made in " + dir.Path() + "/: ";
   EXPECT_TRUE(*answer == first + "Read-only file system" || *answer == first + "Permission denied") << *answer;
+}
+
+// Each kind of file its owner made read-only: the save is refused as opening it for writing
+// would be, the file keeps its bytes, and the reason is the message's second line.
+TEST(FileioSaves, AReadOnlyFileIsRefusedAndKept) {
+  const std::vector<FrameTiming> frames(1);
+  fixtures::TempDir dir;
+  const std::optional<std::string> answer = fixtures::RunAsOrdinaryUser(dir.Path(), [&]() -> std::string {
+    std::string messages;
+    const Bytes old(40, 7);
+    for (const char* name : {"ro.odf", "ro.cdf"}) {
+      WriteAll(dir / name, old);
+      if (chmod((dir / name).c_str(), 0444) != 0) return "no read-only file";
+    }
+    messages += ThrownText([&] {
+      CFileioODF().Save(dir / "ro.odf", "ODF", 1, frames, ObjectHeader{}, nullptr, nullptr, {});
+    }) + "|";
+    messages += ThrownText([&] { CFileioCDF().Save(dir / "ro.cdf", 1, 1, CFileioCDF::AllocateTable(1, 1)); }) + "|";
+    for (const char* name : {"ro.odf", "ro.cdf"})
+      if (ReadAll(dir / name) != old) messages += std::string(name) + " changed|";
+    if (std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()) != 2)
+      messages += "a file was left behind";
+    return messages;
+  });
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(*answer, "(CFileioODF::Save) Error Saving File\n" + (dir / "ro.odf") + ": Permission denied|" +
+                         "(CFileioCDF::Save) File Not Found\n" + (dir / "ro.cdf") + ": Permission denied|");
 }
 
 }  // namespace

@@ -20,13 +20,13 @@ void ShiftDown(int32_t last) {
   for (int32_t i = last; i > 0; --i) std::memcpy(g_serverHistory[i], g_serverHistory[i - 1], SERVER_ADDRESS_SIZE);
 }
 
-}  // namespace
-
-void LoadServerHistory() {
+// LoadServerHistory, telling how the file was read.
+platform::ReadResult LoadHistoryFile() {
   g_serverHistoryCount = 0;
   std::memset(g_serverHistory, 0, sizeof g_serverHistory);
   std::vector<uint8_t> bytes;
-  if (platform::ReadFileStart(SERVER_HISTORY_FILE, bytes, kMaxHistoryBytes) != platform::ReadResult::Ok) return;
+  const platform::ReadResult read = platform::ReadFileStart(SERVER_HISTORY_FILE, bytes, kMaxHistoryBytes);
+  if (read != platform::ReadResult::Ok) return read;
   std::size_t at = 0;
   bool done = false;
   while (!done && g_serverHistoryCount < SERVER_HISTORY_SIZE) {
@@ -46,7 +46,12 @@ void LoadServerHistory() {
     entry[length] = '\0';
     if (length > 0) ++g_serverHistoryCount;
   }
+  return read;
 }
+
+}  // namespace
+
+void LoadServerHistory() { LoadHistoryFile(); }
 
 void SaveServerHistory() {
   std::vector<uint8_t> bytes;
@@ -58,7 +63,8 @@ void SaveServerHistory() {
 }
 
 void AddServerHistory(const char* address) {
-  LoadServerHistory();
+  // A history that is there but cannot be read is the user's all the same: it is left as it is.
+  const bool mayWrite = LoadHistoryFile() != platform::ReadResult::Unreadable;
   int32_t found = -1;
   for (int32_t i = 0; i < g_serverHistoryCount; ++i) {
     if (std::strcmp(g_serverHistory[i], address) == 0) {
@@ -74,7 +80,7 @@ void AddServerHistory(const char* address) {
   }
   std::strncpy(g_serverHistory[0], address, kMaxAddressChars);
   g_serverHistory[0][kMaxAddressChars] = '\0';
-  SaveServerHistory();
+  if (mayWrite) SaveServerHistory();
 }
 
 const char* GetServerHistory(int32_t i) {

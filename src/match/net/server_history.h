@@ -18,7 +18,7 @@ void LoadServerHistory();
 // not written.
 void SaveServerHistory();
 // Puts the address first (moving it there when already known, else dropping the oldest of a full
-// table) and saves.
+// table) and saves, unless a file stands there that cannot be read: that one is kept as it is.
 void AddServerHistory(const char* address);
 // Entry i for i below 10 (empty beyond the count), else null.
 const char* GetServerHistory(int32_t i);

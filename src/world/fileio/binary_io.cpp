@@ -50,8 +50,10 @@ void BinaryWriter::WriteBytes(const void* data, std::size_t count) {
 
 std::string NormalizePath(std::string_view path) { return platform::PortablePath(std::string(path)); }
 
-platform::ReadResult ReadFileBytes(std::string_view path, std::vector<std::uint8_t>& bytes) {
-  return platform::ReadRegularFile(std::string(path), bytes);
+platform::ReadResult ReadFileBytes(std::string_view path, std::vector<std::uint8_t>& bytes, FileioProgram program) {
+  return platform::ReadRegularFile(std::string(path), bytes, platform::kMaxReadFileBytes,
+                                   program == FileioProgram::Editor ? platform::PathOrigin::User
+                                                                    : platform::PathOrigin::DataFile);
 }
 
 ErrorMessage NotReadMessage(std::string_view text, platform::ReadResult problem) {

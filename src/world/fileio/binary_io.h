@@ -9,6 +9,7 @@
 
 #include "platform/file_read.h"
 #include "shell/error_message.h"
+#include "world/fileio/fileio_program.h"
 
 namespace fileio {
 
@@ -84,14 +85,16 @@ class BinaryWriter {
 // Paths may use '\' as separator; it becomes '/'.
 std::string NormalizePath(std::string_view path);
 // Reads a whole regular file (see platform::ReadRegularFile); Ok, or what kept it from being read.
-platform::ReadResult ReadFileBytes(std::string_view path, std::vector<std::uint8_t>& bytes);
+platform::ReadResult ReadFileBytes(std::string_view path, std::vector<std::uint8_t>& bytes,
+                                   FileioProgram program = FileioProgram::Game);
 // A loader's message for a file it could not read: the text, and below it what is wrong when
 // something other than a missing file stands at the path (a folder, a pipe, a file too large).
 ErrorMessage NotReadMessage(std::string_view text, platform::ReadResult problem);
 enum class WriteResult { Ok, OpenFailed, WriteFailed };
 // Puts the bytes at the path whole or not at all (see platform::WriteWholeFile): a failed save
 // leaves the old file as it was. A path naming anything but a regular file (a pipe, a device)
-// cannot be opened. On failure `reason` says why, as a line for the message.
+// cannot be opened. The path is taken as it stands ('\' included): no data file names a file to
+// write. On failure `reason` says why, as a line for the message.
 WriteResult WriteFileBytes(std::string_view path, const std::vector<std::uint8_t>& bytes, std::string* reason = nullptr);
 
 }  // namespace fileio

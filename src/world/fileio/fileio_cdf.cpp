@@ -32,7 +32,7 @@ CollisionTable::CollisionTable(std::int32_t numFrames, std::int32_t numRects)
 
 void CFileioCDF::Load(std::string_view fileName) {
   std::vector<std::uint8_t> bytes;
-  if (const platform::ReadResult problem = fileio::ReadFileBytes(fileName, bytes);
+  if (const platform::ReadResult problem = fileio::ReadFileBytes(fileName, bytes, m_program);
       problem != platform::ReadResult::Ok) {
     if (m_program == FileioProgram::Editor) throw fileio::NotReadMessage("(CFileioCDF::Load) File Not Found", problem);
     throw fileio::NotReadMessage("(CFileioCDF::Load) File Not Found: " + std::string(fileName), problem);

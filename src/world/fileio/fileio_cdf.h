@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "world/fileio/fileio_program.h"
+
 // Kinds of collision boxes; a file's free slot becomes Empty in the game.
 enum class BoxKind : std::int32_t { Body = 0, Attack = 1, Food = 2, Solid = 3, Out = 4, Empty = 5 };
 
@@ -48,10 +50,6 @@ class CollisionTable {
   std::int32_t m_numRects = 0;
   std::vector<CollisionRect> m_rects;
 };
-
-// Which program the class is built into: the game's two load messages carry the file name,
-// the editor's do not.
-enum class FileioProgram { Game, Editor };
 
 class CFileioCDF {
  public:

@@ -60,7 +60,7 @@ CFileioODF::Kind CFileioODF::KindOfTag(const char* tag4) {
 
 void CFileioODF::Load(std::string_view fileName) {
   std::vector<std::uint8_t> bytes;
-  if (const platform::ReadResult problem = fileio::ReadFileBytes(fileName, bytes);
+  if (const platform::ReadResult problem = fileio::ReadFileBytes(fileName, bytes, m_program);
       problem != platform::ReadResult::Ok)
     throw fileio::NotReadMessage(kLoadNotFound, problem);
   LoadFromBytes(bytes);

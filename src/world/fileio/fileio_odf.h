@@ -90,6 +90,7 @@ constexpr std::size_t kPlayerDataFileSize = 16712;
 class CFileioODF {
  public:
   CFileioODF() = default;
+  explicit CFileioODF(FileioProgram program) : m_program(program) {}
   explicit CFileioODF(std::string_view fileName) { Load(fileName); }
 
   // Reads a whole file. A load replaces only the sections the file holds (an ODF loaded after a
@@ -136,6 +137,7 @@ class CFileioODF {
   static void SavePDF(fileio::BinaryWriter& out, const PlayerData& player,
                       std::span<const std::int32_t> projectiles);
 
+  FileioProgram m_program = FileioProgram::Game;
   std::array<char, 5> m_tag{};  // four file bytes and a terminating zero
   std::int32_t m_numFrames = 0;
   std::vector<FrameTiming> m_frameTimes;

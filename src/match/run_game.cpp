@@ -116,6 +116,14 @@ void RunCountdown(CGameObject& game) {
   game.m_elapsedMs = 0;
 }
 
+// A fighter put back into the level starts there still: the speed it left with would carry it
+// through the floor under the spawn point and out again.
+void PutBackAtSpawn(const CLevel& level, CCharacter& ch) {
+  const Vec3 spawn = level.GetRandomSpawnLocation(ch.m_kind);
+  ch.PlaceStill(spawn.x, spawn.y, spawn.z);
+  ch.m_pushX = 0.0f;
+}
+
 // A fighter outside the level is put back at a spawn point and loses 1000 health and its life,
 // from whatever state it is in, to nobody's credit. A dead body that falls out is only put back:
 // it keeps health 0 so that it still comes back to life.
@@ -128,8 +136,7 @@ void ApplyOutOfLevelRule(CLevel& level, PlayerSlot& slot) {
                        x > static_cast<float>(level.m_width) + kOutOfLevelMargin ||
                        x < -static_cast<float>(ch.m_cellWidth);
   if (!outside) return;
-  const Vec3 spawn = level.GetRandomSpawnLocation(ch.m_kind);
-  ch.SetPosition(spawn.x, spawn.y, spawn.z);
+  PutBackAtSpawn(level, ch);
   if (IsDeadBody(ch)) return;
   ch.m_health -= kOutOfLevelHealthLoss;
   ch.m_damagedBy = NO_ATTACKER;
@@ -189,10 +196,7 @@ void CGameObject::RunGame() {
       if (!ch) continue;
       ApplyOutOfLevelRule(m_level, slot);
       slot.UpdateCharacter(m_elapsedMs);
-      if (RespawnIfDue(&slot)) {
-        const Vec3 spawn = m_level.GetRandomSpawnLocation(ch->m_kind);
-        ch->SetPosition(spawn.x, spawn.y, spawn.z);
-      }
+      if (RespawnIfDue(&slot)) PutBackAtSpawn(m_level, *ch);
     }
   }
 

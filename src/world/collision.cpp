@@ -1,5 +1,6 @@
 #include "world/collision.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "fighters/fighter_state_machine.h"
@@ -269,6 +270,43 @@ bool ResolveSolidContact(CSprite& a, const CSprite& b) {
     }
   }
   return touched;
+}
+
+bool LandFallThrough(CSprite& a, const std::list<CSprite>& objects) {
+  const float moveX = a.m_lastMove[0], moveY = a.m_lastMove[1];
+  if (!(moveY > 0.0f)) return false;
+  const float fromX = a.m_pos.x - moveX, fromY = a.m_pos.y - moveY;
+  // A body at rest stands one pixel inside its floor; the slack covers rounding of the way back.
+  constexpr float kAbove = 1.0f + 1.0f / 64.0f;
+  float first = 2.0f;  // the earliest meeting, as a fraction of the move
+  float landX = 0.0f, landY = 0.0f;
+  for (const CSprite& b : objects) {
+    if (b.m_expired) continue;
+    const float bx = static_cast<float>(static_cast<int32_t>(b.m_pos.x));
+    const float by = static_cast<float>(static_cast<int32_t>(b.m_pos.y));
+    for (const CollisionBox& bStored : BoxesOf(b)) {
+      if (bStored.kind != BoxKind::Solid) continue;
+      const CollisionBox bb = Facing(bStored, b);
+      const float bLeft = bx + bb.left, bRight = bx + bb.right, bTop = by + bb.top;
+      for (const CollisionBox& aStored : BoxesOf(a)) {
+        if (aStored.kind != BoxKind::Body && aStored.kind != BoxKind::Food && aStored.kind != BoxKind::Solid) continue;
+        const CollisionBox ab = Facing(aStored, a);
+        const float fromBottom = fromY + ab.bottom;
+        // A top still above the floor's is the landing rule's to lift.
+        if (fromBottom > bTop + kAbove || a.m_pos.y + ab.top < bTop) continue;
+        const float t = std::clamp((bTop - fromBottom) / moveY, 0.0f, 1.0f);
+        const float x = fromX + t * moveX;
+        if (t >= first || !(x + ab.left < bRight && x + ab.right > bLeft)) continue;
+        first = t;
+        landX = x;
+        landY = bTop - ab.bottom + 1.0f;
+      }
+    }
+  }
+  if (first > 1.0f) return false;
+  a.m_pos.x = landX;
+  a.m_pos.y = landY;
+  return true;
 }
 
 float GetSurfaceFriction(const CSprite& a, const CSprite& b) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <list>
 
 #include "world/collision_box.h"
 #include "world/display_info.h"
@@ -34,6 +35,10 @@ bool TestFoodPickup(CCharacter& character, CSprite& food);
 // Moves A out of B's Solid boxes (sideways first, else vertically) and marks A killed when its
 // body meets an Out box. True when a box of A met a Solid box of B.
 bool ResolveSolidContact(CSprite& a, const CSprite& b);
+// A sprite whose last move took it from above a Solid box's top to below it, beyond where
+// ResolveSolidContact lifts a body back, is put where it met the first such floor on its way,
+// one pixel inside as a landing leaves it: however long the frame, a fall lands. True when so.
+bool LandFallThrough(CSprite& a, const std::list<CSprite>& objects);
 // B's friction when A stands in or on a Solid box of B; -1 otherwise.
 float GetSurfaceFriction(const CSprite& a, const CSprite& b);
 // Solid or Out for the first such box of the sprite's current frame (unmirrored) that overlaps

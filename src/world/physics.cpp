@@ -95,6 +95,7 @@ void DoCollisionPass(const CPhysics& physics, CLevel& level, PlayerSlot* slots, 
   for (uint32_t i = 0; i < count; ++i) {
     CCharacter* ch = slots[i].m_character;
     if (!ch) continue;
+    LandFallThrough(*ch, level.m_objects);
     for (const CSprite& object : level.m_objects) {
       if (!object.m_expired) ResolveSolidContact(*ch, object);
     }

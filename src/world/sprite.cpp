@@ -84,6 +84,7 @@ void CSprite::ClearWhole() {
   m_behavior = nullptr;
   std::fill(std::begin(m_phase), std::end(m_phase), 0);
   m_velocity[0] = m_velocity[1] = 0.0f;
+  m_lastMove[0] = m_lastMove[1] = 0.0f;
   m_surfaceAngle = 0;
   m_mass = 0.0f;
   m_bounce = 0.0f;
@@ -94,6 +95,7 @@ void CSprite::ClearWhole() {
 }
 
 void CSprite::Update(uint32_t dt) {
+  m_lastMove[0] = m_lastMove[1] = 0.0f;
   if (!HasFrameTable()) return;
 
   if (m_lifetime != LIVES_FOR_EVER) {
@@ -106,10 +108,14 @@ void CSprite::Update(uint32_t dt) {
     }
   }
 
+  const float fromX = m_pos.x;
+  const float fromY = m_pos.y;
   m_pos.x = static_cast<float>(m_pos.x + static_cast<double>(dt) * m_velocity[0] * MOVE_FACTOR);
   m_pos.y = static_cast<float>(m_pos.y + static_cast<double>(dt) * m_velocity[1] * MOVE_FACTOR);
   if (m_pos.x < 0.0f) m_pos.x = 0.0f;
   if (m_pos.y < 0.0f) m_pos.y = 0.0f;
+  m_lastMove[0] = m_pos.x - fromX;
+  m_lastMove[1] = m_pos.y - fromY;
 
   m_lastUpdate = timeGetTime();
   m_contact.Reset();

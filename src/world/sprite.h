@@ -62,6 +62,12 @@ class CSprite : public DisplayInfo {
     vx = m_velocity[0];
     vy = m_velocity[1];
   }
+  // Puts the sprite at a point at rest, with no last move behind it to look back along.
+  void PlaceStill(float x, float y, float z) {
+    SetPosition(x, y, z);
+    SetVelocity(0.0f, 0.0f);
+    m_lastMove[0] = m_lastMove[1] = 0.0f;
+  }
   float GetFriction() const { return m_friction; }
   int32_t GetLifetime() const { return m_lifetime; }
   void SetLifetime(int32_t lifetime) { m_lifetime = lifetime; }
@@ -101,6 +107,8 @@ class CSprite : public DisplayInfo {
   Behavior m_behavior = nullptr;
   int32_t m_phase[3] = {};
   float m_velocity[2] = {0.0f, 0.0f};  // pixels per 112 ms, positive y down
+  // How far the last Update moved the sprite: the collision pass looks back along it.
+  float m_lastMove[2] = {0.0f, 0.0f};
   int32_t m_surfaceAngle = 0;
   float m_mass = 0.0f;
   float m_bounce = 0.0f;

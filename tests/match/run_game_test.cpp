@@ -251,6 +251,33 @@ TEST_F(MatchFrameTest, ADeadBodyThatFallsOutStillComesBack) {
   EXPECT_EQ(ch.m_expired, 0);
 }
 
+TEST_F(MatchFrameTest, AFighterPutBackIntoTheLevelStartsStill) {
+  // In a frame of 20 ms a fighter put back gains only that frame's gravity.
+  const float gravityOfAFrame = game->m_physics.m_gravity[1] * 20 * 0.01f;
+  CCharacter& fallen = Fighter(0);
+  fallen.SetPosition(400.0f, 1201.0f, 0.0f);
+  fallen.SetVelocity(40.0f, 900.0f);
+  fallen.m_pushX = 3.0f;
+  Frame(20);
+  EXPECT_EQ(State(0), FighterState::Dead);
+  EXPECT_FLOAT_EQ(fallen.m_pos.y, 400.0f);  // a spawn point's height, not a step below it
+  EXPECT_FLOAT_EQ(fallen.m_velocity[0], 0.0f);
+  EXPECT_FLOAT_EQ(fallen.m_velocity[1], gravityOfAFrame);
+
+  CCharacter& dead = Fighter(1);
+  dead.m_machine.m_current = StateId(FighterState::Dead);
+  dead.m_health = 0;
+  dead.m_expired = 1;
+  dead.m_deathTime = kStart - 5000;
+  dead.SetPosition(700.0f, 300.0f, 0.0f);
+  dead.SetVelocity(50.0f, 700.0f);
+  Frame(20);
+  EXPECT_EQ(State(1), FighterState::Stand);
+  EXPECT_FLOAT_EQ(dead.m_pos.y, 400.0f);
+  EXPECT_FLOAT_EQ(dead.m_velocity[0], 0.0f);
+  EXPECT_FLOAT_EQ(dead.m_velocity[1], gravityOfAFrame);
+}
+
 TEST_F(MatchFrameTest, ADeadFighterWithoutLivesStaysOutAndItsPlayerWatches) {
   CCharacter& ch = Fighter(0);
   ch.m_machine.m_current = StateId(FighterState::Dead);

@@ -498,3 +498,40 @@ TEST_F(CollisionTest, ADamagedFighterThatLandsBounces) {
   EXPECT_FLOAT_EQ(a.m_velocity[1], -8.0f);
   EXPECT_EQ(a.m_bounced, 1);
 }
+
+TEST_F(CollisionTest, ALongStepLandsOnTheFirstFloorItWentThrough) {
+  // A thin platform (300..310, x 0..400) over a floor (600..640): steps far longer than a body.
+  CLevel level;
+  CSprite platform, floor;
+  Shape(platform, 0, 300, {{0, 10, 0, 400, BoxKind::Solid}});
+  Shape(floor, 0, 600, {{0, 40, 0, 800, BoxKind::Solid}});
+  level.m_objects.push_back(platform);
+  level.m_objects.push_back(floor);
+  PlayerSlot slots[1];
+  slots[0].m_character = &a;
+  SetState(a, FighterState::Aerial);
+  struct Case {
+    float x, y, dx, dy;  // from, and the step of one frame
+    float landX, landY;
+    bool onGround;
+  };
+  const Case cases[] = {
+      {100, 230, 0, 200, 100, 237, true},     // through the platform
+      {100, 230, 0, 600, 100, 237, true},     // through both: the first one holds it
+      {380, 230, 100, 200, 383, 237, true},   // met near its end, where it met it
+      {395, 230, 200, 200, 595, 430, false},  // past the end before its feet were level with the top
+      {500, 500, 0, 120, 500, 537, true},     // sunk into the floor, below where the landing rule lifts
+      {100, 320, 0, -200, 100, 120, false},   // rising through from below is no fall
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << ", " << c.y << " by " << c.dx << ", " << c.dy);
+    Shape(a, c.x, c.y, {{0, 64, 10, 40, BoxKind::Body}});
+    a.SetVelocity(c.dx, c.dy);
+    a.Update(112);  // a velocity's worth of pixels
+    CPhysics physics;
+    DoCollisionPass(physics, level, slots, 1);
+    EXPECT_FLOAT_EQ(a.m_pos.x, c.landX);
+    EXPECT_FLOAT_EQ(a.m_pos.y, c.landY);
+    EXPECT_EQ(a.m_contact.onGround, c.onGround ? 1 : 0);
+  }
+}

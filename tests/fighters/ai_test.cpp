@@ -485,7 +485,7 @@ TEST_F(AiTest, ASlideTowardAFloorsEndOverADropIsBraked) {
     Look();
     const Plan plan{{AICommand::Attack, 9}};
     ai.m_commandQueue = {plan.begin(), plan.end()};
-    ai.m_fightMove = c.fightMove;
+    ai.m_plan.purpose.fightMove = c.fightMove;
     ai.Decide();
     const Plan brake{{AICommand::WalkRight, 1}};
     EXPECT_EQ(Queued(), c.brakes ? brake : plan);
@@ -674,6 +674,42 @@ TEST_F(AiPathTest, AFloorHeldByTheBodysEdgeAloneIsClimbedOntoNotWalkedOnto) {
     EXPECT_TRUE(ai.StepAlongPath(0, -1));
     EXPECT_EQ(Queued(), c.expected);
   }
+}
+
+// A match that ends with a climb under way leaves its aim behind, a place of the old level: the next
+// match's fighter, falling from its spawn point, is not steered toward it.
+TEST_F(AiPathTest, ANewMatchStartsWithoutTheClimbOfTheLast) {
+  const auto steered = [&] {
+    ai.m_commandQueue.clear();  // the climb's keys are played out, its flight goes on
+    Fighter(1).m_contact.onGround = 0;
+    Fighter(1).m_machine.m_current = StateId(FighterState::Aerial);
+    ai.Update(16);
+    return slots[1].m_held.Has0(CommandWord::kLeft) || slots[1].m_held.Has0(CommandWord::kRight);
+  };
+  ASSERT_TRUE(ai.StepAlongPath(1, -1));  // toward node 1, to the right
+  EXPECT_TRUE(steered());                // in the same match
+  ASSERT_TRUE(ai.StepAlongPath(1, -1));
+  ai.Reset();  // the match ends; the next starts on the same map
+  CAI::SetLevel(level.get());
+  ai.LinkSlots(slots);
+  EXPECT_FALSE(steered());
+  EXPECT_TRUE(ai.m_commandQueue.empty());
+}
+
+// The last leap of a match is no reason not to leap in the next, whoever stands where.
+TEST_F(AiFightTest, ANewMatchStartsWithoutTheLeapOfTheLast) {
+  Place(50);
+  const auto leap = [&] {
+    ai.m_commandQueue.clear();
+    Look();
+    SeedWhere([](auto& v) { return v[2] % 50 != 0; });
+    return ai.JumpAttack(AICommand::WalkRight, AICommand::WalkLeft);
+  };
+  ASSERT_TRUE(leap());
+  ai.Reset();
+  CAI::SetLevel(level.get());
+  ai.LinkSlots(slots);
+  EXPECT_TRUE(leap());
 }
 
 TEST_F(AiTest, APlanLeftFromTheLastMatchIsPlayedOutFirst) {

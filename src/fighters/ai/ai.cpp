@@ -136,7 +136,7 @@ void CAI::Reset() {
   m_platform = -1;
   m_previousPlatform = -1;
   m_targetPlatform = -1;
-  m_lastLeap = {};
+  m_plan = {};
   s_level = nullptr;
 }
 
@@ -265,34 +265,31 @@ bool CAI::CanReachPlatform() const {
 void CAI::Decide() {
   if (BrakeAtFloorsEnd()) return;
   // A walk toward the target ends where the target is within reach, not past it.
-  if (m_closingIn && Dx() < kJumpAttackNear) m_commandQueue.clear();
+  if (m_plan.purpose.closingIn && Dx() < kJumpAttackNear) m_commandQueue.clear();
   // Nor past the end of the floor, over a drop out of the level or into a hazard.
-  if (m_fightWalk && !m_commandQueue.empty() && !SafeWalk(m_commandQueue.front().command)) m_commandQueue.clear();
+  if (m_plan.purpose.fightWalk && !m_commandQueue.empty() && !SafeWalk(m_commandQueue.front().command))
+    m_commandQueue.clear();
   if (!m_commandQueue.empty()) return;
-  m_closingIn = false;
-  m_fightWalk = false;
-  m_fightMove = false;
+  m_plan.purpose = {};
   if (SteerClimb()) return;
   // The fight's moves start from the ground: one chosen in the air starts where the fighter lands,
   // with the drift of the jump still on, off the floor's end as often as not.
   if (m_ownCharacter->m_contact.onGround && Fight()) {
-    m_fightMove = true;
+    m_plan.purpose.fightMove = true;
     return;
   }
   FollowPath();
 }
 
 bool CAI::BrakeAtFloorsEnd() {
-  if (m_climbing) return false;
-  if (!m_commandQueue.empty() && !m_fightMove) return false;  // a path may jump the drop
+  if (m_plan.climbing) return false;
+  if (!m_commandQueue.empty() && !m_plan.purpose.fightMove) return false;  // a path may jump the drop
   const float vx = m_ownCharacter->m_velocity[0];
   if (std::fabs(vx) < kSlideSpeed) return false;
   if (FloorGoesOn(vx > 0.0f, static_cast<float>(kEdgeLookAhead) + std::fabs(vx) * kStopAhead)) return false;
   m_commandQueue.clear();
   Queue(vx > 0.0f ? AICommand::WalkLeft : AICommand::WalkRight, 1);
-  m_closingIn = false;
-  m_fightWalk = false;
-  m_fightMove = true;
+  m_plan.purpose = {.fightMove = true};
   return true;
 }
 
@@ -328,8 +325,7 @@ bool CAI::Fight() {
   const AICommand walk = wall ? away : toward;
   if (!SafeWalk(walk)) return false;  // a path may lead round the drop
   Queue(walk, 50 + RandomBelow(15));
-  m_closingIn = !wall;
-  m_fightWalk = true;
+  m_plan.purpose = {.closingIn = !wall, .fightWalk = true};
   return true;
 }
 
@@ -357,8 +353,8 @@ bool CAI::JumpAttack(AICommand toward, AICommand away) {
   // A leap that brought the fighter back where it started, the target still and unhurt, is not
   // made again from there: it would be made for good.
   const Leap leap{m_targetCharacter, m_ownCenter.x, m_targetCenter.x, m_targetCharacter->m_health};
-  if (leap.target == m_lastLeap.target && leap.health == m_lastLeap.health &&
-      std::fabs(leap.from - m_lastLeap.from) < kSameLeap && std::fabs(leap.at - m_lastLeap.at) < kSameLeap)
+  if (leap.target == m_plan.lastLeap.target && leap.health == m_plan.lastLeap.health &&
+      std::fabs(leap.from - m_plan.lastLeap.from) < kSameLeap && std::fabs(leap.at - m_plan.lastLeap.at) < kSameLeap)
     return false;
   const bool targetRight = m_ownCenter.x < m_targetCenter.x;
   if (!targetRight && RandomBelow(20) != 0) return false;
@@ -373,7 +369,7 @@ bool CAI::JumpAttack(AICommand toward, AICommand away) {
   }
   // The leap lands past the target: not where the floor ends within it.
   if (!FloorGoesOn(targetRight, kLeapAhead)) return false;
-  m_lastLeap = leap;
+  m_plan.lastLeap = leap;
   Queue(toward, 1);
   Queue(AICommand::Jump, 50 + RandomBelow(15));
   Queue(away, 5 + RandomBelow(3));

@@ -23,8 +23,9 @@ class CAI {
   CAI();
   ~CAI();
 
-  // Forgets the match: no slots, no own character, no platforms, and no level for any controller.
-  // The plan, the target, the generator, the player index, the own slot and the fighter stay.
+  // Forgets the match: no slots, no own character, no platforms, no plan of the match, and no level
+  // for any controller. The queued keys, the target, the generator, the player index, the own slot
+  // and the fighter stay.
   void Reset();
   // Reset, then the level for every controller; a null level changes nothing.
   void Init(CLevel* level);
@@ -91,12 +92,6 @@ class CAI {
   int32_t m_targetState = 0;
   std::deque<QueuedCommand> m_commandQueue;
   uint32_t m_playerCount = 0;
-  // The plan is a walk toward the target, which ends once the target is within reach.
-  bool m_closingIn = false;
-  // The plan is a walk of the fight, toward the target or away from a wall: it ends at a drop.
-  bool m_fightWalk = false;
-  // The queue holds a move of the fight (not a step along a path).
-  bool m_fightMove = false;
   // The last leap at a target: whom, from where and at where (body middles' x), its health then.
   struct Leap {
     const CCharacter* target = nullptr;
@@ -104,10 +99,25 @@ class CAI {
     float at = 0.0f;
     int32_t health = 0;
   };
-  Leap m_lastLeap;
-  // The middle x of the node a jump up or a fall along a path aims at; under way while m_climbing.
-  float m_climbX = 0.0f;
-  bool m_climbing = false;
+  // What the plan is for, and what planning remembers of the match: all of it belongs to one match
+  // (its level, its places, its players) and a new match starts it afresh, whole. The queued keys
+  // themselves are not part of it: entries left over are played out as they stand.
+  struct Plan {
+    // What the queue holds; forgotten with the last entry.
+    struct Purpose {
+      // A walk toward the target, which ends once the target is within reach.
+      bool closingIn = false;
+      // A walk of the fight, toward the target or away from a wall: it ends at a drop.
+      bool fightWalk = false;
+      // A move of the fight (not a step along a path).
+      bool fightMove = false;
+    } purpose;
+    Leap lastLeap;
+    // The middle x of the node a jump up or a fall along a path aims at; under way while climbing.
+    float climbX = 0.0f;
+    bool climbing = false;
+  };
+  Plan m_plan;
 
   static CLevel* s_level;
   static uint32_t s_retargetTimer;

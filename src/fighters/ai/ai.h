@@ -12,11 +12,14 @@
 
 class CCharacter;
 class CLevel;
+class CPhysics;
+struct FighterParams;
 class CSprite;
 class PlayerSlot;
 
 constexpr uint32_t AI_SLOT_COUNT = 63;  // slots 0 to 62 are visible to a controller
 constexpr uint32_t RETARGET_MS = 200;
+constexpr uint32_t AI_DEFAULT_FRAME_MS = 16;  // the frame a controller assumes before it has seen one
 
 class CAI {
  public:
@@ -35,6 +38,9 @@ class CAI {
   void SetFighter(float factor, uint32_t fighterType);
   // The own slot and character by the player index, and the first 63 of the 64 slots.
   void LinkSlots(PlayerSlot* slots);
+  // The physics of the game, whose gravity and friction tell how far a jump or a dodge carries the
+  // fighter. Without it no jump or dodge counts as landing on floor.
+  void SetPhysics(const CPhysics* physics) { m_physics = physics; }
 
   // One frame: look, plan when the plan is empty, and write the frame's word into the slot.
   void Update(uint32_t dt);
@@ -118,6 +124,8 @@ class CAI {
     bool climbing = false;
   };
   Plan m_plan;
+  const CPhysics* m_physics = nullptr;
+  uint32_t m_frameMs = AI_DEFAULT_FRAME_MS;  // the last frame that moved the world
 
   static CLevel* s_level;
   static uint32_t s_retargetTimer;
@@ -129,10 +137,25 @@ class CAI {
   // In the air, or on the ground with floor this far past the body the given way: no drop out of
   // the level, no hazard.
   bool FloorGoesOn(bool right, float ahead) const;
+  // In the air, or on the ground with floor below all the way from the body to this far past it.
+  bool FloorRunsOn(bool right, float ahead) const;
   // On the ground, a walk that keeps a floor under the feet: no drop out of the level, no hazard.
   bool SafeWalk(AICommand walk) const;
+  // The row of the fighter the own character is; null for a kind that is no fighter.
+  const FighterParams* OwnParams() const;
+  // How far (x, signed) a jump made now at the horizontal speed vx carries the fighter before it is
+  // back at the height it left from: its jump and air speed, and the game's gravity.
+  float FlightDistance(float vx) const;
+  // A jump made now at the horizontal speed vx comes down on floor.
+  bool JumpLands(float vx) const;
+  // The command takes the fighter off the ground: a jump, with or without a special after it.
+  static bool TakesOff(AICommand command);
+  // How far (x, signed) a dodge made now carries the fighter, the slide it is in included, until a
+  // walk the other way after it has stopped it: its dodge speed and time, and the floor's friction.
+  float DodgeDistance() const;
   // On the ground in the fight, sliding toward a floor's end over a drop out of the level or a
-  // hazard: the plan gives way to a walk the other way, which stops the slide.
+  // hazard: the plan gives way to a walk the other way, which stops the slide. A plan about to
+  // jump looks as far as the jump would carry the slide.
   bool BrakeAtFloorsEnd();
   // The special would be the aerial special of a fighter that lays a mine with it at its target's
   // feet, where the burst would take the fighter too.

@@ -357,17 +357,10 @@ bool CAI::TakesOff(AICommand command) { return command == AICommand::Jump || com
 
 float CAI::DodgeDistance() const {
   const FighterParams* params = OwnParams();
-  if (!params || !m_physics || !s_level) return std::numeric_limits<float>::infinity();
-  // The floors the fighter stands across brake it with their average friction, as the game's do.
-  float sum = 0.0f;
-  int found = 0;
-  for (const CSprite& object : s_level->m_objects) {
-    const float f = object.m_expired ? -1.0f : GetSurfaceFriction(*m_ownCharacter, object);
-    if (f == -1.0f) continue;
-    sum += f;
-    ++found;
-  }
-  const float friction = found > 0 ? sum / static_cast<float>(found) : 0.0f;
+  if (!params || !m_physics) return std::numeric_limits<float>::infinity();
+  // The floor it stands on brakes it; on none known, nothing does.
+  const CSprite* floor = PlatformObject(s_level, m_platform);
+  const float friction = floor ? floor->GetFriction() : 0.0f;
   // The dodge pushes to the right.
   CSprite body;
   body.m_velocity[0] = m_ownCharacter->m_velocity[0] + params->dodgeSpeed;

@@ -141,7 +141,7 @@ class CAI {
   bool FloorRunsOn(bool right, float ahead) const;
   // On the ground, a walk that keeps a floor under the feet: no drop out of the level, no hazard.
   bool SafeWalk(AICommand walk) const;
-  // The row of the fighter the own character is; null for a kind that is no fighter.
+  // The move-set values of the own character's roster row; null for a kind that is no fighter.
   const FighterParams* OwnParams() const;
   // How far (x, signed) a jump made now at the horizontal speed vx carries the fighter before it is
   // back at the height it left from: its jump and air speed, and the game's gravity.

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -111,18 +112,29 @@ std::vector<bench::Seat> Layout(int layout, std::string& label) {
   return {idle, {fighter, true}, idle};
 }
 
+// The seeds of the whole matches start after this offset: QUORVALE_BENCH_SEED_OFFSET in the
+// environment, 0 without it; other ranges of seeds play other matches on the same layouts.
+unsigned SeedOffset() {
+  const char* text = std::getenv("QUORVALE_BENCH_SEED_OFFSET");
+  return text ? static_cast<unsigned>(std::strtoul(text, nullptr, 10)) : 0u;
+}
+
 // Whole Survival matches with three lives each on the map and in the layout of the arguments, one
-// per iteration, each from its own seed. Counted per match: deaths, kills, suicides and the game
-// minutes to the result screen; "kill_share" is kills over deaths and "minutes_max" the longest
-// match. A match without a result in 10 game minutes counts as "unfinished" and is stopped there.
+// per iteration, each from its own seed (1, 2, ... after the offset). Counted per match: deaths, kills, suicides and the game
+// minutes to the result screen; "kill_share" is kills over deaths, "minutes_max" the longest match
+// and "cp_suicides" the suicides of one computer player (idle players knocked into a hazard count
+// in "suicides" only). A match without a result in 10 game minutes counts as "unfinished" and is stopped there.
 void BM_ComputerPlayersMatch(benchmark::State& state) {
   constexpr int32_t kLives = 3;
   constexpr uint32_t kMaxFrames = 10 * 60 * 1000 / bench::kFrameMs;
   const std::string map = "Map" + std::to_string(state.range(0));
   std::string label;
   const std::vector<bench::Seat> seats = Layout(static_cast<int>(state.range(1)), label);
-  double deaths = 0, kills = 0, suicides = 0, minutes = 0, longest = 0, unfinished = 0;
-  unsigned seed = 0;
+  double deaths = 0, kills = 0, suicides = 0, computerSuicides = 0, minutes = 0, longest = 0, unfinished = 0;
+  const double computers = static_cast<double>(
+      std::count_if(seats.begin(), seats.end(), [](const bench::Seat& seat) { return seat.computer; }));
+  const unsigned offset = SeedOffset();
+  unsigned seed = offset;
   for (auto _ : state) {
     state.PauseTiming();
     platform::SeedRand(++seed);
@@ -140,6 +152,7 @@ void BM_ComputerPlayersMatch(benchmark::State& state) {
       deaths += slot.m_deaths;
       kills += slot.m_kills;
       suicides += slot.m_suicides;
+      if (seats[i].computer) computerSuicides += slot.m_suicides;
     }
     const double played = frames * bench::kFrameMs / 60000.0;
     minutes += played;
@@ -150,11 +163,12 @@ void BM_ComputerPlayersMatch(benchmark::State& state) {
   state.counters["deaths"] = deaths / n;
   state.counters["kills"] = kills / n;
   state.counters["suicides"] = suicides / n;
+  state.counters["cp_suicides"] = computerSuicides / n / computers;
   state.counters["kill_share"] = deaths > 0 ? kills / deaths : 0;
   state.counters["minutes"] = minutes / n;
   state.counters["minutes_max"] = longest;
   state.counters["unfinished"] = unfinished;
-  state.SetLabel(map + ", " + label + ", 3 lives");
+  state.SetLabel(map + ", " + label + ", 3 lives" + (offset ? ", seeds after " + std::to_string(offset) : ""));
 }
 BENCHMARK(BM_ComputerPlayersMatch)
     ->ArgsProduct({benchmark::CreateDenseRange(1, kMaps, 1), {kEightLayout, kHostedLayout}})

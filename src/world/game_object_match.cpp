@@ -130,6 +130,7 @@ void CGameObject::AddAI(uint32_t fighterId) {
   CAI& ai = m_ai[m_numBots];
   ai.m_playerIndex = n;
   ai.Init(&m_level);
+  ai.SetPhysics(&m_physics);
   ai.SetFighter(1.0f, fighterId);
   // Every controller in use, the new one included, even in a match without a human player.
   for (uint32_t k = 0; k <= m_numBots; ++k) m_ai[k].LinkSlots(m_players);

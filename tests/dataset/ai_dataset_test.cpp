@@ -190,11 +190,11 @@ TEST_P(EveryFighterReachesEveryNode, FromEveryNodeToEveryOther) {
       platform::SeedRand(fighter * 10000 + static_cast<unsigned>(a * 100 + b));
       place(bot, graph.GetNode(a));
       place(target, graph.GetNode(b));
+      // Each leg starts as a match does, without the keys the last one left.
       ai.m_commandQueue.clear();
-      ai.m_closingIn = false;
-      ai.m_climbing = false;
-      // Set down elsewhere: the platforms it last stood on are no longer where either stands.
-      ai.m_platform = ai.m_previousPlatform = ai.m_targetPlatform = -1;
+      ai.Reset();
+      CAI::SetLevel(&match.game->m_level);
+      ai.LinkSlots(match.game->m_players);
       // Arrival counts from the first frame: one set down where it can fight may leap at the other
       // at once, which is fighting, not following the graph.
       int goal = -1;

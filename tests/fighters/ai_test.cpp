@@ -8,9 +8,11 @@
 #include "fighters/ai/ai.h"
 #include "platform/random.h"
 #include "world/level.h"
+#include "world/physics.h"
 #include "world/player_slot.h"
 #include "world/projectiles/projectiles.h"
 #include "world/roster/fighter_ids.h"
+#include "world/roster/fighter_roster.h"
 
 namespace {
 
@@ -50,6 +52,8 @@ class AiTest : public ::testing::Test {
     }
     ai.m_playerIndex = 1;
     ai.Init(level.get());
+    physics.SetGravity(0.0f, 55.0f * 0.55f);  // the game's
+    ai.SetPhysics(&physics);
     ai.SetFighter(1.0f, 100);
     ai.LinkSlots(slots);
     ai.m_playerCount = 8;
@@ -65,6 +69,7 @@ class AiTest : public ::testing::Test {
     ch.SetKind(100);
     ch.m_health = 200;
     ch.m_energy = 100;
+    ch.m_speed = 60;
     ch.m_contact.onGround = 1;
     ch.SetPosition(x, y, 0.0f);
   }
@@ -91,6 +96,7 @@ class AiTest : public ::testing::Test {
 
   std::unique_ptr<CLevel> level;
   PlayerSlot slots[64];
+  CPhysics physics;
   CAI ai;
 };
 
@@ -483,7 +489,7 @@ TEST_F(AiTest, ASlideTowardAFloorsEndOverADropIsBraked) {
     Look();
     const Plan plan{{AICommand::Attack, 9}};
     ai.m_commandQueue = {plan.begin(), plan.end()};
-    ai.m_fightMove = c.fightMove;
+    ai.m_plan.purpose.fightMove = c.fightMove;
     ai.Decide();
     const Plan brake{{AICommand::WalkRight, 1}};
     EXPECT_EQ(Queued(), c.brakes ? brake : plan);
@@ -506,6 +512,92 @@ TEST_F(AiFightTest, ADodgeIsNotMadeWhereTheFloorEndsWithinItsPush) {
     EXPECT_EQ(ai.CloseCombat(AICommand::WalkLeft, AICommand::WalkRight), dodges);
     const Plan dodge{{AICommand::WalkRight, 1}, {AICommand::DodgeRight, 1}};
     EXPECT_EQ(Queued(), dodges ? dodge : Plan{});
+  }
+}
+
+// No friction brakes a flight: a jump made while sliding keeps the slide's speed until it comes down,
+// hundreds of pixels on. A leap, a jump with a special after it, and a plan about to jump are made
+// only where the jump at that speed, with the fighter's own jump, comes down on floor; otherwise a
+// fighter sliding toward a drop or a hazard brakes first.
+TEST_F(AiTest, AJumpMadeWhileSlidingComesDownOnFloor) {
+  struct Case {
+    const char* name;
+    float vx;           // the own speed, the target 50 to the right
+    float floorLeft;    // the floor under both, from here to 2000 (the own body's left edge is at 533)
+    float floorRight;
+    BoxKind beyond;     // what lies past the floor's ends: a drop out of the level or a hazard
+    bool leaps;
+  } cases[] = {
+      {"standing", 0, 0, 700, BoxKind::Empty, true},
+      {"standing, the floor ending within the leap", 0, 0, 620, BoxKind::Empty, false},
+      {"sliding right toward a drop", 52.7f, 0, 900, BoxKind::Empty, false},
+      {"sliding right toward a hazard", 52.7f, 0, 900, BoxKind::Out, false},
+      {"sliding right, floor on", 52.7f, 0, 2000, BoxKind::Empty, true},
+      {"sliding left toward a drop", -52.7f, 250, 2000, BoxKind::Empty, false},
+      {"sliding left, floor on", -52.7f, 0, 2000, BoxKind::Empty, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    level->m_objects.clear();
+    level->m_height = 600;
+    level->m_width = 2000;
+    AddObject(c.floorLeft, 420, static_cast<int32_t>(c.floorRight - c.floorLeft), 40);
+    if (c.beyond == BoxKind::Out) {
+      AddObject(c.floorRight, 560, 400, 40, BoxKind::Out);
+      AddObject(c.floorLeft - 400, 560, 400, 40, BoxKind::Out);
+    }
+    Fighter(1).SetKind(TypeId(FighterType::Valtrin));
+    Fighter(1).m_speed = 70;
+    Fighter(1).SetPosition(500, 297, 0);
+    Fighter(0).SetPosition(550, 297, 0);
+    Fighter(1).m_velocity[0] = c.vx;
+    Look();
+    // The leap at the target.
+    ai.m_commandQueue.clear();
+    SeedWhere([](auto& v) { return v[2] % 50 != 0; });
+    ai.m_plan = {};
+    EXPECT_EQ(ai.JumpAttack(AICommand::WalkRight, AICommand::WalkLeft), c.leaps);
+    // The jump with a special after it.
+    ai.m_commandQueue.clear();
+    Fighter(1).m_health = 150;
+    SeedWhere([](auto& v) { return v[0] % 200 == 0; }, 1);
+    EXPECT_EQ(ai.TrySpecialAttack(), c.leaps || c.vx == 0);
+    // A plan of the fight about to jump: a fast slide brakes where the jump would not land.
+    const Plan plan{{AICommand::Jump, 50}, {AICommand::DownAttack, 100}};
+    ai.m_commandQueue = {plan.begin(), plan.end()};
+    ai.m_plan.purpose.fightMove = true;
+    ai.Decide();
+    const Plan brake{{c.vx > 0 ? AICommand::WalkLeft : AICommand::WalkRight, 1}};
+    EXPECT_EQ(Queued(), c.vx != 0 && !c.leaps ? brake : plan);
+  }
+}
+
+// How far a dodge carries a fighter is its own: its dodge speed and how long the dodge lasts, on a
+// floor without friction here. A short quick dodge is made where a long one would leave the floor.
+TEST_F(AiFightTest, ADodgeIsMadeWhereTheFightersOwnDodgeStaysOnTheFloor) {
+  struct Case {
+    FighterType fighter;
+    float slide;  // the own speed when the dodge is chosen
+    bool dodges;
+  } cases[] = {
+      {FighterType::Vessik, 0, true},    // 77 for 250 ms
+      {FighterType::Morrek, 0, false},   // 75 for 600 ms
+      {FighterType::Vessik, 40, false},  // a dodge adds to the slide
+      {FighterType::Morrek, -75, true},  // ... or brakes it
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(FactsOf(c.fighter).name + std::string(" sliding at ") + std::to_string(c.slide));
+    level->m_objects.clear();
+    Place(-50);  // the target to the left: away is to the right, the way of the dodge
+    level->m_objects.clear();
+    AddObject(0, 420, 850, 40);  // 250 past the own body's right edge
+    Fighter(1).SetKind(TypeId(c.fighter));
+    Fighter(1).m_energy = 0;  // no special
+    Fighter(1).m_velocity[0] = c.slide;
+    Look();
+    ai.m_commandQueue.clear();
+    SeedWhere([](auto& v) { return v[0] % 3 != 0 && v[1] % 4 != 0 && v[2] % 10 == 0; });
+    EXPECT_EQ(ai.CloseCombat(AICommand::WalkLeft, AICommand::WalkRight), c.dodges);
   }
 }
 
@@ -672,6 +764,42 @@ TEST_F(AiPathTest, AFloorHeldByTheBodysEdgeAloneIsClimbedOntoNotWalkedOnto) {
     EXPECT_TRUE(ai.StepAlongPath(0, -1));
     EXPECT_EQ(Queued(), c.expected);
   }
+}
+
+// A match that ends with a climb under way leaves its aim behind, a place of the old level: the next
+// match's fighter, falling from its spawn point, is not steered toward it.
+TEST_F(AiPathTest, ANewMatchStartsWithoutTheClimbOfTheLast) {
+  const auto steered = [&] {
+    ai.m_commandQueue.clear();  // the climb's keys are played out, its flight goes on
+    Fighter(1).m_contact.onGround = 0;
+    Fighter(1).m_machine.m_current = StateId(FighterState::Aerial);
+    ai.Update(16);
+    return slots[1].m_held.Has0(CommandWord::kLeft) || slots[1].m_held.Has0(CommandWord::kRight);
+  };
+  ASSERT_TRUE(ai.StepAlongPath(1, -1));  // toward node 1, to the right
+  EXPECT_TRUE(steered());                // in the same match
+  ASSERT_TRUE(ai.StepAlongPath(1, -1));
+  ai.Reset();  // the match ends; the next starts on the same map
+  CAI::SetLevel(level.get());
+  ai.LinkSlots(slots);
+  EXPECT_FALSE(steered());
+  EXPECT_TRUE(ai.m_commandQueue.empty());
+}
+
+// The last leap of a match is no reason not to leap in the next, whoever stands where.
+TEST_F(AiFightTest, ANewMatchStartsWithoutTheLeapOfTheLast) {
+  Place(50);
+  const auto leap = [&] {
+    ai.m_commandQueue.clear();
+    Look();
+    SeedWhere([](auto& v) { return v[2] % 50 != 0; });
+    return ai.JumpAttack(AICommand::WalkRight, AICommand::WalkLeft);
+  };
+  ASSERT_TRUE(leap());
+  ai.Reset();
+  CAI::SetLevel(level.get());
+  ai.LinkSlots(slots);
+  EXPECT_TRUE(leap());
 }
 
 TEST_F(AiTest, APlanLeftFromTheLastMatchIsPlayedOutFirst) {

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 #include "fighters/ai/ai_random.h"
 #include "fighters/fighter_state_machine.h"
 #include "world/character.h"
 #include "world/collision.h"
 #include "world/level.h"
+#include "world/physics.h"
 #include "world/player_slot.h"
 #include "world/projectiles/projectiles.h"
 #include "world/roster/fighter_roster.h"
@@ -33,9 +35,10 @@ constexpr float kBelowLevel = 200.0f;  // where a fall leaves the level
 // far as a walk the other way takes to stop it (velocity is in pixels per 112 ms).
 constexpr float kSlideSpeed = 7.0f;
 constexpr float kStopAhead = 0.6f;
-constexpr float kDodgeAhead = 160.0f;  // the longest dodge carries a fighter some 140 pixels
-constexpr float kLeapAhead = 96.0f;    // a leap at the target carries a fighter some 90 pixels
-constexpr float kSameLeap = 4.0f;      // nearer than this, a leap starts where the last one did
+constexpr float kSameLeap = 4.0f;  // nearer than this, a leap starts where the last one did
+// A flight is followed this long at most; by then any jump has come down.
+constexpr uint32_t kLongestFlightMs = 5000;
+constexpr float kFarthestFloor = 65536.0f;  // no floor runs on farther than this
 
 // A placed object's walking surface: slot 0 of frame 0, whatever its kind. An object whose
 // collision file gave it no slot, or no table, has none.
@@ -136,7 +139,7 @@ void CAI::Reset() {
   m_platform = -1;
   m_previousPlatform = -1;
   m_targetPlatform = -1;
-  m_lastLeap = {};
+  m_plan = {};
   s_level = nullptr;
 }
 
@@ -164,6 +167,7 @@ void CAI::LinkSlots(PlayerSlot* slots) {
 
 void CAI::Update(uint32_t dt) {
   if (!m_ownSlot) return;
+  if (dt > 0) m_frameMs = dt;
   if (Think(dt)) Decide();
   const CommandWord word = m_inputGenerator ? m_inputGenerator(this) : CommandWord();
   m_ownSlot->m_held = word;
@@ -265,34 +269,35 @@ bool CAI::CanReachPlatform() const {
 void CAI::Decide() {
   if (BrakeAtFloorsEnd()) return;
   // A walk toward the target ends where the target is within reach, not past it.
-  if (m_closingIn && Dx() < kJumpAttackNear) m_commandQueue.clear();
+  if (m_plan.purpose.closingIn && Dx() < kJumpAttackNear) m_commandQueue.clear();
   // Nor past the end of the floor, over a drop out of the level or into a hazard.
-  if (m_fightWalk && !m_commandQueue.empty() && !SafeWalk(m_commandQueue.front().command)) m_commandQueue.clear();
+  if (m_plan.purpose.fightWalk && !m_commandQueue.empty() && !SafeWalk(m_commandQueue.front().command))
+    m_commandQueue.clear();
   if (!m_commandQueue.empty()) return;
-  m_closingIn = false;
-  m_fightWalk = false;
-  m_fightMove = false;
+  m_plan.purpose = {};
   if (SteerClimb()) return;
   // The fight's moves start from the ground: one chosen in the air starts where the fighter lands,
   // with the drift of the jump still on, off the floor's end as often as not.
   if (m_ownCharacter->m_contact.onGround && Fight()) {
-    m_fightMove = true;
+    m_plan.purpose.fightMove = true;
     return;
   }
   FollowPath();
 }
 
 bool CAI::BrakeAtFloorsEnd() {
-  if (m_climbing) return false;
-  if (!m_commandQueue.empty() && !m_fightMove) return false;  // a path may jump the drop
+  if (m_plan.climbing) return false;
+  if (!m_commandQueue.empty() && !m_plan.purpose.fightMove) return false;  // a path may jump the drop
   const float vx = m_ownCharacter->m_velocity[0];
   if (std::fabs(vx) < kSlideSpeed) return false;
-  if (FloorGoesOn(vx > 0.0f, static_cast<float>(kEdgeLookAhead) + std::fabs(vx) * kStopAhead)) return false;
+  // A jump keeps the slide's speed all through the flight, where no friction brakes it.
+  const bool takesOff = !m_commandQueue.empty() && TakesOff(m_commandQueue.front().command);
+  if (takesOff ? JumpLands(vx)
+               : FloorGoesOn(vx > 0.0f, static_cast<float>(kEdgeLookAhead) + std::fabs(vx) * kStopAhead))
+    return false;
   m_commandQueue.clear();
   Queue(vx > 0.0f ? AICommand::WalkLeft : AICommand::WalkRight, 1);
-  m_closingIn = false;
-  m_fightWalk = false;
-  m_fightMove = true;
+  m_plan.purpose = {.fightMove = true};
   return true;
 }
 
@@ -301,9 +306,72 @@ bool CAI::FloorGoesOn(bool right, float ahead) const {
   return FloorAhead(*m_ownCharacter, right, *s_level, ahead) == BoxKind::Solid;
 }
 
+bool CAI::FloorRunsOn(bool right, float ahead) const {
+  if (!s_level || !m_ownCharacter->m_contact.onGround) return true;
+  if (!(ahead < kFarthestFloor)) return false;
+  for (float d = kEdgeLookAhead;; d += kFloorStep) {
+    if (!(d < ahead)) d = ahead;
+    if (FloorAhead(*m_ownCharacter, right, *s_level, d) != BoxKind::Solid) return false;
+    if (!(d < ahead)) return true;
+  }
+}
+
 bool CAI::SafeWalk(AICommand walk) const {
   if (walk != AICommand::WalkLeft && walk != AICommand::WalkRight) return true;
   return FloorGoesOn(walk == AICommand::WalkRight, kEdgeLookAhead);
+}
+
+const FighterParams* CAI::OwnParams() const {
+  const FighterFacts* facts = FindFighter(static_cast<uint32_t>(m_ownCharacter->m_kind));
+  return facts ? &facts->moveSet : nullptr;
+}
+
+float CAI::FlightDistance(float vx) const {
+  const FighterParams* params = OwnParams();
+  constexpr float far = std::numeric_limits<float>::infinity();
+  if (!params || !m_physics) return vx < 0.0f ? -far : far;
+  // The air holds the speed at the fighter's air limit; gravity, and the fighter's own pull in
+  // the air, bring it down.
+  const float limit = static_cast<float>(m_ownCharacter->m_speed) * params->airClampFactor;
+  CSprite body;
+  body.m_velocity[0] = std::max(-limit, std::min(vx, limit));
+  body.m_velocity[1] = -params->jumpImpulse;
+  const double step = m_frameMs * MOVE_FACTOR;
+  double x = 0.0, y = 0.0;
+  for (uint32_t t = 0; t < kLongestFlightMs; t += m_frameMs) {
+    m_physics->ApplyGravity(body, m_frameMs);
+    if (params->hasAirFallBias) body.m_velocity[1] += params->airFallBias;
+    x += body.m_velocity[0] * step;
+    y += body.m_velocity[1] * step;
+    if (y >= 0.0) break;
+  }
+  return static_cast<float>(x);
+}
+
+bool CAI::JumpLands(float vx) const {
+  const float d = FlightDistance(vx);
+  return FloorRunsOn(d > 0.0f, std::fabs(d) + kEdgeLookAhead);
+}
+
+bool CAI::TakesOff(AICommand command) { return command == AICommand::Jump || command == AICommand::JumpThenSpecial; }
+
+float CAI::DodgeDistance() const {
+  const FighterParams* params = OwnParams();
+  if (!params || !m_physics) return std::numeric_limits<float>::infinity();
+  // The floor it stands on brakes it; on none known, nothing does.
+  const CSprite* floor = PlatformObject(s_level, m_platform);
+  const float friction = floor ? floor->GetFriction() : 0.0f;
+  // The dodge pushes to the right.
+  CSprite body;
+  body.m_velocity[0] = m_ownCharacter->m_velocity[0] + params->dodgeSpeed;
+  const double step = m_frameMs * MOVE_FACTOR;
+  double x = 0.0;
+  for (uint32_t t = 0; t < params->dodgeEndMs; t += m_frameMs) {
+    m_physics->ApplyFriction(body, friction, m_frameMs);
+    x += body.m_velocity[0] * step;
+  }
+  const double stop = std::fabs(body.m_velocity[0]) * kStopAhead;
+  return static_cast<float>(x < 0.0 ? x - stop : x + stop);
 }
 
 AICommand CAI::Toward() const { return m_ownCenter.x < m_targetCenter.x ? AICommand::WalkRight : AICommand::WalkLeft; }
@@ -328,8 +396,7 @@ bool CAI::Fight() {
   const AICommand walk = wall ? away : toward;
   if (!SafeWalk(walk)) return false;  // a path may lead round the drop
   Queue(walk, 50 + RandomBelow(15));
-  m_closingIn = !wall;
-  m_fightWalk = true;
+  m_plan.purpose = {.closingIn = !wall, .fightWalk = true};
   return true;
 }
 
@@ -357,8 +424,8 @@ bool CAI::JumpAttack(AICommand toward, AICommand away) {
   // A leap that brought the fighter back where it started, the target still and unhurt, is not
   // made again from there: it would be made for good.
   const Leap leap{m_targetCharacter, m_ownCenter.x, m_targetCenter.x, m_targetCharacter->m_health};
-  if (leap.target == m_lastLeap.target && leap.health == m_lastLeap.health &&
-      std::fabs(leap.from - m_lastLeap.from) < kSameLeap && std::fabs(leap.at - m_lastLeap.at) < kSameLeap)
+  if (leap.target == m_plan.lastLeap.target && leap.health == m_plan.lastLeap.health &&
+      std::fabs(leap.from - m_plan.lastLeap.from) < kSameLeap && std::fabs(leap.at - m_plan.lastLeap.at) < kSameLeap)
     return false;
   const bool targetRight = m_ownCenter.x < m_targetCenter.x;
   if (!targetRight && RandomBelow(20) != 0) return false;
@@ -371,9 +438,12 @@ bool CAI::JumpAttack(AICommand toward, AICommand away) {
     uint32_t count = 1;
     if (SweepPlatforms(point, box, {0.0f, -1.0f, 0.0f}, count, s_level) == BoxKind::Solid) return false;
   }
-  // The leap lands past the target: not where the floor ends within it.
-  if (!FloorGoesOn(targetRight, kLeapAhead)) return false;
-  m_lastLeap = leap;
+  // The leap lands where the step toward the target and the slide carry it, on floor: not where
+  // the floor ends within it.
+  const FighterParams* params = OwnParams();
+  const float step = params ? static_cast<float>(m_ownCharacter->m_speed) * params->walkPushFactor : 0.0f;
+  if (!JumpLands(m_ownCharacter->m_velocity[0] + (targetRight ? step : -step))) return false;
+  m_plan.lastLeap = leap;
   Queue(toward, 1);
   Queue(AICommand::Jump, 50 + RandomBelow(15));
   Queue(away, 5 + RandomBelow(3));
@@ -395,8 +465,9 @@ bool CAI::CloseCombat(AICommand toward, AICommand away) {
   }
   if (TrySpecialAttack()) return true;
   if (RandomBelow(10) == 0) {
-    // The dodge pushes the fighter to the right, off the floor where it ends within the push.
-    if (!FloorGoesOn(true, kDodgeAhead)) return false;
+    // Not off the floor where it ends within the dodge's slide.
+    const float d = DodgeDistance();
+    if (!FloorRunsOn(d >= 0.0f, std::fabs(d) + kEdgeLookAhead)) return false;
     Queue(away, 1);
     Queue(AICommand::DodgeRight, 1);
     return true;
@@ -453,6 +524,7 @@ bool CAI::TrySpecialAttack() {
   for (const Roll& roll : kRolls) {
     if (roll.value != v) continue;
     if (SparesAerialSpecial(roll.command)) return false;
+    if (TakesOff(roll.command) && !JumpLands(m_ownCharacter->m_velocity[0])) return false;
     Queue(roll.command, 1);
     return true;
   }

@@ -12,19 +12,23 @@
 
 class CCharacter;
 class CLevel;
+class CPhysics;
+struct FighterParams;
 class CSprite;
 class PlayerSlot;
 
 constexpr uint32_t AI_SLOT_COUNT = 63;  // slots 0 to 62 are visible to a controller
 constexpr uint32_t RETARGET_MS = 200;
+constexpr uint32_t AI_DEFAULT_FRAME_MS = 16;  // the frame a controller assumes before it has seen one
 
 class CAI {
  public:
   CAI();
   ~CAI();
 
-  // Forgets the match: no slots, no own character, no platforms, and no level for any controller.
-  // The plan, the target, the generator, the player index, the own slot and the fighter stay.
+  // Forgets the match: no slots, no own character, no platforms, no plan of the match, and no level
+  // for any controller. The queued keys, the target, the generator, the player index, the own slot
+  // and the fighter stay.
   void Reset();
   // Reset, then the level for every controller; a null level changes nothing.
   void Init(CLevel* level);
@@ -34,6 +38,9 @@ class CAI {
   void SetFighter(float factor, uint32_t fighterType);
   // The own slot and character by the player index, and the first 63 of the 64 slots.
   void LinkSlots(PlayerSlot* slots);
+  // The physics of the game, whose gravity and friction tell how far a jump or a dodge carries the
+  // fighter. Without it no jump or dodge counts as landing on floor.
+  void SetPhysics(const CPhysics* physics) { m_physics = physics; }
 
   // One frame: look, plan when the plan is empty, and write the frame's word into the slot.
   void Update(uint32_t dt);
@@ -91,12 +98,6 @@ class CAI {
   int32_t m_targetState = 0;
   std::deque<QueuedCommand> m_commandQueue;
   uint32_t m_playerCount = 0;
-  // The plan is a walk toward the target, which ends once the target is within reach.
-  bool m_closingIn = false;
-  // The plan is a walk of the fight, toward the target or away from a wall: it ends at a drop.
-  bool m_fightWalk = false;
-  // The queue holds a move of the fight (not a step along a path).
-  bool m_fightMove = false;
   // The last leap at a target: whom, from where and at where (body middles' x), its health then.
   struct Leap {
     const CCharacter* target = nullptr;
@@ -104,10 +105,27 @@ class CAI {
     float at = 0.0f;
     int32_t health = 0;
   };
-  Leap m_lastLeap;
-  // The middle x of the node a jump up or a fall along a path aims at; under way while m_climbing.
-  float m_climbX = 0.0f;
-  bool m_climbing = false;
+  // What the plan is for, and what planning remembers of the match: all of it belongs to one match
+  // (its level, its places, its players) and a new match starts it afresh, whole. The queued keys
+  // themselves are not part of it: entries left over are played out as they stand.
+  struct Plan {
+    // What the queue holds; forgotten with the last entry.
+    struct Purpose {
+      // A walk toward the target, which ends once the target is within reach.
+      bool closingIn = false;
+      // A walk of the fight, toward the target or away from a wall: it ends at a drop.
+      bool fightWalk = false;
+      // A move of the fight (not a step along a path).
+      bool fightMove = false;
+    } purpose;
+    Leap lastLeap;
+    // The middle x of the node a jump up or a fall along a path aims at; under way while climbing.
+    float climbX = 0.0f;
+    bool climbing = false;
+  };
+  Plan m_plan;
+  const CPhysics* m_physics = nullptr;
+  uint32_t m_frameMs = AI_DEFAULT_FRAME_MS;  // the last frame that moved the world
 
   static CLevel* s_level;
   static uint32_t s_retargetTimer;
@@ -119,10 +137,25 @@ class CAI {
   // In the air, or on the ground with floor this far past the body the given way: no drop out of
   // the level, no hazard.
   bool FloorGoesOn(bool right, float ahead) const;
+  // In the air, or on the ground with floor below all the way from the body to this far past it.
+  bool FloorRunsOn(bool right, float ahead) const;
   // On the ground, a walk that keeps a floor under the feet: no drop out of the level, no hazard.
   bool SafeWalk(AICommand walk) const;
+  // The move-set values of the own character's roster row; null for a kind that is no fighter.
+  const FighterParams* OwnParams() const;
+  // How far (x, signed) a jump made now at the horizontal speed vx carries the fighter before it is
+  // back at the height it left from: its jump and air speed, and the game's gravity.
+  float FlightDistance(float vx) const;
+  // A jump made now at the horizontal speed vx comes down on floor.
+  bool JumpLands(float vx) const;
+  // The command takes the fighter off the ground: a jump, with or without a special after it.
+  static bool TakesOff(AICommand command);
+  // How far (x, signed) a dodge made now carries the fighter, the slide it is in included, until a
+  // walk the other way after it has stopped it: its dodge speed and time, and the floor's friction.
+  float DodgeDistance() const;
   // On the ground in the fight, sliding toward a floor's end over a drop out of the level or a
-  // hazard: the plan gives way to a walk the other way, which stops the slide.
+  // hazard: the plan gives way to a walk the other way, which stops the slide. A plan about to
+  // jump looks as far as the jump would carry the slide.
   bool BrakeAtFloorsEnd();
   // The special would be the aerial special of a fighter that lays a mine with it at its target's
   // feet, where the burst would take the fighter too.

@@ -151,8 +151,8 @@ bool CAI::StepAlongPath(int node, int next) {
     // fall is steered, or a fast fighter flies far past the node below.
     queueWalk();
     queueWalk();
-    m_climbX = middle;
-    m_climbing = true;
+    m_plan.climbX = middle;
+    m_plan.climbing = true;
     return true;
   }
   if (floor < foot.y - kStepHeight || wall) {
@@ -161,8 +161,8 @@ bool CAI::StepAlongPath(int node, int next) {
     // off too slowly to get over the ledge's end.
     const float away = walk == AICommand::WalkLeft ? m_ownCharacter->m_velocity[0] : -m_ownCharacter->m_velocity[0];
     if (away > kTurnSpeed) queueWalk();
-    m_climbX = middle;
-    m_climbing = true;
+    m_plan.climbX = middle;
+    m_plan.climbing = true;
     // The fighter the slot plays climbs with its own jump, whatever fighter the controller was set
     // up with (the controller's only where the slot names none); a type that is no fighter does
     // not jump.
@@ -181,11 +181,11 @@ bool CAI::StepAlongPath(int node, int next) {
 
 bool CAI::SteerClimb() {
   // Until the flight ends: a head that hits a ledge from below touches it too, in mid-air.
-  if (!m_climbing || !m_ownCharacter || m_ownCharacter->m_machine.CurrentState() != FighterState::Aerial) {
-    m_climbing = false;
+  if (!m_plan.climbing || !m_ownCharacter || m_ownCharacter->m_machine.CurrentState() != FighterState::Aerial) {
+    m_plan.climbing = false;
     return false;
   }
-  SteerToward(m_climbX);
+  SteerToward(m_plan.climbX);
   return true;
 }
 

@@ -553,32 +553,23 @@ int ManyLivesServer() {
   return report.Done();
 }
 
-int ManyLivesClient() {
+// A client that walks left until its match ends; with many lives, as the many-lives server gives.
+int PlayClient(bool manyLives, int limitSeconds) {
   Report report;
   auto game = ClientInAMatch(report);
   if (!game) return 1;
   PlaceFighters(*game);
-  GiveManyLives(*game);
+  if (manyLives) GiveManyLives(*game);
   platform::Window window;
   if (!fixtures::StartLocalKeys(*game, window)) return report.Fail("window");
   fixtures::PushKey(window, SDL_SCANCODE_LEFT);
-  if (!PlayToTheEnd(*game, 60)) return report.Fail("no end: " + Describe(*game));
+  if (!PlayToTheEnd(*game, limitSeconds)) return report.Fail("no end: " + Describe(*game));
   WriteMatchResult(*game, report);
   return report.Done();
 }
 
-int MatchClient() {
-  Report report;
-  auto game = ClientInAMatch(report);
-  if (!game) return 1;
-  PlaceFighters(*game);
-  platform::Window window;
-  if (!fixtures::StartLocalKeys(*game, window)) return report.Fail("window");
-  fixtures::PushKey(window, SDL_SCANCODE_LEFT);
-  if (!PlayToTheEnd(*game, 40)) return report.Fail("no end: " + Describe(*game));
-  WriteMatchResult(*game, report);
-  return report.Done();
-}
+int ManyLivesClient() { return PlayClient(true, 60); }
+int MatchClient() { return PlayClient(false, 40); }
 
 // Forged and malformed datagrams from a third namespace to every port of the server.
 int Stranger() {

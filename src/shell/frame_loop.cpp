@@ -85,17 +85,24 @@ uint32_t RestMs(const CGameObject& game) {
   return std::min(kRestMs, game.m_menu->MsUntilTimedChange());
 }
 
+namespace {
+
+// A quit message raises the quit flag; any other goes to the window procedure.
+void Dispatch(platform::Window& window, const platform::WindowMessage& message) {
+  if (message.kind == platform::MessageKind::Quit) {
+    g_quit = 1;
+  } else {
+    MainWndProc(&window, message);
+  }
+}
+
+}  // namespace
+
 bool RunOnePass(CGameObject& game, platform::Window& window) {
   if (g_quit) return false;
   platform::WindowMessage message;
   const bool took = window.PeekMessage(message);
-  if (took) {
-    if (message.kind == platform::MessageKind::Quit) {
-      g_quit = 1;
-    } else {
-      MainWndProc(&window, message);
-    }
-  }
+  if (took) Dispatch(window, message);
   const uint32_t rest = took ? 0 : RestMs(game);
   if (rest > 0) {
     window.WaitForMessage(static_cast<int>(rest));
@@ -126,11 +133,7 @@ bool KeepWindowAliveDuringWait(CGameObject& game, platform::Window& window) {
   bool took = false;
   while (!g_quit && window.PeekMessage(message)) {
     took = true;
-    if (message.kind == platform::MessageKind::Quit) {
-      g_quit = 1;
-    } else if (message.kind != platform::MessageKind::Char) {
-      MainWndProc(&window, message);
-    }
+    if (message.kind != platform::MessageKind::Char) Dispatch(window, message);
   }
   if (g_quit) return false;
   // The picture changes only with a message (the window uncovered, the mouse moved): the one

@@ -488,7 +488,7 @@ void TForm1::Guard(const std::function<void()>& handler) {
   try {
     handler();
   } catch (const ErrorMessage& message) {
-    m_prompts->ReportError(QString::fromLatin1(message.Text()));
+    m_prompts->ReportError(FromMessageBytes(message.Text()));
   } catch (const std::bad_alloc&) {
     m_prompts->ReportError("Out of memory");
   } catch (const std::exception& error) {

@@ -411,6 +411,13 @@ TEST_F(EditorTest, ASaveThatCannotWriteIsReported) {
   form->CollisionSave->trigger();
   EXPECT_EQ(prompts.errors.back(), "(CFileioCDF::Save) File Not Found" + noFolder);
 
+  // A name that is not ASCII shows as typed.
+  Choose(Path("r\xC3\xB6/x"), 1);
+  form->ObjSave->trigger();
+  EXPECT_EQ(prompts.errors.back(), "(CFileioODF::Save) Error Saving File\nNo file can be made in " +
+                                       Path("r\xC3\xB6/") + ": No such file or directory");
+  prompts.errors.pop_back();
+
   // A pipe under the chosen name is refused at once, never waited on.
   const std::string notRegular = "\nNot a regular file: a folder, pipe or device";
   fixtures::MakeBroken(Path("pipe.odf"), fixtures::Broken::Fifo);

@@ -1,5 +1,6 @@
 #include "editor/latin1_text.h"
 
+#include <QFile>
 #include <algorithm>
 
 std::string ToLatin1Bytes(const QString& text) {
@@ -10,6 +11,8 @@ std::string ToLatin1Bytes(const QString& text) {
 QString FromLatin1Bytes(const std::string& bytes) {
   return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
+
+QString FromMessageBytes(const char* text) { return QFile::decodeName(text); }
 
 bool IsLatin1(const QString& text) {
   return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xFF; });

@@ -2,6 +2,7 @@
 #include <QMessageBox>
 #include <exception>
 
+#include "editor/latin1_text.h"
 #include "editor/sprite_editor.h"
 #include "shell/error_message.h"
 
@@ -15,7 +16,7 @@ class EditorApplication : public QApplication {
     try {
       return QApplication::notify(receiver, event);
     } catch (const ErrorMessage& message) {
-      QMessageBox::critical(nullptr, QString(), QString::fromLatin1(message.Text()));
+      QMessageBox::critical(nullptr, QString(), FromMessageBytes(message.Text()));
     } catch (const std::exception& error) {
       QMessageBox::critical(nullptr, QString(), QString::fromLocal8Bit(error.what()));
     } catch (...) {

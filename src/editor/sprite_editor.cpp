@@ -28,6 +28,7 @@
 #include "editor/form_text.h"
 #include "editor/frame_view.h"
 #include "editor/latin1_text.h"
+#include "editor/rect_table.h"
 #include "shell/error_message.h"
 
 namespace {
@@ -487,7 +488,7 @@ void TForm1::Guard(const std::function<void()>& handler) {
   try {
     handler();
   } catch (const ErrorMessage& message) {
-    m_prompts->ReportError(QString::fromLatin1(message.Text()));
+    m_prompts->ReportError(FromMessageBytes(message.Text()));
   } catch (const std::bad_alloc&) {
     m_prompts->ReportError("Out of memory");
   } catch (const std::exception& error) {
@@ -673,12 +674,26 @@ void TForm1::edNumFramesExit() {
   CommitFrameCount(std::max(BoxWhole(edNumFrames), 1));
 }
 
-// Fresh working tables for a frame count: every table gets the same count.
-void TForm1::CommitFrameCount(int frames) {
-  const int slotCount = std::max(SlotCount(), 1);
+// An opened object file's frame count is taken whatever the answer, so a save writes every frame
+// the file held; No keeps the rectangles the form holds for those frames.
+void TForm1::TakeFileFrameCount(int32_t fileFrames) {
+  SetBoxText(edNumFrames, Number(fileFrames));
+  const int frames = std::max(BoxWhole(edNumFrames), 1);  // the box's check may have reset it
+  SetBoxText(edNumFrames, Number(frames));
+  CommitFrameCount(frames, !m_prompts->AskYesNo(kFrameCountQuestion));
+}
+
+// Working tables for a frame count: every table gets the same count, the rectangles fresh
+// unless kept.
+void TForm1::CommitFrameCount(int frames, bool keepRects) {
   g_frameTimes.assign(static_cast<std::size_t>(frames), FrameTiming{});
-  g_rectTable = CFileioCDF::AllocateTable(frames, slotCount);
-  g_usedRectCounts.assign(static_cast<std::size_t>(frames), 0);
+  if (keepRects) {
+    g_rectTable = ResizedTable(g_rectTable, frames, g_rectTable.NumRects());
+    RecountUsedRects();
+  } else {
+    g_rectTable = CFileioCDF::AllocateTable(frames, std::max(SlotCount(), 1));
+    g_usedRectCounts.assign(static_cast<std::size_t>(frames), 0);
+  }
   scrollFrames->setMaximum(frames - 1);
   SetBoxText(edMTI, "0");
   SetBoxText(edFTI, "0");

@@ -186,7 +186,8 @@ class TForm1 : public QMainWindow {
   void edRectEditChange(QLineEdit* box, const char* message);
 
   // Shared steps.
-  void CommitFrameCount(int frames);
+  void CommitFrameCount(int frames, bool keepRects = false);
+  void TakeFileFrameCount(int32_t fileFrames);
   void SetSlotCount(int slots);
   void ShowSlot(int slot);
   void ShowRectEdits(const CollisionRect& rect);

@@ -39,10 +39,7 @@ void TForm1::ObjOpenClick() {
 
 void TForm1::FillFormFromObjectFile() {
   const int32_t fileFrames = g_odfFile.GetNumFrames();
-  SetBoxText(edNumFrames, Number(fileFrames));
-  edNumFramesExit();
-  // The form keeps its own frame count when the question was answered No: only the frames
-  // that fit are taken.
+  TakeFileFrameCount(fileFrames);
   const FrameTiming* frameTimes = g_odfFile.GetFrameTimes();
   const std::size_t frames =
       std::min(static_cast<std::size_t>(std::max(fileFrames, 0)), g_frameTimes.size());

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/clock.h"
+#include "platform/window_manager.h"
 
 namespace platform {
 
@@ -112,7 +113,11 @@ void Window::SetTitle(const std::string& title) {
 }
 
 void Window::SetFullscreen(bool fullscreen) {
-  if (m_window) SDL_SetWindowFullscreen(m_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (!m_window) return;
+  // Not granted, the window would keep its size while the picture is drawn for the whole screen,
+  // and only its top left would show: it stays a window, the picture whole in it.
+  if (fullscreen && !FullscreenCanBeGranted(m_window)) return;
+  SDL_SetWindowFullscreen(m_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
 void Window::Place(int x, int y, int clientWidth, int clientHeight) {

@@ -127,6 +127,35 @@ TEST_F(RestingLoop, AVolumeKeyPressedAtRestStepsAtEveryMarkWhileHeld) {
   }
 }
 
+// A volume key's press steps once however short it is: a 10 ms tap whose press and release fall
+// in one pass, or in two passes with no 20 ms mark between them, at rest or while the loop ticks
+// (each step changes the picture, so taps 97 ms apart never let it rest).
+TEST_F(RestingLoop, AShortVolumeTapStepsOnce) {
+  Root().SetMenu(MENU_MAIN);
+  Root().SetMenu(MENU_OPTIONS);
+  Root().m_selected = 1;
+  game->m_soundManager.SetSoundVolume(50);
+  RunUntil(Now() + 1000);
+  struct Case {
+    const char* what;
+    uint32_t apartMs;
+    int taps;
+  };
+  for (const Case& c : {Case{"ticking", 97, 20}, Case{"at rest", 1003, 8}}) {
+    SCOPED_TRACE(c.what);
+    const int32_t before = game->m_soundManager.m_soundVolume;
+    const uint32_t start = Now() + 1;
+    std::deque<Key> keys;
+    for (int i = 0; i < c.taps; ++i) {
+      const uint32_t press = start + c.apartMs * static_cast<uint32_t>(i);
+      keys.push_back({press, SDL_SCANCODE_RIGHT, true});
+      keys.push_back({press + 10, SDL_SCANCODE_RIGHT, false});
+    }
+    RunUntil(start + c.apartMs * static_cast<uint32_t>(c.taps) + 1000, keys);
+    EXPECT_EQ(game->m_soundManager.m_soundVolume - before, c.taps);
+  }
+}
+
 // The intro pages turn on time, and the main menu, built again every 30 s, rests in between as
 // the third intro page does, which has no timer: the loop waits no longer than until the page's
 // time, and rebuilding it costs no more than the half second its new picture is watched.

@@ -60,6 +60,21 @@ bool WaitForPosition(e2e::Display& display, Window window, platform::Window& gam
   return false;
 }
 
+// The window's picture once the frame drawn has reached the X server.
+std::vector<uint32_t> GrabPicture(e2e::Display& display, Window xWindow, platform::Window& game) {
+  platform::WindowMessage message;
+  while (game.PeekMessage(message)) {
+  }
+  XSync(display.Get(), False);
+  return display.Grab(xWindow, 800, 600);
+}
+
+size_t Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  size_t n = 0;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i];
+  return n;
+}
+
 bool HasTexture(const CGameObject& game, const std::string& name) {
   for (const CTexture& texture : game.m_textureManager.m_textures) {
     if (texture.m_fileName == name) return true;
@@ -109,9 +124,9 @@ TEST(ScreenModes, SwitchToFullScreenAndBackInARealWindow) {
 
     game.SwitchScreenModes();
     EXPECT_FALSE(game.IsWindowed());
-    EXPECT_TRUE(window.IsFullscreen());
-    // Under a bare X server no window manager takes the window to the screen's size; the game's
-    // own window reports full screen and the device draws on.
+    // Under a bare X server no window manager can take the window to the screen's size: it stays
+    // a window, and the device draws on.
+    EXPECT_FALSE(window.IsFullscreen());
     ASSERT_NE(game.m_device, nullptr);
     EXPECT_TRUE(HasTexture(game, "images/interface/quorfont32.bmp"));
     EXPECT_TRUE(HasTexture(game, "images/interface/quorfont32alt.bmp"));
@@ -144,6 +159,18 @@ TEST(ScreenModes, SwitchToFullScreenAndBackInARealWindow) {
     EXPECT_TRUE(game.IsWindowed());
     EXPECT_EQ(game.m_menu->m_textures.m_device, game.m_device);
     EXPECT_NE(game.m_menu->m_graphics[0].m_picture->m_texture, nullptr);
+
+    // Full screen is not granted without a window manager: the window stays 800 x 600, and the
+    // whole picture shows in it as before, not the top left of one drawn for the whole screen.
+    game.RenderScene(0, 0, 0);
+    const std::vector<uint32_t> windowed = GrabPicture(display, xWindow, window);
+    game.SwitchScreenModes();
+    ASSERT_FALSE(game.IsWindowed());
+    EXPECT_TRUE(WaitForSize(display, xWindow, window, 800, 600));
+    game.RenderScene(0, 0, 0);
+    EXPECT_LT(Differing(GrabPicture(display, xWindow, window), windowed), windowed.size() / 50)
+        << "the picture after F2 is not the one before (only the drawn cursor may differ)";
+    game.SwitchScreenModes();
 
     EXPECT_TRUE(platform::RecordedMessageBoxes().empty());
     game.Shutdown();

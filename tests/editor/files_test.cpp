@@ -208,29 +208,64 @@ TEST_F(EditorTest, SaveAsKeepsTheKindThatWasOpened) {
   EXPECT_EQ(ReadBytes(Path("ShotCopy.sdf")), ReadBytes(Path("Shot.sdf")));
 }
 
-TEST_F(EditorTest, ObjectOpenAnsweredNoKeepsTheFormsFramesAndClampsTheStartFrame) {
-  std::vector<FrameTiming> frames(5);
-  for (int i = 0; i < 5; ++i) frames[static_cast<std::size_t>(i)].frameTimeInterval = 10 * (i + 1);
+// The open takes the file's frame count whatever the answer: No only keeps the rectangles the
+// form holds, so a save after it writes what the file held.
+TEST_F(EditorTest, ObjectOpenAnsweredNoTakesTheFilesFramesAndKeepsTheFormsRectangles) {
+  std::vector<FrameTiming> frames(36);
+  for (int i = 0; i < 36; ++i)
+    frames[static_cast<std::size_t>(i)] = FrameTiming{100 + i, 10 * (i + 1)};
   ObjectHeader header;
-  header.startFrame = 4;
+  header.startFrame = 35;
+  header.objectId = 101;
   header.frameWidth = 32;
   header.frameHeight = 48;
+  SpriteData sprite;
+  sprite.lifeTime = -1;
+  PlayerData player;
+  player.name.Set("Commando");
+  player.numProjectiles = 2;
+  const std::vector<int32_t> projectiles = {2, 3};
   CFileioODF writer;
-  writer.Save(Path("five.odf"), "ODF", 5, frames, header, nullptr, nullptr, {});
+  writer.Save(Path("Commando.pdf"), "PDF", 36, frames, header, &sprite, &player, projectiles);
 
-  CommitFrames(2);
-  prompts.questions.clear();
-  Choose(Path("five.odf"));
+  // A fresh form, as the editor starts: No, then Save As under the kind opened.
+  Choose(Path("Commando.pdf"));
   prompts.answers.push_back(false);
-  form->ObjOpenClick();
+  form->ObjOpen->trigger();
   ASSERT_EQ(prompts.questions.size(), 1u);
-  EXPECT_EQ(form->edNumFrames->text().toStdString(), "2");
-  EXPECT_EQ(form->g_frameTimes.size(), 2u);
-  EXPECT_EQ(form->g_frameTimes[1].frameTimeInterval, 20);
-  EXPECT_EQ(form->scrollFrames->maximum(), 1);
-  EXPECT_EQ(form->edStartFrameNum->text().toStdString(), "1");
-  EXPECT_EQ(form->edFTI->text().toStdString(), "20");
-  EXPECT_EQ(form->edFrameX->text().toStdString(), "32");
+  EXPECT_EQ(form->edNumFrames->text().toStdString(), "36");
+  EXPECT_EQ(form->scrollFrames->maximum(), 35);
+  EXPECT_EQ(form->edStartFrameNum->text().toStdString(), "35");
+  EXPECT_EQ(form->edFTI->text().toStdString(), "135");
+  Choose(Path("Copy.pdf"), 3);
+  form->ObjSave->trigger();
+  ASSERT_TRUE(prompts.errors.empty());
+  EXPECT_EQ(ReadBytes(Path("Copy.pdf")), ReadBytes(Path("Commando.pdf")));
+
+  // Rectangles opened first: No keeps them, Yes clears them; both take the file's frames.
+  CollisionTable table = CFileioCDF::AllocateTable(2, 2);
+  table[1][0] = CollisionRect{1, 2, 3, 4, 0};
+  CFileioCDF(FileioProgram::Editor).Save(Path("two.cdf"), 2, 2, table);
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes ? "Yes" : "No");
+    CommitFrames(2);
+    Choose(Path("two.cdf"));
+    form->OpenCollision->trigger();
+    ASSERT_EQ(form->g_usedRectCounts, (std::vector<int32_t>{0, 1}));
+    Choose(Path("Commando.pdf"));
+    prompts.answers.push_back(yes);
+    form->ObjOpen->trigger();
+    EXPECT_EQ(form->edNumFrames->text().toStdString(), "36");
+    EXPECT_EQ(form->g_frameTimes.size(), 36u);
+    EXPECT_EQ(form->g_frameTimes[35].moveTimeInterval, 360);
+    ASSERT_EQ(form->g_rectTable.NumFrames(), 36);
+    EXPECT_EQ(form->g_usedRectCounts.size(), 36u);
+    EXPECT_EQ(form->g_rectTable[1][0].endX, yes ? 0 : 3);
+    EXPECT_EQ(form->g_usedRectCounts[1], yes ? 0 : 1);
+    Choose(Path("Again.pdf"), 3);
+    form->ObjSave->trigger();
+    EXPECT_EQ(ReadBytes(Path("Again.pdf")), ReadBytes(Path("Commando.pdf")));
+  }
 }
 
 TEST_F(EditorTest, ACancelledOrFailedObjectOpenChangesNothing) {
@@ -375,6 +410,13 @@ TEST_F(EditorTest, ASaveThatCannotWriteIsReported) {
   Choose(Path("no/such/folder/x"));
   form->CollisionSave->trigger();
   EXPECT_EQ(prompts.errors.back(), "(CFileioCDF::Save) File Not Found" + noFolder);
+
+  // A name that is not ASCII shows as typed.
+  Choose(Path("r\xC3\xB6/x"), 1);
+  form->ObjSave->trigger();
+  EXPECT_EQ(prompts.errors.back(), "(CFileioODF::Save) Error Saving File\nNo file can be made in " +
+                                       Path("r\xC3\xB6/") + ": No such file or directory");
+  prompts.errors.pop_back();
 
   // A pipe under the chosen name is refused at once, never waited on.
   const std::string notRegular = "\nNot a regular file: a folder, pipe or device";

@@ -202,6 +202,8 @@ class Menu {
   int32_t m_ready = 0;
   int32_t m_soundVolume = 0;
   int32_t m_musicVolume = 0;
+  // A volume key was pressed and has not stepped yet: it steps even when let go before a mark.
+  bool m_volumeStepDue = false;
   char m_address[16] = {};
   char m_level[16] = {};
   uint8_t m_markCount = 0;

@@ -238,10 +238,15 @@ void CGameObject::RunMenus() {
     if (pressed.Has0(CommandWord::kDown)) menu.MoveDown();
     if (pressed.Has0(CommandWord::kLeft)) menu.MoveLeft();
     if (pressed.Has0(CommandWord::kRight)) menu.MoveRight();
+    if (pressed.Has0(CommandWord::kLeft) || pressed.Has0(CommandWord::kRight))
+      menu.m_volumeStepDue = menu.m_command == MENUCMD_SOUND_VOLUME || menu.m_command == MENUCMD_MUSIC_VOLUME;
   }
   if (m_screenState == SCREEN_MENUS && pressed.Has1(CommandWord::kSwitchScreenMode)) SwitchScreenModes();
 
-  if ((held.Has0(CommandWord::kLeft) || held.Has0(CommandWord::kRight)) && PeriodElapsed(kVolumePeriodMs)) {
+  // A held key steps at every 20 ms mark; a press let go before its first mark steps once all the same.
+  const bool volumeHeld = held.Has0(CommandWord::kLeft) || held.Has0(CommandWord::kRight);
+  if (volumeHeld ? PeriodElapsed(kVolumePeriodMs) : menu.m_volumeStepDue) {
+    menu.m_volumeStepDue = false;
     if (menu.m_command == MENUCMD_SOUND_VOLUME) m_soundManager.SetSoundVolume(m_soundManager.m_soundVolume + menu.m_arg);
     if (menu.m_command == MENUCMD_MUSIC_VOLUME) m_soundManager.SetMusicVolume(m_soundManager.m_musicVolume + menu.m_arg);
   }

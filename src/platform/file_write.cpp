@@ -55,9 +55,23 @@ bool MayFollow(const std::string& link, const struct stat& linkInfo) {
   return !shared || linkInfo.st_uid == ::geteuid() || linkInfo.st_uid == info.st_uid;
 }
 
-// Follows the links at the end of the path to the file they name, whether that file exists yet
-// or not, as opening the path would. False, with errno, for links that never end (ELOOP), may not
-// be followed (EACCES) or cannot be read.
+bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) {
+      errno = ENOSPC;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
 bool FollowLinks(std::string& path) {
   for (int followed = 0;; ++followed) {
     struct stat info {};
@@ -81,23 +95,6 @@ bool FollowLinks(std::string& path) {
     path = !next.empty() && next.front() == '/' ? next : FolderOf(path) + next;
   }
 }
-
-bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) {
-      errno = ENOSPC;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-}  // namespace
 
 WriteResult WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* reason) {
   if (path.empty()) return Fail(WriteResult::CannotOpen, reason, "No file name");

@@ -22,4 +22,9 @@ enum class WriteResult {
 // `reason`, when given, then says why in a line for a message.
 WriteResult WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* reason = nullptr);
 
+// Follows the links at the end of the path to the name a save there would write, whether a file
+// stands there yet or not. False, with errno, for links that never end (ELOOP), that a save does
+// not follow (EACCES: another user's link in a folder everybody may write) or that cannot be read.
+bool FollowLinks(std::string& path);
+
 }  // namespace platform

@@ -4,10 +4,12 @@
 #include <limits.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 
 namespace platform {
@@ -70,6 +72,80 @@ bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
   return true;
 }
 
+constexpr char kAccessList[] = "system.posix_acl_access";
+
+// The value of one extended attribute of the file at the path: false, with errno, when it cannot
+// be read.
+bool ReadAttribute(const std::string& path, const char* name, std::vector<char>& value) {
+  for (;;) {
+    const ssize_t size = ::getxattr(path.c_str(), name, nullptr, 0);
+    if (size < 0) return false;
+    value.resize(static_cast<std::size_t>(size));
+    const ssize_t got = ::getxattr(path.c_str(), name, value.data(), value.size());
+    if (got >= 0) {
+      value.resize(static_cast<std::size_t>(got));
+      return true;
+    }
+    if (errno != ERANGE) return false;  // else it grew meanwhile: again
+  }
+}
+
+// An access list with nothing for the file's owning group: given to a file whose group is not
+// the old one's, so that its new group gains nothing. The list is a 4-byte version, then entries
+// of a 2-byte tag, 2-byte permissions and 4-byte id, little-endian.
+void ClearOwningGroup(std::vector<char>& list) {
+  constexpr uint16_t kOwningGroup = 0x04;
+  for (std::size_t at = 4; at + 8 <= list.size(); at += 8) {
+    const uint16_t tag = static_cast<uint16_t>(static_cast<uint8_t>(list[at]) | static_cast<uint8_t>(list[at + 1]) << 8);
+    if (tag == kOwningGroup) list[at + 2] = list[at + 3] = 0;
+  }
+}
+
+// Gives the new file the old one's extended attributes: its access list (who else may read or
+// write it) and the user's own attributes. One of those that cannot be kept fails the save (the
+// error, with its name in `failed`), so that the file never stands without its list and with the
+// list's mask in the group bits of its mode. Others (a security label) go where they may; file
+// capabilities never, as a write drops them. A list the folder handed the new file down is taken
+// off when the old file had none.
+int CopyAttributes(const std::string& from, int to, bool groupKept, std::string& failed) {
+  std::vector<char> names;
+  for (;;) {
+    const ssize_t size = ::listxattr(from.c_str(), nullptr, 0);
+    if (size < 0 && (errno == ENOTSUP || errno == ENOSYS)) return 0;  // a disk without them
+    if (size < 0) return errno;
+    names.resize(static_cast<std::size_t>(size));
+    const ssize_t got = ::listxattr(from.c_str(), names.data(), names.size());
+    if (got >= 0) {
+      names.resize(static_cast<std::size_t>(got));
+      break;
+    }
+    if (errno != ERANGE) return errno;
+  }
+  bool hadList = false;
+  for (std::size_t at = 0; at < names.size(); at += std::strlen(names.data() + at) + 1) {
+    const std::string name = names.data() + at;
+    if (name.empty() || name == "security.capability") continue;
+    const bool needed = name.rfind("user.", 0) == 0 || name.rfind("system.", 0) == 0;
+    std::vector<char> value;
+    int error = 0;
+    if (!ReadAttribute(from, name.c_str(), value)) error = errno;
+    if (name == kAccessList) {
+      hadList = true;
+      if (!groupKept) ClearOwningGroup(value);
+    }
+    if (!error && ::fsetxattr(to, name.c_str(), value.data(), value.size(), 0) != 0) error = errno;
+    if (error && needed) {
+      failed = name;
+      return error;
+    }
+  }
+  if (!hadList && ::fremovexattr(to, kAccessList) != 0 && errno != ENODATA && errno != ENOTSUP) {
+    failed = kAccessList;
+    return errno;
+  }
+  return 0;
+}
+
 }  // namespace
 
 bool FollowLinks(std::string& path) {
@@ -123,19 +199,23 @@ WriteResult WriteWholeFile(const std::string& path, const std::vector<uint8_t>& 
                 "No file can be made in " + (folder.empty() ? std::string("./") : folder) + ": " + ErrorText(errno));
   }
   int error = 0;
+  std::string attribute;  // the one that could not be kept
   if (exists) {
     // The replacement keeps the old file's owner and group as far as this user may give them
-    // (root always), then its permissions, which a change of owner may have cut.
-    if (::fchown(fd, info.st_uid, info.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), info.st_gid) != 0) {
-      // Neither is this user's to give: the file becomes the user's own, as a new one would.
-    }
-    if (::fchmod(fd, info.st_mode & 07777) != 0) error = errno;
+    // (root always), then its permissions, which a change of owner may have cut, then its
+    // extended attributes. A group not kept gets nothing: the old group's rights are not its.
+    const bool groupKept =
+        ::fchown(fd, info.st_uid, info.st_gid) == 0 || ::fchown(fd, static_cast<uid_t>(-1), info.st_gid) == 0;
+    if (::fchmod(fd, info.st_mode & (groupKept ? 07777 : 07707)) != 0) error = errno;
+    if (!error) error = CopyAttributes(target, fd, groupKept, attribute);
   }
   if (!error && !WriteAll(fd, bytes)) error = errno;
   if (!error && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && !error) error = errno;
   if (error) {
     ::unlink(temporary.c_str());
+    if (!attribute.empty())
+      return Fail(WriteResult::WriteFailed, reason, "Its extended attribute " + attribute + " cannot be kept: " + ErrorText(error));
     return Fail(WriteResult::WriteFailed, reason, "Writing failed: " + ErrorText(error));
   }
   if (::rename(temporary.c_str(), target.c_str()) != 0) {

@@ -15,7 +15,8 @@ enum class WriteResult {
 };
 
 // Puts the bytes at the path whole or not at all: they go to a new file in the same folder, reach
-// the disk, and only then take the old file's name (and its owner, group and permissions). The
+// the disk, and only then take the old file's name (and its owner, group, permissions, access list
+// and extended attributes, as far as this user may give them: a group not kept gets nothing). The
 // path is taken as it stands ('\' is a character of a name), a link is written through to the
 // file it names, and a file opening for writing would refuse (read-only to this user) is refused.
 // On any failure the file at the path is as it was and nothing else is left in the folder;

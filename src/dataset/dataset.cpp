@@ -243,6 +243,36 @@ void PutInPlace(const std::filesystem::path& made, const std::filesystem::path& 
   fs::remove_all(made);
 }
 
+// Removes the folders that runs killed part way left in `folder`, under names this program gives
+// them: `prefix` and six characters of mkdtemp's.
+void ClearAbandonedRuns(const std::filesystem::path& folder, const std::string& prefix) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    std::error_code ignored;
+    if (it->symlink_status(ignored).type() == fs::file_type::directory && platform::Abandoned(it->path().string()))
+      fs::remove_all(it->path(), ignored);
+  }
+}
+
+// The lock that tells later runs this run's folder is in use while it lives.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::filesystem::path& folder) : m_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (m_fd >= 0) platform::MarkInUse(m_fd);
+  }
+  ~FolderLock() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int m_fd;
+};
+
 }  // namespace
 
 void MakeDataSet(const std::string& outDirName) {
@@ -255,6 +285,10 @@ void MakeDataSet(const std::string& outDirName) {
   struct stat info {};
   if (::stat(outDir.c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
     throw std::runtime_error("cannot make the data set in " + outDir.string() + ": Not a folder");
+  // The names of the folders runs make the set in: inside a folder that is there, or beside it.
+  const std::string inside = ".makedata-", beside = "." + outDir.filename().string() + ".making-";
+  ClearAbandonedRuns(outDir, inside);
+  ClearAbandonedRuns(outDir.parent_path(), beside);
   // The set is made in a new folder of its own, so that a run that fails leaves no part of a set
   // where the game or the tools would take it for a whole one: beside its place, which it then
   // takes by one rename, or inside the folder that is there already (whose parent may be closed).
@@ -263,10 +297,11 @@ void MakeDataSet(const std::string& outDirName) {
   const fs::path home = there ? outDir : outDir.parent_path();
   if (!there) fs::create_directories(home, error);
   if (error) throw std::runtime_error("cannot make the folder " + home.string() + ": " + error.message());
-  std::string pattern = (home / (there ? ".makedata-XXXXXX" : "." + outDir.filename().string() + ".making-XXXXXX")).string();
+  std::string pattern = (home / ((there ? inside : beside) + "XXXXXX")).string();
   if (!::mkdtemp(pattern.data()))
     throw std::runtime_error("cannot make a folder in " + home.string() + ": " + ErrorText(errno));
   const fs::path made = pattern;
+  const FolderLock inUse(made);
   try {
     // The set's folder takes the permissions of a folder made as usual, not the private ones of
     // a temporary folder. (Reading the mask sets it: no other thread runs here.)

@@ -1,15 +1,19 @@
 #include "platform/file_write.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <system_error>
 
 namespace platform {
@@ -35,6 +39,7 @@ int CreateTemporary(const std::string& folder, std::string& temporary) {
     temporary = folder + name;
     // The new file takes the user's usual permissions (the umask applies).
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd >= 0) MarkInUse(fd);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
@@ -70,6 +75,27 @@ bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
     done += static_cast<std::size_t>(n);
   }
   return true;
+}
+
+// Whether the name is one CreateTemporary gives: ".save-", eight hex digits, ".new".
+bool TemporaryName(const char* name) {
+  if (std::strlen(name) != 18 || std::strncmp(name, ".save-", 6) != 0 || std::strcmp(name + 14, ".new") != 0)
+    return false;
+  for (int i = 6; i < 14; ++i)
+    if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return false;
+  return true;
+}
+
+// Removes the new files that saves killed part way left in the folder.
+void ClearAbandoned(const std::string& folder) {
+  DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!listing) return;
+  while (const dirent* entry = ::readdir(listing)) {
+    if (!TemporaryName(entry->d_name)) continue;
+    const std::string path = folder + entry->d_name;
+    if (Abandoned(path)) ::unlink(path.c_str());
+  }
+  ::closedir(listing);
 }
 
 constexpr char kAccessList[] = "system.posix_acl_access";
@@ -148,6 +174,25 @@ int CopyAttributes(const std::string& from, int to, bool groupKept, std::string&
 
 }  // namespace
 
+bool MarkInUse(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }
+
+bool Abandoned(const std::string& path) {
+  constexpr time_t kSettled = 60;  // seconds: far beyond the moment from making to locking
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0 || info.st_uid != ::geteuid()) return false;
+  if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) return false;
+  if (info.st_mtime > ::time(nullptr) - kSettled) return false;
+  const int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+  int fd = ::open(path.c_str(), O_RDONLY | flags);
+  if (fd < 0 && S_ISREG(info.st_mode)) fd = ::open(path.c_str(), O_WRONLY | flags);  // a file made write-only
+  if (fd < 0) return false;
+  struct stat opened {};
+  const bool free = ::fstat(fd, &opened) == 0 && opened.st_ino == info.st_ino && opened.st_dev == info.st_dev &&
+                    ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  ::close(fd);
+  return free;
+}
+
 bool FollowLinks(std::string& path) {
   for (int followed = 0;; ++followed) {
     struct stat info {};
@@ -223,6 +268,7 @@ WriteResult WriteWholeFile(const std::string& path, const std::vector<uint8_t>& 
     ::unlink(temporary.c_str());
     return Fail(WriteResult::CannotOpen, reason, path + ": " + ErrorText(renameError));
   }
+  ClearAbandoned(folder);
   // The new name reaches the disk with the folder.
   const int folderFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folderFd >= 0) {

@@ -2,12 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -154,6 +158,60 @@ TEST(MakeData, FillsAFolderWithABackslashInItsNameThroughALink) {
   EXPECT_TRUE(fs::is_regular_file(data + "/datafiles/ldf/Map8.ldf"));
   EXPECT_TRUE(fs::is_regular_file(data + "/story.txt"));
   EXPECT_EQ(std::distance(fs::directory_iterator(data), fs::directory_iterator()), 6);  // no folder of the run
+}
+
+// The names in the folder (not below it), in order, one a line.
+std::string Names(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  std::string out;
+  for (const std::string& name : names) out += name + "\n";
+  return out;
+}
+
+// Sets the times of a file or folder an hour back, as one left by a run long ended.
+void MakeOld(const std::string& path) {
+  const timespec times[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+  utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+}
+
+// A run killed part way leaves the folder it made the set in, beside the set's place or inside
+// the folder there; a later run clears such folders once they are old, but not one a live run
+// holds, nor any name it does not give.
+TEST(MakeData, ARunClearsTheFoldersThatKilledRunsLeft) {
+  fixtures::TempDir dir, logs;
+  const std::string data = dir / "data";
+  // Killed by the system as it writes past the size a file may have here.
+  const auto killedRun = [&] {
+    const pid_t pid = fixtures::Spawn([&] {
+      signal(SIGXFSZ, SIG_DFL);
+      const rlimit limit{4096, 4096};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      execl(kMakeData.c_str(), "makedata", data.c_str(), static_cast<char*>(nullptr));
+    });
+    return fixtures::WaitFor(pid, kRunLimit);
+  };
+  ASSERT_EQ(killedRun(), 128 + SIGXFSZ);  // into a new folder
+  fs::create_directory(data);
+  WriteText(data + "/ip.cfg", "10.0.0.7\n");
+  ASSERT_EQ(killedRun(), 128 + SIGXFSZ);  // into the folder that is there
+  for (const char* name : {".data.making-live00", ".data.making-x", ".other.making-abcdef"})
+    fs::create_directory(dir / name);
+  fs::create_directory(data + "/.makedata-mine");
+  for (const auto& e : fs::directory_iterator(dir.Path())) MakeOld(e.path());
+  for (const auto& e : fs::directory_iterator(data)) MakeOld(e.path());
+  const int live = open((dir / ".data.making-live00").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_EQ(flock(live, LOCK_EX), 0);
+  // One folder left by a killed run in each.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 5) << Names(dir.Path());
+  EXPECT_EQ(std::distance(fs::directory_iterator(data), fs::directory_iterator()), 3) << Names(data);
+
+  const Outcome run = RunMakeData(data, dir.Path(), logs / "stderr");
+  close(live);
+  ASSERT_EQ(run.status, 0) << run.said;
+  EXPECT_EQ(Names(dir.Path()), ".data.making-live00\n.data.making-x\n.other.making-abcdef\ndata\n");
+  EXPECT_EQ(Names(data), ".makedata-mine\ncredits.txt\ndatafiles\nimages\nip.cfg\nmusic\nsfx\nstory.txt\n");
 }
 
 // A whole run puts the set's folder in place with the permissions of any folder made under the

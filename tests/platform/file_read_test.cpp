@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +21,7 @@
 #include "fixtures/forked_run.h"
 #include "fixtures/other_user.h"
 #include "fixtures/small_disk.h"
+#include "fixtures/spawn.h"
 #include "fixtures/temp_dir.h"
 #include "fixtures/watchdog.h"
 #include "platform/file_read.h"
@@ -337,6 +342,50 @@ TEST(WriteWholeFile, KeepsTheAccessListAndAttributesAndWidensNothing) {
   EXPECT_EQ(*answer, "0660 " + std::to_string(nobody->pw_uid) + ":" + std::to_string(nobody->pw_gid) + "\n" +
                          "user::rw-\nuser:" + std::to_string(nobody->pw_uid) +
                          ":rw-\ngroup::---\nmask::rw-\nother::---\n\n");
+}
+
+// Sets the file's times an hour back, as one left by a run long ended.
+void MakeOld(const std::string& path) {
+  const timespec times[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+  utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+}
+
+// A save killed part way leaves its new file behind; a later save in that folder clears it once
+// it is old, but never one a live save holds (its lock), one that may have only just been made,
+// another user's, or a name not of a save.
+TEST(WriteWholeFile, ASaveClearsWhatKilledSavesLeftAndNothingElse) {
+  fixtures::TempDir dir;
+  const std::string path = dir / "keep.bin";
+  // A save killed by the system as it writes past the size a file may have here.
+  const pid_t killed = fixtures::Spawn([&] {
+    signal(SIGXFSZ, SIG_DFL);
+    const rlimit limit{1000, 1000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    platform::WriteWholeFile(path, std::vector<uint8_t>(4096, 'k'));
+  });
+  ASSERT_EQ(fixtures::WaitFor(killed, std::chrono::seconds(60)), 128 + SIGXFSZ);
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) left.push_back(entry.path());
+  ASSERT_EQ(left.size(), 1u);
+  MakeOld(left[0]);
+  const std::vector<std::string> kept = {".save-00c0ffee.new", ".save-11111111.new", ".save-22222222.new",
+                                         ".save-xyz.new", "save-33333333.new", ".save-44444444.new.mine"};
+  for (const std::string& name : kept) {
+    std::ofstream(dir / name) << "x";
+    if (name != ".save-00c0ffee.new") MakeOld(dir / name);  // that one is new
+  }
+  const int held = open((dir / ".save-11111111.new").c_str(), O_RDONLY | O_CLOEXEC);  // a live save's
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  if (geteuid() == 0) ASSERT_EQ(lchown((dir / ".save-22222222.new").c_str(), 65534, 65534), 0);  // another user's
+
+  ASSERT_EQ(platform::WriteWholeFile(path, {'n', 'e', 'w'}), platform::WriteResult::Ok);
+  close(held);
+  EXPECT_FALSE(std::filesystem::exists(left[0]));
+  for (const std::string& name : kept) {
+    if (name == ".save-22222222.new" && geteuid() != 0) continue;  // then this user's own
+    EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
+  }
+  EXPECT_EQ(FileText(path), "new");
 }
 
 // Every name the folder can hold can be saved, the longest (255 bytes) too, new or replaced; a

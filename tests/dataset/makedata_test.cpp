@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -170,12 +169,6 @@ std::string Names(const std::string& dir) {
   return out;
 }
 
-// Sets the times of a file or folder an hour back, as one left by a run long ended.
-void MakeOld(const std::string& path) {
-  const timespec times[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
-  utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
-}
-
 // A run killed part way leaves the folder it made the set in, beside the set's place or inside
 // the folder there; a later run clears such folders once they are old, but not one a live run
 // holds, nor any name it does not give.
@@ -199,8 +192,8 @@ TEST(MakeData, ARunClearsTheFoldersThatKilledRunsLeft) {
   for (const char* name : {".data.making-live00", ".data.making-x", ".other.making-abcdef"})
     fs::create_directory(dir / name);
   fs::create_directory(data + "/.makedata-mine");
-  for (const auto& e : fs::directory_iterator(dir.Path())) MakeOld(e.path());
-  for (const auto& e : fs::directory_iterator(data)) MakeOld(e.path());
+  for (const auto& e : fs::directory_iterator(dir.Path())) fixtures::MakeOld(e.path());
+  for (const auto& e : fs::directory_iterator(data)) fixtures::MakeOld(e.path());
   const int live = open((dir / ".data.making-live00").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_EQ(flock(live, LOCK_EX), 0);
   // One folder left by a killed run in each.

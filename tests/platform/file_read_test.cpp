@@ -9,7 +9,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -344,12 +343,6 @@ TEST(WriteWholeFile, KeepsTheAccessListAndAttributesAndWidensNothing) {
                          ":rw-\ngroup::---\nmask::rw-\nother::---\n\n");
 }
 
-// Sets the file's times an hour back, as one left by a run long ended.
-void MakeOld(const std::string& path) {
-  const timespec times[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
-  utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
-}
-
 // A save killed part way leaves its new file behind; a later save in that folder clears it once
 // it is old, but never one a live save holds (its lock), one that may have only just been made,
 // another user's, or a name not of a save.
@@ -367,12 +360,12 @@ TEST(WriteWholeFile, ASaveClearsWhatKilledSavesLeftAndNothingElse) {
   std::vector<std::string> left;
   for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) left.push_back(entry.path());
   ASSERT_EQ(left.size(), 1u);
-  MakeOld(left[0]);
+  fixtures::MakeOld(left[0]);
   const std::vector<std::string> kept = {".save-00c0ffee.new", ".save-11111111.new", ".save-22222222.new",
                                          ".save-xyz.new", "save-33333333.new", ".save-44444444.new.mine"};
   for (const std::string& name : kept) {
     std::ofstream(dir / name) << "x";
-    if (name != ".save-00c0ffee.new") MakeOld(dir / name);  // that one is new
+    if (name != ".save-00c0ffee.new") fixtures::MakeOld(dir / name);  // that one is new
   }
   const int held = open((dir / ".save-11111111.new").c_str(), O_RDONLY | O_CLOEXEC);  // a live save's
   ASSERT_EQ(flock(held, LOCK_EX), 0);

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "dataset/sounds.h"
 #include "dataset/tasks.h"
 #include "platform/file_read.h"
+#include "platform/file_write.h"
 
 namespace dataset {
 
@@ -155,20 +157,52 @@ void WriteSet(const std::string& outDir) {
   if (!waitSpeech()) throw std::runtime_error("the speech process failed");
 }
 
+// Throws unless the set's folder `folder` can be had: nothing there yet, or a folder (a link to
+// one too) this user may fill.
+void CheckFolder(const std::filesystem::path& folder) {
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) == 0) {
+    if (!S_ISDIR(info.st_mode)) throw std::runtime_error("cannot make the folder " + folder.string() + ": Not a folder");
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+      throw std::runtime_error("cannot write into the folder " + folder.string() + ": " + ErrorText(errno));
+    return;
+  }
+  const int error = errno;
+  if (error == ENOENT && ::lstat(folder.c_str(), &info) == 0)
+    throw std::runtime_error("cannot make the folder " + folder.string() + ": a link to nothing stands there");
+  if (error != ENOENT) throw std::runtime_error("cannot make the folder " + folder.string() + ": " + ErrorText(error));
+}
+
+// Throws unless a file of the set can go at `file`: nothing there yet, a regular file, or a link
+// that a save follows to one of those in a folder.
+void CheckFile(const std::filesystem::path& file) {
+  std::string target = file.string();
+  if (!platform::FollowLinks(target)) throw std::runtime_error("cannot write " + file.string() + ": " + ErrorText(errno));
+  struct stat info {};
+  if (::stat(target.c_str(), &info) == 0) {
+    if (!S_ISREG(info.st_mode))
+      throw std::runtime_error("cannot write " + file.string() + ": Not a regular file: a folder, pipe or device");
+    return;
+  }
+  const std::filesystem::path folder = std::filesystem::path(target).parent_path();
+  if (target != file.string() && (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)))
+    throw std::runtime_error("cannot write " + file.string() + ": its link names a file in no folder");
+}
+
 // The set made in `made` takes its place in the folder `outDir` that is there already, file by
 // file, each whole; anything else in that folder (the server history, the user's own files) stays.
-// Nothing is put in while any of the set's names holds a folder, pipe or device.
+// Nothing is put in unless every folder and file name of the set can take its part.
 void PutIntoFolder(const std::filesystem::path& made, const std::filesystem::path& outDir) {
   namespace fs = std::filesystem;
   std::vector<fs::path> files;
-  for (fs::recursive_directory_iterator it(made), end; it != end; ++it)
-    if (it->is_regular_file()) files.push_back(fs::relative(it->path(), made));
-  for (const fs::path& file : files) {
-    struct stat info {};
-    const fs::path target = outDir / file;
-    if (::stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
-      throw std::runtime_error("cannot write " + target.string() + ": Not a regular file: a folder, pipe or device");
+  std::set<fs::path> folders;  // in order: a folder before those inside it
+  for (fs::recursive_directory_iterator it(made), end; it != end; ++it) {
+    const fs::path name = it->path().lexically_relative(made);
+    if (it->is_directory()) folders.insert(name);
+    if (it->is_regular_file()) files.push_back(name);
   }
+  for (const fs::path& folder : folders) CheckFolder(outDir / folder);
+  for (const fs::path& file : files) CheckFile(outDir / file);
   for (const fs::path& file : files) {
     const fs::path from = made / file, to = outDir / file;
     std::error_code error;
@@ -181,7 +215,8 @@ void PutIntoFolder(const std::filesystem::path& made, const std::filesystem::pat
     if (!link && ::rename(from.c_str(), to.c_str()) == 0) continue;
     if (!link && errno != EXDEV) throw std::runtime_error("cannot write " + to.string() + ": " + ErrorText(errno));
     std::vector<uint8_t> bytes;
-    if (!platform::ReadWholeFile(from.string(), bytes)) throw std::runtime_error("cannot read back " + from.string());
+    if (!platform::ReadWholeFile(from.string(), bytes, platform::kMaxReadFileBytes, platform::PathOrigin::User))
+      throw std::runtime_error("cannot read back " + from.string());
     WriteFile(to.string(), bytes);
   }
 }
@@ -208,6 +243,36 @@ void PutInPlace(const std::filesystem::path& made, const std::filesystem::path& 
   fs::remove_all(made);
 }
 
+// Removes the folders that runs killed part way left in `folder`, under names this program gives
+// them: `prefix` and six characters of mkdtemp's.
+void ClearAbandonedRuns(const std::filesystem::path& folder, const std::string& prefix) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    std::error_code ignored;
+    if (it->symlink_status(ignored).type() == fs::file_type::directory && platform::Abandoned(it->path().string()))
+      fs::remove_all(it->path(), ignored);
+  }
+}
+
+// The lock that tells later runs this run's folder is in use while it lives.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::filesystem::path& folder) : m_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (m_fd >= 0) platform::MarkInUse(m_fd);
+  }
+  ~FolderLock() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int m_fd;
+};
+
 }  // namespace
 
 void MakeDataSet(const std::string& outDirName) {
@@ -220,6 +285,10 @@ void MakeDataSet(const std::string& outDirName) {
   struct stat info {};
   if (::stat(outDir.c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
     throw std::runtime_error("cannot make the data set in " + outDir.string() + ": Not a folder");
+  // The names of the folders runs make the set in: inside a folder that is there, or beside it.
+  const std::string inside = ".makedata-", beside = "." + outDir.filename().string() + ".making-";
+  ClearAbandonedRuns(outDir, inside);
+  ClearAbandonedRuns(outDir.parent_path(), beside);
   // The set is made in a new folder of its own, so that a run that fails leaves no part of a set
   // where the game or the tools would take it for a whole one: beside its place, which it then
   // takes by one rename, or inside the folder that is there already (whose parent may be closed).
@@ -228,10 +297,11 @@ void MakeDataSet(const std::string& outDirName) {
   const fs::path home = there ? outDir : outDir.parent_path();
   if (!there) fs::create_directories(home, error);
   if (error) throw std::runtime_error("cannot make the folder " + home.string() + ": " + error.message());
-  std::string pattern = (home / (there ? ".makedata-XXXXXX" : "." + outDir.filename().string() + ".making-XXXXXX")).string();
+  std::string pattern = (home / ((there ? inside : beside) + "XXXXXX")).string();
   if (!::mkdtemp(pattern.data()))
     throw std::runtime_error("cannot make a folder in " + home.string() + ": " + ErrorText(errno));
   const fs::path made = pattern;
+  const FolderLock inUse(made);
   try {
     // The set's folder takes the permissions of a folder made as usual, not the private ones of
     // a temporary folder. (Reading the mask sets it: no other thread runs here.)

@@ -324,7 +324,9 @@ CNodeGraph MakeGraph(const std::vector<Span>& spans) {
         const bool onLeft = upper.right == lower.left;
         const int kerbEnd = onLeft ? upper.right - kEndInset - kHalfWidth : upper.left + kEndInset - kHalfWidth;
         const int groundEnd = onLeft ? lower.left + kEndInset - kHalfWidth : lower.right - kEndInset - kHalfWidth;
-        link(add(q, kerbEnd, kerbEnd + 2 * kHalfWidth), add(p, groundEnd, groundEnd + 2 * kHalfWidth));
+        // One statement each: add numbers the nodes in call order, which must not be the compiler's.
+        const int kerbNode = add(q, kerbEnd, kerbEnd + 2 * kHalfWidth);
+        link(kerbNode, add(p, groundEnd, groundEnd + 2 * kHalfWidth));
         continue;
       }
       if (lower.kerb || upper.kerb || rise < kTierMin || rise > kTierMax) continue;
@@ -342,7 +344,8 @@ CNodeGraph MakeGraph(const std::vector<Span>& spans) {
           blocked = blocked || CoveredAbove(spans, end + side * d, lower.top, kHeadRoom, q);
         if (blocked) continue;
         const int landing = side < 0 ? end + 10 : end - 10 - kLanding;
-        link(add(p, left, left + width), add(q, landing, landing + kLanding));
+        const int launchNode = add(p, left, left + width);
+        link(launchNode, add(q, landing, landing + kLanding));
       }
     }
   for (size_t s = 0; s < spans.size(); ++s) {

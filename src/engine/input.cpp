@@ -72,9 +72,22 @@ KeyBindings LoadBindings(const InputActionFormat& format) {
   return bindings;
 }
 
+// The first name beside `file` with nothing at it: "<file>.bad", then "<file>.bad.1" and on, so
+// that a bad file kept earlier stays. Empty when there is none.
+std::string FreeAsideName(const std::string& file) {
+  for (int n = 0; n < 1000; ++n) {
+    const std::string name = file + ".bad" + (n == 0 ? std::string() : "." + std::to_string(n));
+    std::error_code error;
+    if (std::filesystem::symlink_status(name, error).type() == std::filesystem::file_type::not_found) return name;
+  }
+  return std::string();
+}
+
 // A file at the path that this map cannot take (a bad line, unreadable) still holds the user's
-// own choices: before new bindings replace it, it is kept beside them as "<name>.bad", and a
-// note on stderr says so. False when it is there and cannot be kept: nothing may replace it then.
+// own choices: before new bindings replace it, it is kept beside them as "<name>.bad" (or
+// "<name>.bad.N" beside earlier ones), and a note on stderr says so. One that cannot be read is
+// moved aside, through a link the file it names, beside itself, so the new bindings are written
+// through the link. False when it is there and cannot be kept: nothing may replace it then.
 bool KeepBadBindingsAside(const std::string& path, const InputActionFormat& format) {
   std::vector<uint8_t> bytes;
   const platform::ReadResult read =
@@ -88,21 +101,23 @@ bool KeepBadBindingsAside(const std::string& path, const InputActionFormat& form
     if (ParseKeyBindings(in, format, parsed, reason)) return true;
   }
   // Copied while the bytes can be read, so a link at the path still names the user's file.
-  const std::string aside = path + ".bad";
-  std::string reason;
+  std::string file = path;
+  const bool followed = read == platform::ReadResult::Ok || platform::FollowLinks(file);
+  const std::string aside = followed ? FreeAsideName(file) : std::string();
+  std::string reason = !followed ? std::error_code(errno, std::generic_category()).message() : "no free name";
   bool kept = false;
-  if (read == platform::ReadResult::Ok) {
+  if (!aside.empty() && read == platform::ReadResult::Ok) {
     kept = platform::WriteWholeFile(aside, bytes, &reason) == platform::WriteResult::Ok;
-  } else {
+  } else if (!aside.empty()) {
     std::error_code error;
-    std::filesystem::rename(path, aside, error);
+    std::filesystem::rename(file, aside, error);
     kept = !error;
     reason = error.message();
   }
   if (!kept) {
     std::fprintf(stderr, "Quorvale: the key bindings in %s cannot be read, nor kept in %s (%s); they are not "
                  "replaced, and the new ones hold until the game ends.\n",
-                 path.c_str(), aside.c_str(), reason.c_str());
+                 path.c_str(), aside.empty() ? (file + ".bad").c_str() : aside.c_str(), reason.c_str());
     return false;
   }
   std::fprintf(stderr, "Quorvale: the key bindings in %s cannot be read; they are kept in %s.\n", path.c_str(),

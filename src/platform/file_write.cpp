@@ -1,13 +1,19 @@
 #include "platform/file_write.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <system_error>
 
 namespace platform {
@@ -33,6 +39,7 @@ int CreateTemporary(const std::string& folder, std::string& temporary) {
     temporary = folder + name;
     // The new file takes the user's usual permissions (the umask applies).
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd >= 0) MarkInUse(fd);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
@@ -55,9 +62,137 @@ bool MayFollow(const std::string& link, const struct stat& linkInfo) {
   return !shared || linkInfo.st_uid == ::geteuid() || linkInfo.st_uid == info.st_uid;
 }
 
-// Follows the links at the end of the path to the file they name, whether that file exists yet
-// or not, as opening the path would. False, with errno, for links that never end (ELOOP), may not
-// be followed (EACCES) or cannot be read.
+bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) {
+      errno = ENOSPC;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Whether the name is one CreateTemporary gives: ".save-", eight hex digits, ".new".
+bool TemporaryName(const char* name) {
+  if (std::strlen(name) != 18 || std::strncmp(name, ".save-", 6) != 0 || std::strcmp(name + 14, ".new") != 0)
+    return false;
+  for (int i = 6; i < 14; ++i)
+    if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return false;
+  return true;
+}
+
+// Removes the new files that saves killed part way left in the folder.
+void ClearAbandoned(const std::string& folder) {
+  DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!listing) return;
+  while (const dirent* entry = ::readdir(listing)) {
+    if (!TemporaryName(entry->d_name)) continue;
+    const std::string path = folder + entry->d_name;
+    if (Abandoned(path)) ::unlink(path.c_str());
+  }
+  ::closedir(listing);
+}
+
+constexpr char kAccessList[] = "system.posix_acl_access";
+
+// The value of one extended attribute of the file at the path: false, with errno, when it cannot
+// be read.
+bool ReadAttribute(const std::string& path, const char* name, std::vector<char>& value) {
+  for (;;) {
+    const ssize_t size = ::getxattr(path.c_str(), name, nullptr, 0);
+    if (size < 0) return false;
+    value.resize(static_cast<std::size_t>(size));
+    const ssize_t got = ::getxattr(path.c_str(), name, value.data(), value.size());
+    if (got >= 0) {
+      value.resize(static_cast<std::size_t>(got));
+      return true;
+    }
+    if (errno != ERANGE) return false;  // else it grew meanwhile: again
+  }
+}
+
+// An access list with nothing for the file's owning group: given to a file whose group is not
+// the old one's, so that its new group gains nothing. The list is a 4-byte version, then entries
+// of a 2-byte tag, 2-byte permissions and 4-byte id, little-endian.
+void ClearOwningGroup(std::vector<char>& list) {
+  constexpr uint16_t kOwningGroup = 0x04;
+  for (std::size_t at = 4; at + 8 <= list.size(); at += 8) {
+    const uint16_t tag = static_cast<uint16_t>(static_cast<uint8_t>(list[at]) | static_cast<uint8_t>(list[at + 1]) << 8);
+    if (tag == kOwningGroup) list[at + 2] = list[at + 3] = 0;
+  }
+}
+
+// Gives the new file the old one's extended attributes: its access list (who else may read or
+// write it) and the user's own attributes. One of those that cannot be kept fails the save (the
+// error, with its name in `failed`), so that the file never stands without its list and with the
+// list's mask in the group bits of its mode. Others (a security label) go where they may; file
+// capabilities never, as a write drops them. A list the folder handed the new file down is taken
+// off when the old file had none.
+int CopyAttributes(const std::string& from, int to, bool groupKept, std::string& failed) {
+  std::vector<char> names;
+  for (;;) {
+    const ssize_t size = ::listxattr(from.c_str(), nullptr, 0);
+    if (size < 0 && (errno == ENOTSUP || errno == ENOSYS)) return 0;  // a disk without them
+    if (size < 0) return errno;
+    names.resize(static_cast<std::size_t>(size));
+    const ssize_t got = ::listxattr(from.c_str(), names.data(), names.size());
+    if (got >= 0) {
+      names.resize(static_cast<std::size_t>(got));
+      break;
+    }
+    if (errno != ERANGE) return errno;
+  }
+  bool hadList = false;
+  for (std::size_t at = 0; at < names.size(); at += std::strlen(names.data() + at) + 1) {
+    const std::string name = names.data() + at;
+    if (name.empty() || name == "security.capability") continue;
+    const bool needed = name.rfind("user.", 0) == 0 || name.rfind("system.", 0) == 0;
+    std::vector<char> value;
+    int error = 0;
+    if (!ReadAttribute(from, name.c_str(), value)) error = errno;
+    if (name == kAccessList) {
+      hadList = true;
+      if (!groupKept) ClearOwningGroup(value);
+    }
+    if (!error && ::fsetxattr(to, name.c_str(), value.data(), value.size(), 0) != 0) error = errno;
+    if (error && needed) {
+      failed = name;
+      return error;
+    }
+  }
+  if (!hadList && ::fremovexattr(to, kAccessList) != 0 && errno != ENODATA && errno != ENOTSUP) {
+    failed = kAccessList;
+    return errno;
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool MarkInUse(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }
+
+bool Abandoned(const std::string& path) {
+  constexpr time_t kSettled = 60;  // seconds: far beyond the moment from making to locking
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0 || info.st_uid != ::geteuid()) return false;
+  if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) return false;
+  if (info.st_mtime > ::time(nullptr) - kSettled) return false;
+  const int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+  int fd = ::open(path.c_str(), O_RDONLY | flags);
+  if (fd < 0 && S_ISREG(info.st_mode)) fd = ::open(path.c_str(), O_WRONLY | flags);  // a file made write-only
+  if (fd < 0) return false;
+  struct stat opened {};
+  const bool free = ::fstat(fd, &opened) == 0 && opened.st_ino == info.st_ino && opened.st_dev == info.st_dev &&
+                    ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  ::close(fd);
+  return free;
+}
+
 bool FollowLinks(std::string& path) {
   for (int followed = 0;; ++followed) {
     struct stat info {};
@@ -81,23 +216,6 @@ bool FollowLinks(std::string& path) {
     path = !next.empty() && next.front() == '/' ? next : FolderOf(path) + next;
   }
 }
-
-bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) {
-      errno = ENOSPC;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-}  // namespace
 
 WriteResult WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* reason) {
   if (path.empty()) return Fail(WriteResult::CannotOpen, reason, "No file name");
@@ -126,19 +244,23 @@ WriteResult WriteWholeFile(const std::string& path, const std::vector<uint8_t>& 
                 "No file can be made in " + (folder.empty() ? std::string("./") : folder) + ": " + ErrorText(errno));
   }
   int error = 0;
+  std::string attribute;  // the one that could not be kept
   if (exists) {
     // The replacement keeps the old file's owner and group as far as this user may give them
-    // (root always), then its permissions, which a change of owner may have cut.
-    if (::fchown(fd, info.st_uid, info.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), info.st_gid) != 0) {
-      // Neither is this user's to give: the file becomes the user's own, as a new one would.
-    }
-    if (::fchmod(fd, info.st_mode & 07777) != 0) error = errno;
+    // (root always), then its permissions, which a change of owner may have cut, then its
+    // extended attributes. A group not kept gets nothing: the old group's rights are not its.
+    const bool groupKept =
+        ::fchown(fd, info.st_uid, info.st_gid) == 0 || ::fchown(fd, static_cast<uid_t>(-1), info.st_gid) == 0;
+    if (::fchmod(fd, info.st_mode & (groupKept ? 07777 : 07707)) != 0) error = errno;
+    if (!error) error = CopyAttributes(target, fd, groupKept, attribute);
   }
   if (!error && !WriteAll(fd, bytes)) error = errno;
   if (!error && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && !error) error = errno;
   if (error) {
     ::unlink(temporary.c_str());
+    if (!attribute.empty())
+      return Fail(WriteResult::WriteFailed, reason, "Its extended attribute " + attribute + " cannot be kept: " + ErrorText(error));
     return Fail(WriteResult::WriteFailed, reason, "Writing failed: " + ErrorText(error));
   }
   if (::rename(temporary.c_str(), target.c_str()) != 0) {
@@ -146,6 +268,7 @@ WriteResult WriteWholeFile(const std::string& path, const std::vector<uint8_t>& 
     ::unlink(temporary.c_str());
     return Fail(WriteResult::CannotOpen, reason, path + ": " + ErrorText(renameError));
   }
+  ClearAbandoned(folder);
   // The new name reaches the disk with the folder.
   const int folderFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folderFd >= 0) {

@@ -15,11 +15,26 @@ enum class WriteResult {
 };
 
 // Puts the bytes at the path whole or not at all: they go to a new file in the same folder, reach
-// the disk, and only then take the old file's name (and its owner, group and permissions). The
+// the disk, and only then take the old file's name (and its owner, group, permissions, access list
+// and extended attributes, as far as this user may give them: a group not kept gets nothing). The
 // path is taken as it stands ('\' is a character of a name), a link is written through to the
 // file it names, and a file opening for writing would refuse (read-only to this user) is refused.
 // On any failure the file at the path is as it was and nothing else is left in the folder;
-// `reason`, when given, then says why in a line for a message.
+// `reason`, when given, then says why in a line for a message. A save clears the new files that
+// saves killed part way left in its folder (see Abandoned).
 WriteResult WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* reason = nullptr);
+
+// Files and folders a writer makes on its way to a whole one are held by it with a lock while it
+// lives: MarkInUse takes that lock on the descriptor (false when the disk has no locks). A later
+// run may remove such a file or folder, under a name only the writers give, when Abandoned: this
+// user's own file or folder (never a link), not changed for a minute (so never one just made and
+// not locked yet), and nobody holds its lock: its writer ended without finishing (killed).
+bool MarkInUse(int fd);
+bool Abandoned(const std::string& path);
+
+// Follows the links at the end of the path to the name a save there would write, whether a file
+// stands there yet or not. False, with errno, for links that never end (ELOOP), that a save does
+// not follow (EACCES: another user's link in a folder everybody may write) or that cannot be read.
+bool FollowLinks(std::string& path);
 
 }  // namespace platform

@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -44,16 +48,20 @@ Outcome RunMakeData(const std::string& outDir, const std::string& cwd, const std
   return {status, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())};
 }
 
-// Every entry below the folder, one a line in order: folders end in '/', pipes in '|', files
-// give their size.
+// Every entry below the folder, one a line in order: folders end in '/', pipes in '|', devices
+// in '!', links give their target and files their size.
 std::string Listing(const std::string& dir) {
   std::vector<std::string> lines;
   for (const auto& e : fs::recursive_directory_iterator(dir)) {
-    std::string line = fs::relative(e.path(), dir).string();
-    if (e.is_directory()) {
+    std::string line = e.path().lexically_relative(dir).string();
+    if (e.is_symlink()) {
+      line += " -> " + fs::read_symlink(e.path()).string();
+    } else if (e.is_directory()) {
       line += "/";
     } else if (e.is_fifo()) {
       line += "|";
+    } else if (e.is_character_file() || e.is_block_file()) {
+      line += "!";
     } else {
       line += " " + std::to_string(e.file_size());
     }
@@ -93,6 +101,110 @@ TEST(MakeData, RefusesAPipeAtOneOfItsNames) {
               run.said.find(data + "/images/level/bgtiles.bmp") != std::string::npos)
       << run.said;
   EXPECT_EQ(Listing(dir.Path()), before);
+}
+
+// Anything but a folder at one of the set's folder names (a file, a pipe, a device, a link to
+// nothing, a file at the top folder's name), or a link at a file's name into no folder, fails the
+// run with that name before any file of the set goes in: the folder holds what it held.
+TEST(MakeData, ANonFolderAtAFolderNameLeavesTheFolderAsItWas) {
+  struct Case {
+    const char* at;
+    const char* kind;
+  } cases[] = {
+      {"datafiles/pdf", "file"}, {"sfx", "pipe"}, {"music", "dangling link"}, {"datafiles/ldf", "device"},
+      {"datafiles", "file"},     {"images/level", "link to a file"},   {"story.txt", "link into no folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + " at " + c.at);
+    if (std::string(c.kind) == "device" && geteuid() != 0) continue;  // only root makes devices
+    fixtures::TempDir dir, logs;
+    const std::string data = dir / "data";
+    const std::string at = data + "/" + c.at;
+    fs::create_directories(fs::path(at).parent_path());
+    fs::create_directories(data + "/images/interface");
+    WriteText(data + "/ip.cfg", "10.0.0.7\n");
+    WriteText(data + "/story.txt", "the old story\n");
+    const std::string kind = c.kind;
+    if (kind == "file") WriteText(at, "x\n");
+    if (kind == "pipe") ASSERT_EQ(mkfifo(at.c_str(), 0600), 0);
+    if (kind == "dangling link") fs::create_symlink(dir / "nothing", at);
+    if (kind == "device") ASSERT_EQ(mknod(at.c_str(), S_IFCHR | 0600, makedev(1, 3)), 0);
+    if (kind == "link to a file") fs::create_symlink(data + "/ip.cfg", at);
+    if (kind == "link into no folder") {
+      fs::remove(at);
+      fs::create_symlink(dir / "gone/story.txt", at);
+    }
+    const std::string before = Listing(dir.Path());
+    const Outcome run = RunMakeData(data, dir.Path(), logs / "stderr");
+    EXPECT_EQ(run.status, 1) << run.said;
+    EXPECT_NE(run.said.find(at + ":"), std::string::npos) << run.said;
+    EXPECT_EQ(Listing(dir.Path()), before);
+  }
+}
+
+// A folder whose name holds '\' is the user's own name: a link among the set's names there is
+// written through (read back from the made set as it stands) and the whole set goes in.
+TEST(MakeData, FillsAFolderWithABackslashInItsNameThroughALink) {
+  fixtures::TempDir dir, logs;
+  const std::string data = dir / "my\\data";
+  fs::create_directories(data);
+  WriteText(dir / "credits.mine", "old\n");
+  fs::create_symlink(dir / "credits.mine", data + "/credits.txt");
+  const Outcome run = RunMakeData(data, dir.Path(), logs / "stderr");
+  ASSERT_EQ(run.status, 0) << run.said;
+  EXPECT_TRUE(fs::is_symlink(data + "/credits.txt"));
+  EXPECT_GT(fs::file_size(dir / "credits.mine"), 100u);
+  EXPECT_TRUE(fs::is_regular_file(data + "/datafiles/ldf/Map8.ldf"));
+  EXPECT_TRUE(fs::is_regular_file(data + "/story.txt"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(data), fs::directory_iterator()), 6);  // no folder of the run
+}
+
+// The names in the folder (not below it), in order, one a line.
+std::string Names(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  std::string out;
+  for (const std::string& name : names) out += name + "\n";
+  return out;
+}
+
+// A run killed part way leaves the folder it made the set in, beside the set's place or inside
+// the folder there; a later run clears such folders once they are old, but not one a live run
+// holds, nor any name it does not give.
+TEST(MakeData, ARunClearsTheFoldersThatKilledRunsLeft) {
+  fixtures::TempDir dir, logs;
+  const std::string data = dir / "data";
+  // Killed by the system as it writes past the size a file may have here.
+  const auto killedRun = [&] {
+    const pid_t pid = fixtures::Spawn([&] {
+      signal(SIGXFSZ, SIG_DFL);
+      const rlimit limit{4096, 4096};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      execl(kMakeData.c_str(), "makedata", data.c_str(), static_cast<char*>(nullptr));
+    });
+    return fixtures::WaitFor(pid, kRunLimit);
+  };
+  ASSERT_EQ(killedRun(), 128 + SIGXFSZ);  // into a new folder
+  fs::create_directory(data);
+  WriteText(data + "/ip.cfg", "10.0.0.7\n");
+  ASSERT_EQ(killedRun(), 128 + SIGXFSZ);  // into the folder that is there
+  for (const char* name : {".data.making-live00", ".data.making-x", ".other.making-abcdef"})
+    fs::create_directory(dir / name);
+  fs::create_directory(data + "/.makedata-mine");
+  for (const auto& e : fs::directory_iterator(dir.Path())) fixtures::MakeOld(e.path());
+  for (const auto& e : fs::directory_iterator(data)) fixtures::MakeOld(e.path());
+  const int live = open((dir / ".data.making-live00").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_EQ(flock(live, LOCK_EX), 0);
+  // One folder left by a killed run in each.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 5) << Names(dir.Path());
+  EXPECT_EQ(std::distance(fs::directory_iterator(data), fs::directory_iterator()), 3) << Names(data);
+
+  const Outcome run = RunMakeData(data, dir.Path(), logs / "stderr");
+  close(live);
+  ASSERT_EQ(run.status, 0) << run.said;
+  EXPECT_EQ(Names(dir.Path()), ".data.making-live00\n.data.making-x\n.other.making-abcdef\ndata\n");
+  EXPECT_EQ(Names(data), ".makedata-mine\ncredits.txt\ndatafiles\nimages\nip.cfg\nmusic\nsfx\nstory.txt\n");
 }
 
 // A whole run puts the set's folder in place with the permissions of any folder made under the

@@ -414,24 +414,38 @@ TEST_F(InputTest, MissingOrCorruptBindingsMeanDefaultsAndANote) {
 }
 
 // A bindings file the map cannot take holds the user's other choices all the same: the keys
-// chosen next do not replace it before it is kept beside them as "<name>.bad", which stderr says.
-// One that can be read is copied there; one too large to read is moved.
+// chosen next do not replace it before it is kept beside it as "<name>.bad", which stderr says,
+// and a later bad file beside the first as "<name>.bad.1", and so on. One that can be read is
+// copied there; one that cannot (too large) is moved, and through a link it is the file the link
+// names that moves aside and is written anew: the link stays.
 TEST_F(InputTest, BindingsThatCannotBeReadAreKeptAsideBeforeNewKeysReplaceThem) {
   const std::string path = BindingsPath();
+  const std::string folder = fs::path(path).parent_path();
+  const std::string mine = m_configHome + "/mine/keys.txt";  // where the link of the last case leads
   const std::string header = "Quorvale_Keys {666FCCA3-150E-4514-A9E2-E28449A7C401}\n";
+  const std::string tooLarge = header + "5 Special = key J\n" + std::string(std::size_t{1} << 20, '#');
   struct Case {
     const char* name;
     std::string text;
+    std::string written;  // where the text stands and the new keys go
+    std::string aside;
+    int filesInFolder;
   };
   const Case cases[] = {
-      {"a bad line", header + "4 Attack = key Spcae\n5 Special = key J\n6 Parry = key L\n"},
-      {"too large to read", header + "5 Special = key J\n" + std::string(std::size_t{1} << 20, '#')},
+      {"a bad line", header + "4 Attack = key Spcae\n5 Special = key J\n6 Parry = key L\n", path, path + ".bad", 2},
+      {"too large to read", tooLarge, path, path + ".bad.1", 3},
+      {"again a bad line", header + "4 Attack = key Spcae\n", path, path + ".bad.2", 4},
+      {"too large, through a link", tooLarge, mine, mine + ".bad", 4},
   };
-  fs::create_directories(fs::path(path).parent_path());
-  for (const auto& [name, text] : cases) {
-    SCOPED_TRACE(name);
-    fs::remove(path + ".bad");
-    std::ofstream(path, std::ios::binary) << text;
+  fs::create_directories(folder);
+  fs::create_directories(fs::path(mine).parent_path());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.written != path) {
+      fs::remove(path);
+      fs::create_symlink(c.written, path);
+    }
+    std::ofstream(c.written, std::ios::binary) << c.text;
     DI_Shutdown();
     DI_Init();
     Build();
@@ -439,17 +453,19 @@ TEST_F(InputTest, BindingsThatCannotBeReadAreKeptAsideBeforeNewKeysReplaceThem) 
     testing::internal::CaptureStderr();
     Rebind(4, SDL_SCANCODE_G);
     const std::string note = testing::internal::GetCapturedStderr();
-    EXPECT_NE(note.find("kept in " + path + ".bad"), std::string::npos) << note;
-    EXPECT_TRUE(ReadFile(path + ".bad") == text);
-    EXPECT_NE(ReadFile(path).find("\n4 Attack = key G\n"), std::string::npos);
-    EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(path).parent_path()), fs::directory_iterator()), 2);
+    EXPECT_NE(note.find("kept in " + c.aside), std::string::npos) << note;
+    EXPECT_TRUE(ReadFile(c.aside) == c.text);
+    EXPECT_NE(ReadFile(c.written).find("\n4 Attack = key G\n"), std::string::npos);
+    EXPECT_EQ(fs::is_symlink(path), c.written != path);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), c.filesInFolder);
   }
+  EXPECT_TRUE(ReadFile(path + ".bad").find("Spcae\n5 Special") != std::string::npos);  // the first kept
+  EXPECT_TRUE(ReadFile(path + ".bad.1") == tooLarge);
   // Bindings the map takes are replaced without a copy.
-  fs::remove(path + ".bad");
   testing::internal::CaptureStderr();
   Rebind(5, SDL_SCANCODE_H);
   EXPECT_EQ(testing::internal::GetCapturedStderr().find(".bad"), std::string::npos);
-  EXPECT_FALSE(fs::exists(path + ".bad"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(mine).parent_path()), fs::directory_iterator()), 2);
 }
 
 TEST_F(InputTest, HandWrittenBindingsWithCrLfAndOmittedEntriesLoad) {

@@ -1,8 +1,17 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,6 +20,7 @@
 #include "fixtures/forked_run.h"
 #include "fixtures/other_user.h"
 #include "fixtures/small_disk.h"
+#include "fixtures/spawn.h"
 #include "fixtures/temp_dir.h"
 #include "fixtures/watchdog.h"
 #include "platform/file_read.h"
@@ -257,6 +267,117 @@ TEST(WriteWholeFile, RootKeepsTheOwnerGroupAndPermissionsOfAnotherUsersFile) {
   EXPECT_EQ(info.st_uid, 65534u);
   EXPECT_EQ(info.st_gid, 65534u);
   EXPECT_EQ(info.st_mode & 07777, 0604u);
+  EXPECT_EQ(FileText(path), "new");
+}
+
+// What a file lets whom do, as the system's own tools show it: its mode, access list and user
+// attributes (each line after the path's own).
+std::string AccessOf(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return "no file";
+  char mode[8];
+  std::snprintf(mode, sizeof mode, "%04o", info.st_mode & 07777);
+  std::string text = std::string(mode) + " " + std::to_string(info.st_uid) + ":" + std::to_string(info.st_gid) + "\n";
+  const std::string command = "getfacl -cpn '" + path + "' 2>&1; getfattr -d -m '^user\\.' --absolute-names '" + path +
+                              "' 2>&1 | grep -v '^# file'";
+  FILE* out = popen(command.c_str(), "r");
+  if (!out) return "no getfacl";
+  char chunk[512];
+  for (std::size_t n; (n = fread(chunk, 1, sizeof chunk, out)) > 0;) text.append(chunk, n);
+  pclose(out);
+  return text;
+}
+
+// A replaced file keeps its access list (a named user may still write it, its group no more than
+// before) and its user attributes, and takes no list the folder hands down to new files: saved
+// by root or by its ordinary owner. A user saving a file whose group is not theirs to give makes
+// it theirs, and no group gets more than the file's own group had.
+TEST(WriteWholeFile, KeepsTheAccessListAndAttributesAndWidensNothing) {
+  if (std::system("setfacl --version >/dev/null 2>&1 && setfattr --version >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "setfacl and setfattr (packages acl and attr) are not installed";
+  for (const bool ordinary : {false, true}) {
+    SCOPED_TRACE(ordinary ? "its ordinary owner" : "root");
+    fixtures::TempDir dir;
+    if (setxattr(dir.Path().c_str(), "user.probe", "1", 1, 0) != 0)
+      GTEST_SKIP() << "the disk of " << dir.Path() << " keeps no user attributes: " << std::strerror(errno);
+    const auto scenario = [&]() -> std::string {
+      const std::string listed = dir / "listed.bin", plain = dir / "plain.bin";
+      std::ofstream(listed) << "old";
+      std::ofstream(plain) << "old";
+      if (chmod(listed.c_str(), 0640) != 0 || chmod(plain.c_str(), 0640) != 0) return "no mode";
+      const std::string setup = "setfacl -m u:12345:rw '" + listed + "' && setfattr -n user.origin -v editor '" +
+                                listed + "' && setfacl -d -m u:23456:rw '" + dir.Path() + "'";
+      if (std::system(setup.c_str()) != 0) return "no access list: " + setup;
+      const std::string before = AccessOf(listed) + AccessOf(plain);
+      std::string reason;
+      for (const std::string& path : {listed, plain})
+        if (platform::WriteWholeFile(path, {'n', 'e', 'w'}, &reason) != platform::WriteResult::Ok) return reason;
+      const std::string after = AccessOf(listed) + AccessOf(plain);
+      return after == before && FileText(listed) == "new" ? "kept" : before + "became\n" + after;
+    };
+    const std::optional<std::string> answer =
+        ordinary ? fixtures::RunAsOrdinaryUser(dir.Path(), scenario) : std::optional<std::string>(scenario());
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(*answer, "kept");
+  }
+
+  // Root's file with a list that lets the user nobody write it, saved by nobody: the file becomes
+  // nobody's (the owner is not theirs to give), and neither nobody's group nor the named user
+  // gains anything.
+  if (geteuid() != 0) return;
+  fixtures::TempDir dir;
+  const std::string path = dir / "roots.bin";
+  std::ofstream(path) << "old";
+  ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+  ASSERT_EQ(std::system(("setfacl -m u:nobody:rw '" + path + "'").c_str()), 0);
+  const std::optional<std::string> answer = fixtures::RunAsOrdinaryUser(dir.Path(), [&]() -> std::string {
+    std::string reason;
+    if (platform::WriteWholeFile(path, {'n', 'e', 'w'}, &reason) != platform::WriteResult::Ok) return reason;
+    return AccessOf(path);
+  });
+  ASSERT_TRUE(answer.has_value());
+  const passwd* nobody = getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  EXPECT_EQ(*answer, "0660 " + std::to_string(nobody->pw_uid) + ":" + std::to_string(nobody->pw_gid) + "\n" +
+                         "user::rw-\nuser:" + std::to_string(nobody->pw_uid) +
+                         ":rw-\ngroup::---\nmask::rw-\nother::---\n\n");
+}
+
+// A save killed part way leaves its new file behind; a later save in that folder clears it once
+// it is old, but never one a live save holds (its lock), one that may have only just been made,
+// another user's, or a name not of a save.
+TEST(WriteWholeFile, ASaveClearsWhatKilledSavesLeftAndNothingElse) {
+  fixtures::TempDir dir;
+  const std::string path = dir / "keep.bin";
+  // A save killed by the system as it writes past the size a file may have here.
+  const pid_t killed = fixtures::Spawn([&] {
+    signal(SIGXFSZ, SIG_DFL);
+    const rlimit limit{1000, 1000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    platform::WriteWholeFile(path, std::vector<uint8_t>(4096, 'k'));
+  });
+  ASSERT_EQ(fixtures::WaitFor(killed, std::chrono::seconds(60)), 128 + SIGXFSZ);
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) left.push_back(entry.path());
+  ASSERT_EQ(left.size(), 1u);
+  fixtures::MakeOld(left[0]);
+  const std::vector<std::string> kept = {".save-00c0ffee.new", ".save-11111111.new", ".save-22222222.new",
+                                         ".save-xyz.new", "save-33333333.new", ".save-44444444.new.mine"};
+  for (const std::string& name : kept) {
+    std::ofstream(dir / name) << "x";
+    if (name != ".save-00c0ffee.new") fixtures::MakeOld(dir / name);  // that one is new
+  }
+  const int held = open((dir / ".save-11111111.new").c_str(), O_RDONLY | O_CLOEXEC);  // a live save's
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  if (geteuid() == 0) ASSERT_EQ(lchown((dir / ".save-22222222.new").c_str(), 65534, 65534), 0);  // another user's
+
+  ASSERT_EQ(platform::WriteWholeFile(path, {'n', 'e', 'w'}), platform::WriteResult::Ok);
+  close(held);
+  EXPECT_FALSE(std::filesystem::exists(left[0]));
+  for (const std::string& name : kept) {
+    if (name == ".save-22222222.new" && geteuid() != 0) continue;  // then this user's own
+    EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
+  }
   EXPECT_EQ(FileText(path), "new");
 }
 

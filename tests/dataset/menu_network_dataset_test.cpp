@@ -66,6 +66,10 @@ class Side {
     focus.window.windowID = m_window.Id();
     focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
     SDL_PushEvent(&focus);
+    // Its message is taken now, as the frame loop would have long before.
+    platform::WindowMessage message;
+    while (m_window.PeekMessage(message)) {
+    }
     return true;
   }
   ~Side() {

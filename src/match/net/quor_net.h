@@ -231,7 +231,10 @@ class CQuorNet : public CNetwork {
   void TakeHeld(uint32_t player, const CommandWord& word);
 
   bool m_socketsCreated = false;
-  // Per connection: the players that joined over the network (the server, on a client).
+  // Per lobby and its match, forgotten with the exchange when the next lobby opens or this machine
+  // leaves: the players that joined over the network (the server, on a client), and when the
+  // lobby last sent its states again (m_stateCache holds what it sent). The sockets, ports and
+  // callbacks outlive every match, for the whole run.
   bool m_peer[MAX_NET_PLAYERS] = {};
   uint32_t m_lastStateRepeat = 0;
   // What one match needs to start and to end: the way in from the lobby, the command words and

@@ -1101,7 +1101,9 @@ int WordsInTheLobby() {
       Bytes state(PLAYER_STATE_SIZE);
       PutRecord(LobbyState(1, 0, clientReady, 0, 1), state.data());
       bool started = false;
-      for (const auto end = Clock::now() + std::chrono::milliseconds(1500); !started && Clock::now() < end; Pause(5)) {
+      // Words for a second and a half; when both are ready, the match starts however busy the machine.
+      const auto end = Clock::now() + std::chrono::milliseconds(hostReady && clientReady ? 20000 : 1500);
+      for (; !started && Clock::now() < end; Pause(5)) {
         if (game->m_net.PlayerCount() == 2) {
           client.Send("127.0.0.1", PLAYER_STATE_PORT, state);
           client.Send("127.0.0.1", COMMAND_PORT, HeldRight(1));

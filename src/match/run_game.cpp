@@ -24,9 +24,6 @@ enum ScrollDirection { kScrollLeft = 0, kScrollRight = 1, kScrollUp = 2, kScroll
 
 uint32_t ModeOf(const PlayerSlot& slot0) { return slot0.m_state.mode; }
 
-// Players 0 .. count - 1 take part; a match holds at most eight.
-uint32_t PlayersOf(const CGameObject& game) { return std::min<uint32_t>(game.m_net.PlayerCount(), MAX_MATCH_PLAYERS); }
-
 }  // namespace
 
 WinAnnouncement WinAnnouncementFor(int32_t fighterType) {
@@ -43,7 +40,7 @@ uint32_t SlowMotionStep(int32_t remainingMs, uint32_t dt) {
 void CGameObject::CreditKills(uint32_t) {
   const uint32_t mode = ModeOf(m_players[0]);
   if (mode >= 2 && mode <= 4) return;
-  const uint32_t n = PlayersOf(*this);
+  const uint32_t n = m_net.MatchPlayers();
   for (uint8_t i = 0; i < n; ++i) {
     PlayerSlot& slot = m_players[i];
     // Nobody runs out of lives in a kill race.
@@ -60,7 +57,7 @@ void CGameObject::CreditKills(uint32_t) {
 
 int32_t CGameObject::CheckForWinner(uint32_t) {
   const uint32_t mode = ModeOf(m_players[0]);
-  const uint32_t n = PlayersOf(*this);
+  const uint32_t n = m_net.MatchPlayers();
   if (mode == MODE_SERIAL_KILLER) {
     for (uint32_t i = 0; i < n; ++i) {
       if (static_cast<int8_t>(m_players[i].m_kills) >= static_cast<int64_t>(m_killLimit)) return static_cast<int32_t>(i);
@@ -92,11 +89,11 @@ int32_t CGameObject::CheckForWinner(uint32_t) {
   return alive == 1 ? last : -1;
 }
 
-void CGameObject::ApplyPhysics() { ApplyPhysicsPass(m_physics, m_level, m_players, PlayersOf(*this), m_elapsedMs); }
+void CGameObject::ApplyPhysics() { ApplyPhysicsPass(m_physics, m_level, m_players, m_net.MatchPlayers(), m_elapsedMs); }
 
-void CGameObject::DoCollisions() { DoCollisionPass(m_physics, m_level, m_players, PlayersOf(*this)); }
+void CGameObject::DoCollisions() { DoCollisionPass(m_physics, m_level, m_players, m_net.MatchPlayers()); }
 
-void CGameObject::CollideCharacters() { ::CollideCharacters(m_players, PlayersOf(*this)); }
+void CGameObject::CollideCharacters() { ::CollideCharacters(m_players, m_net.MatchPlayers()); }
 
 namespace {
 
@@ -148,7 +145,7 @@ void ApplyOutOfLevelRule(CLevel& level, PlayerSlot& slot) {
 void CGameObject::RunGame() {
   RunCountdown(*this);
   CreditKills(MODE_SURVIVAL);
-  const uint32_t count = PlayersOf(*this);
+  const uint32_t count = m_net.MatchPlayers();
   for (uint32_t i = 0; i < count; ++i) {
     if (m_players[i].m_character) m_players[i].m_character->SetPlayerIndex(i);
   }
@@ -262,7 +259,7 @@ void CGameObject::OpenResultScreen() {
   // motion after it counts on neither table.
   if (m_net.Role() == ROLE_SERVER) TakeBackFinalScores();
   // The table has eight rows, the most players a match holds.
-  const uint32_t n = PlayersOf(*this);
+  const uint32_t n = m_net.MatchPlayers();
   result.m_rowCount = static_cast<int8_t>(n);
   for (uint32_t i = 0; i < n; ++i) {
     const PlayerSlot& slot = m_players[i];
@@ -276,5 +273,7 @@ void CGameObject::OpenResultScreen() {
       m_players[i].m_losses += 1;
     }
   }
+  // The match is over: nothing it kept may start or end the next one.
+  m_net.EndMatch();
   m_screenState = SCREEN_MENUS;
 }

@@ -136,6 +136,11 @@ bool KeepWindowAliveDuringWait(CGameObject& game, platform::Window& window) {
     if (message.kind != platform::MessageKind::Char) Dispatch(window, message);
   }
   if (g_quit) return false;
+  // Keys and clicks of the wait are not carried past it (Enter would join again, Esc leave the
+  // lobby the join reached): they are read now and dropped; keys still held stay held.
+  DI_Update();
+  DI_ClearCommandPressed();
+  for (uint32_t button = 0; button < 3; ++button) DI_MouseClicked(button);
   // The picture changes only with a message (the window uncovered, the mouse moved): the one
   // drawn before the wait stays up until then.
   if (took) game.RenderScene(0, 0, 0);

@@ -36,6 +36,6 @@ bool RunOnePass(CGameObject& game, platform::Window& window);
 
 // What the game does while it waits for a network peer's answer outside the frame loop (a join),
 // after drawing what the wait shows: the window's messages are taken (typed characters are
-// dropped), the picture is drawn again after any of them, and a close of the window ends the
-// wait: false then, and the frame loop ends at its next pass.
+// dropped), keys pressed and clicks are dropped, the picture is drawn again after any message, and
+// a close of the window ends the wait: false then, and the frame loop ends at its next pass.
 bool KeepWindowAliveDuringWait(CGameObject& game, platform::Window& window);

@@ -22,6 +22,7 @@
 #include "dataset_fixture.h"
 #include "fixtures/child_process.h"
 #include "fixtures/child_report.h"
+#include "fixtures/local_keys.h"
 #include "fixtures/menu_steps.h"
 #include "fixtures/net_lab.h"
 #include "fixtures/own_network.h"
@@ -57,7 +58,19 @@ class Side {
     game = std::make_unique<CGameObject>();
     g_game = game.get();
     game->m_hWnd = &m_window;
-    return game->Init();
+    if (!game->Init()) return false;
+    // The window has the keyboard, as a player's has: keys pushed to it reach the game.
+    game->m_reacquireInput = 1;
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.windowID = m_window.Id();
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    SDL_PushEvent(&focus);
+    // Its message is taken now, as the frame loop would have long before.
+    platform::WindowMessage message;
+    while (m_window.PeekMessage(message)) {
+    }
+    return true;
   }
   ~Side() {
     game.reset();
@@ -279,13 +292,107 @@ int RejoinGuest() {
   return report.Done();
 }
 
+// ---- Two matches in a row through the result screen. ----
+
+// Who won and every row of the result table on screen.
+std::string ResultTable(const Menu& result) {
+  std::string table = "winner " + std::to_string(result.m_stats[1]);
+  for (int32_t i = 0; i < result.m_rowCount; ++i) {
+    const Menu::ResultRow& row = result.m_rows[i];
+    table += std::string(" | ") + (result.m_rowNames[i] ? result.m_rowNames[i] : "") + " " + std::to_string(row.kills) +
+             " " + std::to_string(row.deaths) + " " + std::to_string(row.suicides);
+  }
+  return table;
+}
+
+// The guest holds Right in its second match, and in its first too when the test says so.
+bool GuestMovesIn(int match) { return match == 2 || std::getenv("QUORVALE_GUEST_MOVES") != nullptr; }
+
+// Each side stays this long on its result screen before it takes Enter.
+constexpr int kResultSeconds = 3;
+
+int CycleHost() {
+  Report report;
+  Side side;
+  if (!side.Open()) return report.Fail("start");
+  if (!side.Host()) return report.Fail("no lobby");
+  for (int match = 1; match <= 2; ++match) {
+    const std::string n = std::to_string(match);
+    if (!side.RunUntil([&] { return side.game->m_net.PlayerCount() == 2 && side.Ready(1); }, 60))
+      return report.Fail("guest not ready " + n);
+    side.Activate(0);  // Kadrel, ready
+    if (!side.RunUntil([&] { return side.InMatch(); }, 30)) return report.Fail("no match " + n);
+    CCharacter& guest = *side.game->m_players[1].m_character;
+    // After the countdown: how far the guest's fighter went while it may move, then it falls.
+    float startX = 0.0f;
+    bool counted = false;
+    float farthest = 0.0f;
+    side.RunUntil(
+        [&] {
+          if (side.game->m_countdownMs < COUNTDOWN_MS) return false;
+          if (!counted) startX = guest.m_pos.x;
+          counted = true;
+          farthest = std::max(farthest, std::abs(guest.m_pos.x - startX));
+          return !GuestMovesIn(match) || farthest > 40.0f || !side.InMatch();
+        },
+        20);
+    report.Set("moved" + n, farthest > 40.0f ? 1 : 0);
+    const float below = static_cast<float>(side.game->m_level.m_height) + 400.0f;
+    if (!side.RunUntil(
+            [&] {
+              if (side.InMatch() && side.game->m_countdownMs >= COUNTDOWN_MS && guest.m_health > 0)
+                guest.SetPosition(guest.m_pos.x, below, 0);
+              return side.OnResult();
+            },
+            60)) {
+      return report.Fail("no result " + n);
+    }
+    report.Set("table" + n, ResultTable(side.Root()));
+    side.RunUntil([] { return false; }, kResultSeconds);
+    if (!side.OnResult()) return report.Fail("left its result screen by itself " + n);
+    side.Activate(0);
+    report.Set("screen" + n, side.Root().m_menuId);
+  }
+  // The guest rejoins for a third match.
+  if (!side.RunUntil([&] { return side.game->m_net.PlayerCount() == 2; }, 30)) return report.Fail("nobody came back");
+  return report.Done();
+}
+
+int CycleGuest() {
+  Report report;
+  Side side;
+  if (!side.Open()) return report.Fail("start");
+  if (!side.Join(30)) return report.Fail("could not join: " + side.Root().m_message);
+  for (int match = 1; match <= 2; ++match) {
+    const std::string n = std::to_string(match);
+    if (!side.RunUntil([&] { return side.game->m_net.PlayerCount() == 2; }, 10)) return report.Fail("no host record " + n);
+    side.Activate(0);  // Kadrel, ready
+    if (!side.RunUntil([&] { return side.InMatch(); }, 60)) return report.Fail("no match " + n);
+    if (GuestMovesIn(match)) fixtures::PushKey(side.m_window, SDL_SCANCODE_RIGHT);
+    side.game->m_net.SetJoinTimeout(4000);
+    const bool result = side.RunUntil([&] { return side.OnResult(); }, 60);
+    fixtures::PushKey(side.m_window, SDL_SCANCODE_RIGHT, false);
+    if (!result) return report.Fail("no result " + n);
+    report.Set("table" + n, ResultTable(side.Root()));
+    side.RunUntil([] { return false; }, kResultSeconds);
+    if (!side.OnResult()) return report.Fail("left its result screen by itself " + n);
+    side.Activate(0);
+    report.Set("screen" + n, side.Root().m_menuId);
+    report.Set("role" + n, side.game->m_net.Role());
+  }
+  side.RunUntil([] { return false; }, 2);
+  return report.Done();
+}
+
 const bool kRoutines = fixtures::RegisterChild("menu_host", [] { return Host(0); }) &&
                        fixtures::RegisterChild("ready_host", ReadyHost) &&
                        fixtures::RegisterChild("ready_guest", ReadyGuest) &&
                        fixtures::RegisterChild("rejoin_host", RejoinHost) &&
                        fixtures::RegisterChild("rejoin_guest", RejoinGuest) &&
                        fixtures::RegisterChild("menu_late_host", [] { return Host(6); }) &&
-                       fixtures::RegisterChild("menu_guest", Guest);
+                       fixtures::RegisterChild("menu_guest", Guest) &&
+                       fixtures::RegisterChild("cycle_host", CycleHost) &&
+                       fixtures::RegisterChild("cycle_guest", CycleGuest);
 
 // The guest takes Enter on its result screen at once; the host after hostRoutine's time.
 void PlayAMatchAndComeBack(const std::string& hostRoutine) {
@@ -329,9 +436,10 @@ class TwoSides {
  public:
   explicit TwoSides(fixtures::NetLab& lab) : m_lab(lab) {}
   std::string Path(const std::string& name) const { return m_dir.Path() + "/" + name + ".txt"; }
-  void Start(const std::string& host, const std::string& guest, bool hostLast = false) {
+  void Start(const std::string& host, const std::string& guest, bool hostLast = false, bool guestMoves = false) {
     std::vector<std::pair<std::string, std::string>> env = {{"QUORVALE_QUIT_MARK", Path("quit")}};
     if (hostLast) env.emplace_back("QUORVALE_HOST_LAST", "1");
+    if (guestMoves) env.emplace_back("QUORVALE_GUEST_MOVES", "1");
     auto hostEnv = env, guestEnv = env;
     hostEnv.emplace_back("QUORVALE_REPORT", Path(host));
     hostEnv.emplace_back("QUORVALE_PEER_REPORT", Path(guest));
@@ -394,6 +502,31 @@ TEST(MenuNetwork, AGuestThatQuitAMatchPlaysTheNextOne) {
   EXPECT_EQ(sides.onGuest["decided"], "0") << "the second match ended on the first one's datagrams";
   EXPECT_EQ(sides.onGuest["snapshots"], "1");
   EXPECT_EQ(sides.onHost["in_match"], "1");
+}
+
+// Join, lobby, match, result, the next lobby and its match, and the result again: both sides show
+// the same table each time and reach the next lobby, and the guest's fighter moves in the second
+// match; once with a guest idle in the first match, once with one that moved in it.
+TEST(MenuNetwork, TwoMatchesInARowThroughTheResultScreen) {
+  for (const bool movesFirst : {false, true}) {
+    SCOPED_TRACE(movesFirst ? "the guest moved in the first match" : "the guest was idle in the first match");
+    fixtures::NetLab lab;
+    if (const std::string why = OpenLab(lab); !why.empty()) GTEST_SKIP() << "real-network test skipped: " << why;
+    TwoSides sides(lab);
+    sides.Start("cycle_host", "cycle_guest", false, movesFirst);
+    sides.Wait();
+    for (const char* n : {"1", "2"}) {
+      SCOPED_TRACE(std::string("match ") + n);
+      const std::string table = std::string("table") + n;
+      EXPECT_EQ(sides.onHost[table].substr(0, 9), "winner 0 ");
+      EXPECT_EQ(sides.onGuest[table], sides.onHost[table]) << "one result table on both sides";
+      EXPECT_EQ(sides.onHost[std::string("screen") + n], std::to_string(MENU_LOBBY));
+      EXPECT_EQ(sides.onGuest[std::string("screen") + n], std::to_string(MENU_LOBBY));
+      EXPECT_EQ(sides.onGuest[std::string("role") + n], std::to_string(ROLE_CLIENT));
+    }
+    if (movesFirst) EXPECT_EQ(sides.onHost["moved1"], "1") << "the guest's fighter moved in the first match";
+    EXPECT_EQ(sides.onHost["moved2"], "1") << "the guest's fighter moved in the second match";
+  }
 }
 
 // ---- Joining a host that does not answer. ----
@@ -505,6 +638,38 @@ TEST(MenuNetworkJoin, AnUnansweredJoinAfterAMatchSaysSo) {
   EXPECT_EQ(side.Root().m_menuId, MENU_MULTIPLAYER);
   EXPECT_EQ(side.Root().m_message, kUnableToConnect);
   EXPECT_TRUE(Saw(shown, MENU_MULTIPLAYER, kConnecting)) << shown.size() << " looks";
+}
+
+// Enter or Esc pressed while a join waits does nothing after it: no second join once the first
+// failed, no step back from the screen the join left.
+TEST(MenuNetworkJoin, AKeyPressedDuringAJoinsWaitDoesNothingAfterIt) {
+  if (fixtures::RanInOwnNetwork()) return;
+  for (const SDL_Scancode key : {SDL_SCANCODE_RETURN, SDL_SCANCODE_ESCAPE}) {
+    SCOPED_TRACE(key == SDL_SCANCODE_RETURN ? "Enter" : "Esc");
+    Side side;
+    ASSERT_TRUE(side.Open());
+    side.Root().SetMenu(MENU_MAIN);
+    side.Root().SetMenu(MENU_MULTIPLAYER);
+    side.Root().m_selected = 1;
+    for (const char* c = kNobody; *c; ++c) side.Root().InsertChar(*c);
+    side.Frame();  // the keys are bound
+    int waits = 0;
+    side.game->m_net.SetWaitCallback([&side, &waits, key] {
+      if (waits++ == 0) {
+        fixtures::PushKey(side.m_window, key);
+        fixtures::PushKey(side.m_window, key, false);
+      }
+      return KeepWindowAliveDuringWait(*side.game, side.m_window);
+    });
+    side.game->m_net.SetJoinTimeout(300);
+    side.Activate(1);
+    ASSERT_EQ(side.Root().m_message, kUnableToConnect);
+    const int afterJoin = waits;
+    for (int frame = 0; frame < 20; ++frame) side.Frame();
+    EXPECT_EQ(waits, afterJoin) << "a second join";
+    EXPECT_EQ(side.Root().m_menuId, MENU_MULTIPLAYER);
+    EXPECT_EQ(side.Root().m_message, kUnableToConnect);
+  }
 }
 
 }  // namespace

@@ -1035,7 +1035,8 @@ TEST_F(NetGame, TheLastLobbyStatesGoAgainFromTheMatchUntilThePeerIsSeenInIt) {
 }
 
 // A lobby that sees the match under way: a client a snapshot from its server, the server a
-// command word from a client. What waited before the join, or came from anyone else, shows nothing.
+// command word from a client that is ready while its own player is ready too. What waited before
+// the join, came from anyone else, or came while either was not ready, shows nothing.
 int SeenUnderWay() {
   Report report;
   RawPeer other("127.0.0.3", 0);
@@ -1048,6 +1049,14 @@ int SeenUnderWay() {
       if (Clock::now() > end) return report.Fail("nobody joined");
       game->m_net.UpdateLobby();
     }
+    Bytes ready(PLAYER_STATE_SIZE);
+    PutRecord(LobbyState(1, 0, true, 0, 1), ready.data());
+    client.Send("127.0.0.1", PLAYER_STATE_PORT, ready);
+    LobbyFor(*game, 200);
+    client.Send("127.0.0.1", COMMAND_PORT, HeldRight(1));
+    LobbyFor(*game, 200);
+    report.Set("server_not_ready", game->m_net.MatchSeenUnderWay() ? 1 : 0);
+    game->m_players[0].m_state = LobbyState(0, 0, true, 0);
     other.Send("127.0.0.1", COMMAND_PORT, HeldRight(1));
     LobbyFor(*game, 200);
     report.Set("server_stranger", game->m_net.MatchSeenUnderWay() ? 1 : 0);
@@ -1075,15 +1084,68 @@ int SeenUnderWay() {
   return report.Done();
 }
 
-const bool kSeenRoutines = fixtures::RegisterChild("seen_under_way", SeenUnderWay);
+// A host's lobby screen with a joined client at 127.0.0.2 that is ready or not and sends held
+// words for a second, the host's own player ready or not: whether the host's lobby started a
+// match. (No data set here: a start shows as the level it cannot load.)
+int WordsInTheLobby() {
+  Report report;
+  for (const bool hostReady : {false, true}) {
+    for (const bool clientReady : {false, true}) {
+      auto game = NewGame();
+      game->m_menu = std::make_unique<Menu>(nullptr, 1);
+      game->m_menu->SetMenu(MENU_LOBBY);
+      game->m_net.BecomeServer(false, 2);
+      game->m_players[0].m_state = LobbyState(0, 0, hostReady, 0);
+      RawPeer client("127.0.0.2", 0);
+      client.Send("127.0.0.1", JOIN_PORT, {0x05, 0, 0, 0});
+      Bytes state(PLAYER_STATE_SIZE);
+      PutRecord(LobbyState(1, 0, clientReady, 0, 1), state.data());
+      bool started = false;
+      // Words for a second and a half; when both are ready, the match starts however busy the machine.
+      const auto end = Clock::now() + std::chrono::milliseconds(hostReady && clientReady ? 20000 : 1500);
+      for (; !started && Clock::now() < end; Pause(5)) {
+        if (game->m_net.PlayerCount() == 2) {
+          client.Send("127.0.0.1", PLAYER_STATE_PORT, state);
+          client.Send("127.0.0.1", COMMAND_PORT, HeldRight(1));
+        }
+        try {
+          started = game->RunLobby();
+        } catch (...) {
+          started = true;  // the level of the match it started
+        }
+      }
+      if (game->m_net.PlayerCount() != 2) return report.Fail("nobody joined");
+      report.Set(std::string("started_host") + (hostReady ? "1" : "0") + "_client" + (clientReady ? "1" : "0"),
+                 started ? 1 : 0);
+    }
+  }
+  return report.Done();
+}
+
+const bool kSeenRoutines = fixtures::RegisterChild("seen_under_way", SeenUnderWay) &&
+                           fixtures::RegisterChild("words_in_the_lobby", WordsInTheLobby);
 
 TEST_F(NetLobby, ALobbyThatSeesItsMatchUnderWayKnowsIt) {
   auto result = Run("seen_under_way", 60);
+  EXPECT_EQ(result["server_not_ready"], "0") << "a word while the host's own player is not ready";
   EXPECT_EQ(result["server_stranger"], "0");
-  EXPECT_EQ(result["server_word"], "1") << "a joined client's command word";
+  EXPECT_EQ(result["server_word"], "1") << "a ready client's command word, the host ready";
   EXPECT_EQ(result["client_before_join"], "0") << "a snapshot that waited before the join";
   EXPECT_EQ(result["client_stranger"], "0");
   EXPECT_EQ(result["client_snapshot"], "1") << "a snapshot from the server";
+}
+
+// A joined client's words start no match the host has not readied for: a side enters a match on
+// evidence only with its own player ready, and only words of a client that is ready count.
+TEST_F(NetLobby, AJoinedClientsWordsStartNoMatchTheHostHasNotReadiedFor) {
+  auto result = Run("words_in_the_lobby", 60);
+  for (const char* host : {"0", "1"}) {
+    for (const char* client : {"0", "1"}) {
+      const bool both = std::string(host) == "1" && std::string(client) == "1";
+      EXPECT_EQ(result[std::string("started_host") + host + "_client" + client], both ? "1" : "0")
+          << "host ready " << host << ", client ready " << client;
+    }
+  }
 }
 
 // ---- Command words that reach the server before its match starts. ----
@@ -1101,36 +1163,60 @@ bool HeldRightWithin(CGameObject& game, int ms) {
   return right;
 }
 
-// A client at 127.0.0.2 sends one held "right" word and nothing after: in the lobby, or after the
-// lobby's last frame while the level loads. Then the match runs; then the same word in the match.
+// When a client at 127.0.0.2 sends its one held "right" word, and nothing after: in the lobby
+// before the host's player is ready, in the lobby before its own ready state, as soon as both are
+// ready (still in the host's lobby), or while the host loads its level.
+struct EarlyWord {
+  const char* when;
+  bool hostReadyFirst;   // the host's player ready before the word
+  bool clientReadyFirst;  // the client's ready state sent before the word
+  bool lobbyAfter;        // the host's lobby runs after the word
+};
+constexpr EarlyWord kEarlyWords[] = {
+    {"lobby_host_not_ready", false, true, true},
+    {"lobby_client_not_ready", true, false, true},
+    {"all_ready", true, true, true},
+    {"loading", true, true, false},
+};
+
 int EarlyWords() {
   Report report;
-  for (const char* when : {"lobby", "loading"}) {
+  for (const EarlyWord& c : kEarlyWords) {
     auto game = NewGame();
     game->m_net.BecomeServer(false, 2);
-    game->m_players[0].m_state = LobbyState(0, 0, true, 0);
+    game->m_players[0].m_state = LobbyState(0, 0, c.hostReadyFirst, 0);
     RawPeer client("127.0.0.2", 0);
     if (!client.Bound()) return report.Fail("bind");
     const auto send = [&](uint16_t port, const Bytes& bytes) { client.Send("127.0.0.1", port, bytes); };
     send(JOIN_PORT, {0x05, 0, 0, 0});
-    Bytes ready(PLAYER_STATE_SIZE);
-    PutRecord(LobbyState(1, 0, true, 0, 1), ready.data());
-    for (const auto end = Clock::now() + std::chrono::seconds(10);
-         !GetState(game->m_players[1].m_state, state_field::kReady); Pause(1)) {
-      if (Clock::now() > end) return report.Fail(std::string("nobody ready in the ") + when);
-      if (game->m_net.PlayerCount() == 2) send(PLAYER_STATE_PORT, ready);
+    for (const auto end = Clock::now() + std::chrono::seconds(10); game->m_net.PlayerCount() < 2; Pause(1)) {
+      if (Clock::now() > end) return report.Fail(std::string("nobody joined: ") + c.when);
       game->m_net.UpdateLobby();
     }
+    Bytes ready(PLAYER_STATE_SIZE);
+    PutRecord(LobbyState(1, 0, true, 0, 1), ready.data());
+    const auto clientReady = [&]() -> bool {
+      for (const auto end = Clock::now() + std::chrono::seconds(10);
+           !GetState(game->m_players[1].m_state, state_field::kReady); Pause(1)) {
+        if (Clock::now() > end) return false;
+        send(PLAYER_STATE_PORT, ready);
+        game->m_net.UpdateLobby();
+      }
+      return true;
+    };
+    if (c.clientReadyFirst && !clientReady()) return report.Fail(std::string("nobody ready: ") + c.when);
     send(COMMAND_PORT, HeldRight(1));
-    if (std::strcmp(when, "lobby") == 0) LobbyFor(*game, 300);
+    if (c.lobbyAfter) LobbyFor(*game, 300);
     else Pause(300);
+    SetState(game->m_players[0].m_state, state_field::kReady, 1);
+    if (!clientReady()) return report.Fail(std::string("nobody ready: ") + c.when);
     fixtures::SetUpTestMatch(*game, 2, ROLE_SERVER);
     const CCharacter& fighter = game->m_level.m_characters[1];
     const float x = fighter.m_pos.x;
-    report.Set(std::string("right_") + when, HeldRightWithin(*game, 1500) ? 1 : 0);
-    report.Set(std::string("walked_") + when, std::abs(fighter.m_pos.x - x) > 8.0f ? 1 : 0);
+    report.Set(std::string("right_") + c.when, HeldRightWithin(*game, 1500) ? 1 : 0);
+    report.Set(std::string("walked_") + c.when, std::abs(fighter.m_pos.x - x) > 8.0f ? 1 : 0);
     send(COMMAND_PORT, HeldRight(1));
-    report.Set(std::string("in_match_") + when, HeldRightWithin(*game, 1000) ? 1 : 0);
+    report.Set(std::string("in_match_") + c.when, HeldRightWithin(*game, 1000) ? 1 : 0);
   }
   return report.Done();
 }
@@ -1139,11 +1225,17 @@ const bool kEarlyWordRoutines = fixtures::RegisterChild("early_words", EarlyWord
 
 class NetCommands : public NetAlone {};
 
-TEST_F(NetCommands, WordsSentBeforeTheMatchDoNotActInIt) {
+// A client's words from its match act, also those it sent once as soon as everybody was ready
+// (while the host was still in its lobby) and those that came while the host loaded its level:
+// a client built to send its held word only when it changes would never move else. Words sent
+// in a lobby before everybody was ready act in no match.
+TEST_F(NetCommands, AClientsFirstWordsOfItsMatchActAndWordsOfTheLobbyDoNot) {
   auto result = Run("early_words", 60);
-  for (const std::string when : {"lobby", "loading"}) {
-    EXPECT_EQ(result["right_" + when], "0") << "a right word sent in the " << when;
-    EXPECT_EQ(result["walked_" + when], "0") << "a right word sent in the " << when;
+  for (const EarlyWord& c : kEarlyWords) {
+    const std::string when = c.when;
+    const char* acts = c.hostReadyFirst && c.clientReadyFirst ? "1" : "0";
+    EXPECT_EQ(result["right_" + when], acts) << "a right word sent: " << when;
+    EXPECT_EQ(result["walked_" + when], acts) << "a right word sent: " << when;
     EXPECT_EQ(result["in_match_" + when], "1") << "the same word sent in the match acts";
   }
 }

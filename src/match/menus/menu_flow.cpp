@@ -54,7 +54,7 @@ void FlowReset() {
   g_menuColorCount = 0;
 }
 
-uint32_t Players(const CGameObject& game) { return std::min(game.m_net.PlayerCount(), kMatchPlayers); }
+uint32_t Players(const CGameObject& game) { return game.m_net.MatchPlayers(); }
 
 void ResetPlayers(CGameObject& game) {
   game.m_hud.Clear();
@@ -158,8 +158,12 @@ bool CGameObject::RunLobby() {
     m_players[i].m_fighterId = FighterTypeOfChoice(GetState(m_players[i].m_state, state_field::kFighter));
   }
 
-  // A peer already in the match shows the lobby is over, even when its last state was lost here.
-  if (!GetState(settings, state_field::kStart) && !m_net.MatchSeenUnderWay()) return false;
+  // The result screen shows a match that is over: no match starts from it.
+  if (menu.m_menuId == MENU_RESULT) return false;
+  // A peer already in the match shows the lobby is over, even when its last state was lost here;
+  // no match can be under way without this side's player ready.
+  const bool seenUnderWay = GetState(local.m_state, state_field::kReady) && m_net.MatchSeenUnderWay();
+  if (!GetState(settings, state_field::kStart) && !seenUnderWay) return false;
   // A client's level is its host's, as the lobby last heard it (it may follow without a choice).
   if (g_menuMapName.empty() || m_net.Role() == ROLE_CLIENT) {
     g_menuMapName = LevelNames[GetState(settings, state_field::kMap)];

@@ -10,8 +10,6 @@
 
 namespace {
 
-uint32_t NetPlayers(const CGameObject& game) { return std::min(game.m_net.PlayerCount(), MAX_NET_PLAYERS); }
-
 // The fighter's numbers that travel as they are: the server reads them, a client writes them.
 struct FighterNumber {
   uint32_t SnapshotRecord::*record;
@@ -75,7 +73,7 @@ void ApplyFighter(const SnapshotRecord& r, CCharacter& ch) {
 }  // namespace
 
 void CGameObject::BuildSnapshotRecords() {
-  const uint32_t count = NetPlayers(*this);
+  const uint32_t count = m_net.MatchPlayers();
   for (uint32_t i = 0; i < count; ++i) {
     CCharacter* ch = m_players[i].m_character;
     if (!ch) continue;
@@ -87,7 +85,7 @@ void CGameObject::BuildSnapshotRecords() {
 
 void CGameObject::SendFinalScores() {
   m_net.ClearSnapshot();
-  const uint32_t count = NetPlayers(*this);
+  const uint32_t count = m_net.MatchPlayers();
   for (uint32_t i = 0; i < count; ++i) {
     const PlayerSlot& slot = m_players[i];
     m_net.AddSnapshotRecord(ScoreRecord(i, slot));
@@ -98,7 +96,7 @@ void CGameObject::SendFinalScores() {
 }
 
 void CGameObject::TakeBackFinalScores() {
-  const uint32_t count = NetPlayers(*this);
+  const uint32_t count = m_net.MatchPlayers();
   const SnapshotRecord* records = m_net.FinalScores();
   for (uint32_t k = 0; k < m_net.FinalScoreCount(); ++k) {
     if (records[k].scores && records[k].player < count) ApplyScores(records[k], m_players[records[k].player]);
@@ -106,7 +104,7 @@ void CGameObject::TakeBackFinalScores() {
 }
 
 void CGameObject::ApplyServerSnapshot() {
-  const uint32_t count = NetPlayers(*this);
+  const uint32_t count = m_net.MatchPlayers();
   const SnapshotRecord* records = m_net.ReceivedRecords();
   bool finalScores = false;
   for (uint32_t k = 0; k < m_net.ReceivedCount(); ++k) {

@@ -61,18 +61,10 @@ void CQuorNet::CreateSockets() {
 
 void CQuorNet::ResetExchange() {
   for (auto& row : m_stateCache) std::fill(std::begin(row), std::end(row), PlayerState{});
-  m_lastHeldSent = CommandWord();
-  m_lastPressedSent = CommandWord();
-  m_pressIdle = true;
-  m_pressHeld = false;
   std::fill(std::begin(m_peer), std::end(m_peer), false);
-  std::fill(std::begin(m_pressTaken), std::end(m_pressTaken), CommandWord());
-  std::fill(std::begin(m_pressLetGo), std::end(m_pressLetGo), false);
-  m_finalScoreCount = 0;
   m_snapshotCount = 0;
   m_receivedCount = 0;
-  m_matchStarted = false;
-  m_entry = MatchEntry{};
+  m_match = MatchExchange{};
 }
 
 void CQuorNet::BecomeServer(bool singlePlayer, uint32_t maxPlayers) {
@@ -117,6 +109,13 @@ void CQuorNet::SendJoinRequest(const char* address) {
 }
 
 bool CQuorNet::WaitForJoinReply(const char* address, uint32_t waitMs) {
+  const bool joined = WaitForReply(address, waitMs);
+  // Once more as the wait ends, so that nothing done during its last step outlives it.
+  if (m_waitCallback) m_waitCallback();
+  return joined;
+}
+
+bool CQuorNet::WaitForReply(const char* address, uint32_t waitMs) {
   const uint32_t start = timeGetTime();
   uint32_t lastRequest = start;
   uint32_t lastCallback = start - JOIN_WAIT_STEP_MS;  // the game is called back at once
@@ -165,7 +164,7 @@ void CQuorNet::Leave() {
   // This machine is player 0 again: slot 0 must not keep another player's record (a ready host's
   // would hold the menus' arrows as a ready player's).
   if (m_slots) {
-    for (uint32_t i = 0; i < std::min(m_playerCount, MAX_NET_PLAYERS); ++i) m_slots[i].m_state = PlayerState{};
+    for (uint32_t i = 0; i < MatchPlayers(); ++i) m_slots[i].m_state = PlayerState{};
   }
   m_role = ROLE_NONE;
   m_playerCount = 0;
@@ -187,7 +186,7 @@ bool CQuorNet::IsNetworkPeer(uint32_t i) const { return i < MAX_NET_PLAYERS && m
 
 int32_t CQuorNet::PeerIndexOf(const char* sender) const {
   if (!m_slots) return -1;
-  for (uint32_t j = 1; j < std::min(m_playerCount, MAX_NET_PLAYERS); ++j) {
+  for (uint32_t j = 1; j < MatchPlayers(); ++j) {
     if (m_peer[j] && m_slots[j].m_address == sender) return static_cast<int32_t>(j);
   }
   return -1;
@@ -243,6 +242,27 @@ void CQuorNet::SendStates(uint32_t client, const PlayerState* states, uint32_t c
   SendTo(PORT_PLAYER_STATE, m_slots[client].m_address.c_str(), bytes, count * PLAYER_STATE_SIZE);
 }
 
+void CQuorNet::SendStatesToClients(const std::function<bool(uint32_t client)>& filter,
+                                   const std::function<const PlayerState*(uint32_t client, uint32_t player)>& pick) {
+  if (!m_slots) return;
+  const uint32_t players = MatchPlayers();
+  for (uint32_t j = 1; j < players; ++j) {
+    if (!IsNetworkPeer(j) || !filter(j)) continue;
+    PlayerState states[MAX_NET_PLAYERS];
+    uint32_t count = 0;
+    for (uint32_t i = 0; i < players; ++i) {
+      if (i == j) continue;
+      if (const PlayerState* state = pick(j, i)) states[count++] = *state;
+    }
+    SendStates(j, states, count);
+  }
+}
+
+const PlayerState* CQuorNet::LobbyStateFor(uint32_t client, uint32_t player) const {
+  const PlayerState& s = m_slots[player].m_state;
+  return s.type == MSG_PLAYER_STATE && s.player != client ? &s : nullptr;
+}
+
 void CQuorNet::AcceptPlayers() { DrainSocket(PORT_JOIN, &CQuorNet::OnJoinDatagram); }
 
 void CQuorNet::OnJoinDatagram(const uint8_t* data, size_t length, const char* sender) {
@@ -257,18 +277,12 @@ void CQuorNet::OnJoinDatagram(const uint8_t* data, size_t length, const char* se
   if (known >= 1) {
     // The player asks again: its own index back, then every client hears every state again.
     ReplyToJoin(sender, static_cast<uint32_t>(known) + 1);
-    const uint32_t players = std::min(m_playerCount, MAX_NET_PLAYERS);
-    for (uint32_t j = 1; j < players; ++j) {
-      PlayerState states[MAX_NET_PLAYERS];
-      uint32_t count = 0;
-      for (uint32_t i = 0; i < players; ++i) {
-        const PlayerState& s = m_slots[i].m_state;
-        if (s.type != MSG_PLAYER_STATE || s.player == j) continue;
-        m_stateCache[j][i] = s;
-        states[count++] = s;
-      }
-      SendStates(j, states, count);
-    }
+    SendStatesToClients([](uint32_t) { return true; },
+                        [this](uint32_t j, uint32_t i) -> const PlayerState* {
+                          const PlayerState* s = LobbyStateFor(j, i);
+                          if (s) m_stateCache[j][i] = *s;
+                          return s;
+                        });
     return;
   }
   if (m_playerCount >= std::min(m_maxPlayers, MAX_NET_PLAYERS)) return;  // full: the asking client times out
@@ -279,8 +293,6 @@ void CQuorNet::OnJoinDatagram(const uint8_t* data, size_t length, const char* se
   fresh.m_joinTime = timeGetTime();
   m_slots[index] = fresh;
   m_peer[index] = true;
-  m_pressTaken[index] = CommandWord();
-  m_pressLetGo[index] = false;
   m_playerCount += 1;
   ReplyToJoin(sender, m_playerCount);
 }
@@ -344,20 +356,13 @@ void CQuorNet::RelayPlayerStates() {
     m_lastStateRepeat = now;
     for (auto& row : m_stateCache) std::fill(std::begin(row), std::end(row), PlayerState{});
   }
-  const uint32_t players = std::min(m_playerCount, MAX_NET_PLAYERS);
-  for (uint32_t j = 1; j < players; ++j) {
-    if (!IsNetworkPeer(j)) continue;
-    PlayerState states[MAX_NET_PLAYERS];
-    uint32_t count = 0;
-    for (uint32_t i = 0; i < players; ++i) {
-      const PlayerState& s = m_slots[i].m_state;
-      if (s.type != MSG_PLAYER_STATE || s.player == j) continue;
-      if (s == m_stateCache[j][i]) continue;
-      m_stateCache[j][i] = s;
-      states[count++] = s;
-    }
-    SendStates(j, states, count);
-  }
+  SendStatesToClients([](uint32_t) { return true; },
+                      [this](uint32_t j, uint32_t i) -> const PlayerState* {
+                        const PlayerState* s = LobbyStateFor(j, i);
+                        if (!s || *s == m_stateCache[j][i]) return nullptr;
+                        m_stateCache[j][i] = *s;
+                        return s;
+                      });
 }
 
 void CQuorNet::UpdateLobby() {
@@ -379,12 +384,27 @@ void CQuorNet::UpdateLobby() {
   }
 }
 
+bool CQuorNet::IsReady(uint32_t player) const {
+  return m_slots && player < MAX_NET_PLAYERS && m_slots[player].m_state.type == MSG_PLAYER_STATE &&
+         m_slots[player].m_state.ready != 0;
+}
+
 void CQuorNet::OnLobbyCommandDatagram(const uint8_t* data, size_t length, const char* sender) {
   CommandWord words[MAX_COMMAND_RECORDS];
   const int32_t from = PeerIndexOf(sender);
-  if (from >= 1 && DecodeCommands(data, length, words) > 0) m_entry.seen[from] = true;
+  const uint32_t count = DecodeCommands(data, length, words);
+  // Sent before this host and that client were both ready: a word of the lobby, for no match. A
+  // client that is ready, with this host ready too, sees everybody ready and is in its match.
+  if (from < 1 || count == 0 || !IsReady(m_localIndex) || !IsReady(static_cast<uint32_t>(from))) return;
+  const auto player = static_cast<uint32_t>(from);
+  m_match.seen[player] = true;
+  for (uint32_t k = 0; k < count; ++k) {
+    const CommandWord& word = words[k];
+    if (word.Kind() != 0 || !word.Has0(CommandWord::kValid) || word.Player() != player) continue;
+    (word.Has0(CommandWord::kPressedWord) ? m_match.keptPress : m_match.keptHeld)[player] = word;
+  }
 }
 
 bool CQuorNet::MatchSeenUnderWay() const {
-  return std::any_of(std::begin(m_entry.seen), std::end(m_entry.seen), [](bool seen) { return seen; });
+  return std::any_of(std::begin(m_match.seen), std::end(m_match.seen), [](bool seen) { return seen; });
 }

@@ -80,8 +80,14 @@ class CQuorNet : public CNetwork {
   // A client also reads its server's snapshots, the server its clients' command words: either
   // shows the match under way without this side.
   void UpdateLobby();
-  // In a lobby: a peer was seen in the match, so this side enters it too.
+  // In a lobby: a peer was seen in the match, so this side enters it too (once its own player is
+  // ready). The server takes a client's command word for this only while its own player and that
+  // client, as the lobby last heard it, are both ready: the client then sees everybody ready and
+  // plays; any other word in a lobby is for no match and goes.
   bool MatchSeenUnderWay() const;
+  // The match was decided and its result shows: what the exchange kept for it is forgotten, so
+  // nothing of it starts or ends the next one.
+  void EndMatch() { m_match = MatchExchange{}; }
   // Leaves the network game (the menus drop it, a match is unloaded): role none, no players, and
   // this machine is player 0 again. The left game's lobby records and whatever waits on the match
   // sockets are dropped with it.
@@ -94,6 +100,8 @@ class CQuorNet : public CNetwork {
   bool IsSinglePlayer() const { return m_singlePlayer != 0; }
   // Players 0 .. count - 1 take part; this machine's player among them.
   uint32_t PlayerCount() const { return m_playerCount; }
+  // The players of a match: the player count, at most MAX_NET_PLAYERS.
+  uint32_t MatchPlayers() const { return m_playerCount < MAX_NET_PLAYERS ? m_playerCount : MAX_NET_PLAYERS; }
   uint32_t LocalIndex() const { return m_localIndex; }
   uint32_t MaxPlayers() const { return m_maxPlayers; }
   const char* ServerAddress() const { return m_serverAddress; }
@@ -108,9 +116,9 @@ class CQuorNet : public CNetwork {
   // Every port 0: the system picks free ones, so the game shares none with another.
   void UseSystemChosenPorts();
 
-  // Match traffic, once per match frame; always 0. The server's first frame of a match drops the
-  // command words that came before it. For a while both sides repeat their last lobby states to
-  // the peers not yet seen in the match.
+  // Match traffic, once per match frame; always 0. The server takes the command words that came
+  // while its level loaded, and those its lobby kept. For a while both sides repeat their last
+  // lobby states to the peers not yet seen in the match.
   int32_t UpdateGame();
   void SendCommand(CommandWord& word);
   // On the server a network player's pressed word acts in one frame only, as a local one does:
@@ -133,8 +141,8 @@ class CQuorNet : public CNetwork {
   uint32_t ReceivedCount() const { return m_receivedCount; }
   // The server keeps the final scores and repeats them for a while.
   void KeepFinalScores();
-  const SnapshotRecord* FinalScores() const { return m_finalScores; }
-  uint32_t FinalScoreCount() const { return m_finalScoreCount; }
+  const SnapshotRecord* FinalScores() const { return m_match.finalScores; }
+  uint32_t FinalScoreCount() const { return m_match.finalScoreCount; }
 
   // One datagram as it came off its socket, with its sender's dotted address: what the socket
   // loops above hand on, each dropped unless it is whole, well-formed and from the right peer.
@@ -152,7 +160,7 @@ class CQuorNet : public CNetwork {
   // What the exchange last sent: the state of player i to client j (on a client [0][0] is its
   // own), the held word.
   const PlayerState& SentState(uint32_t client, uint32_t player) const { return m_stateCache[client][player]; }
-  const CommandWord& LastHeldSent() const { return m_lastHeldSent; }
+  const CommandWord& LastHeldSent() const { return m_match.lastHeldSent; }
   int ReceiveSocket(NetPort port) const { return m_sockets[2 * port]; }
   int SendSocket(NetPort port) const { return m_sockets[2 * port + 1]; }
 
@@ -169,8 +177,6 @@ class CQuorNet : public CNetwork {
   uint32_t m_maxPlayers = 0;
   SnapshotCallback m_snapshotCallback;
   WaitCallback m_waitCallback;
-  CommandWord m_lastHeldSent;
-  CommandWord m_lastPressedSent;
   PlayerState m_stateCache[MAX_NET_PLAYERS][MAX_NET_PLAYERS];
   PlayerSlot* m_slots = nullptr;
   uint32_t m_localIndex = 0;
@@ -184,21 +190,36 @@ class CQuorNet : public CNetwork {
   // and hands each to the handler.
   void DrainSocket(NetPort port, DatagramHandler handler);
   void SendTo(NetPort port, const char* address, const uint8_t* data, size_t length);
-  // A new network game: caches, last-sent words, peers and kept scores forgotten.
+  // A new network game (hosted, joined or left): caches and peers forgotten, and the match's
+  // exchange with them.
   void ResetExchange();
   void SendRecords(const char* address, const SnapshotRecord* records, uint32_t count);
+  // To every network client.
+  void SendRecordsToAll(const SnapshotRecord* records, uint32_t count);
   void SendStates(uint32_t client, const PlayerState* states, uint32_t count);
+  // To each network client j (those the filter lets through), in one datagram, the states
+  // pick(j, i) gives for the other players i; null leaves player i out.
+  void SendStatesToClients(const std::function<bool(uint32_t client)>& filter,
+                           const std::function<const PlayerState*(uint32_t client, uint32_t player)>& pick);
+  // The state of player i as the lobby holds it, when it is one and not client j's own; else null.
+  const PlayerState* LobbyStateFor(uint32_t client, uint32_t player) const;
   // Slot j whose address the sender has, among the joined players; -1 when none.
   int32_t PeerIndexOf(const char* sender) const;
   void ReplyToJoin(const char* sender, uint32_t players);
   void SendJoinRequest(const char* address);
+  // The join's wait itself: true when the server answered.
+  bool WaitForReply(const char* address, uint32_t waitMs);
   void ApplyPlayerStates(const PlayerState* states, uint32_t count, const char* sender);
   // Reads what waits on the receive socket and drops it.
   void DropWaiting(NetPort port);
   // Command words, snapshots and lobby states of a game this machine is no longer in.
   void DropMatchTraffic();
-  // Server lobby: a command word from a joined player marks it in the match, and goes.
+  // Server lobby: a command word from a joined player in the match marks it there and is kept for
+  // the match; any other goes.
   void OnLobbyCommandDatagram(const uint8_t* data, size_t length, const char* sender);
+  bool IsReady(uint32_t player) const;
+  // Server: what a network player sent, as the match takes it.
+  void TakeWords(uint32_t player, const CommandWord* words, uint32_t count);
   // In the match: the last lobby states again to the peers not yet seen in it.
   void RepeatLobbyStates(uint32_t now);
   void SendOwnState(const PlayerState& state);
@@ -210,32 +231,45 @@ class CQuorNet : public CNetwork {
   void TakeHeld(uint32_t player, const CommandWord& word);
 
   bool m_socketsCreated = false;
+  // Per lobby and its match, forgotten with the exchange when the next lobby opens or this machine
+  // leaves: the players that joined over the network (the server, on a client), and when the
+  // lobby last sent its states again (m_stateCache holds what it sent). The sockets, ports and
+  // callbacks outlive every match, for the whole run.
   bool m_peer[MAX_NET_PLAYERS] = {};
-  // Server: the match's first frame has run (its snapshot clock started).
-  bool m_matchStarted = false;
-  uint32_t m_lastSnapshotTime = 0;
-  uint32_t m_lastCommandRepeat = 0;
-  // Client: no key went down since the last press sent, so the same keys again are a new press;
-  // the last press sent is still held and worth repeating.
-  bool m_pressIdle = true;
-  bool m_pressHeld = false;
-  // Server, per network player: the press that acted last, and whether one of its keys has been
-  // let go since (only then can the same press act again).
-  CommandWord m_pressTaken[MAX_NET_PLAYERS];
-  bool m_pressLetGo[MAX_NET_PLAYERS] = {};
   uint32_t m_lastStateRepeat = 0;
-  // The way from one lobby into its match: the lobby states repeated from the first match frame
-  // on, and the peers seen in the match (a snapshot from the server, a command word from a client).
-  struct MatchEntry {
+  // What one match needs to start and to end: the way in from the lobby, the command words and
+  // presses, the final scores. One value, forgotten whole by assignment when a lobby opens (host,
+  // join, leave) and when the match ends (EndMatch); nothing of it outlives its match.
+  struct MatchExchange {
+    // The first match frame has run: its time starts the lobby-state repeats and the server's
+    // snapshot clock.
     bool started = false;
     uint32_t startTime = 0;
-    uint32_t lastRepeat = 0;
+    uint32_t lastStateRepeat = 0;
+    uint32_t lastSnapshotTime = 0;
+    // The peers seen in the match (a snapshot from the server, a command word from a client).
     bool seen[MAX_NET_PLAYERS] = {};
+    // Server: the last held and pressed words each client sent from its match while this host was
+    // still in its lobby (invalid: none), taken at the first match frame.
+    CommandWord keptHeld[MAX_NET_PLAYERS];
+    CommandWord keptPress[MAX_NET_PLAYERS];
+    // Client: the words last sent; no key went down since the last press sent, so the same keys
+    // again are a new press; the last press sent is still held and worth repeating.
+    CommandWord lastHeldSent;
+    CommandWord lastPressedSent;
+    bool pressIdle = true;
+    bool pressHeld = false;
+    uint32_t lastCommandRepeat = 0;
+    // Server, per network player: the press that acted last, and whether one of its keys has been
+    // let go since (only then can the same press act again).
+    CommandWord pressTaken[MAX_NET_PLAYERS];
+    bool pressLetGo[MAX_NET_PLAYERS] = {};
+    // Server: the final scores sent at the decision, repeated while the match runs out.
+    SnapshotRecord finalScores[MAX_SNAPSHOT_RECORDS];
+    uint32_t finalScoreCount = 0;
+    uint32_t lastScoreRepeat = 0;
   };
-  MatchEntry m_entry;
-  uint32_t m_lastScoreRepeat = 0;
-  SnapshotRecord m_finalScores[MAX_SNAPSHOT_RECORDS];
-  uint32_t m_finalScoreCount = 0;
+  MatchExchange m_match;
   static constexpr uint32_t kMaxReceivedRecords = MAX_SNAPSHOT_RECORDS * MAX_DATAGRAMS_PER_FRAME;
   SnapshotRecord m_received[kMaxReceivedRecords];
   uint32_t m_receivedCount = 0;

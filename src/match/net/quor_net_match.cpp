@@ -10,15 +10,15 @@
 int32_t CQuorNet::UpdateGame() {
   if (!m_slots) return 0;
   const uint32_t now = timeGetTime();
-  if (!m_entry.started) {
-    m_entry.started = true;
-    m_entry.startTime = m_entry.lastRepeat = now;
+  if (!m_match.started) {
+    m_match.started = true;
+    m_match.startTime = m_match.lastStateRepeat = m_match.lastSnapshotTime = now;
   }
   if (m_role == ROLE_CLIENT) {
     PlayerSlot& local = m_slots[m_localIndex % MAX_NET_PLAYERS];
     SendCommand(local.m_pressed);
     if (!local.m_held.Has0(CommandWord::kValid) && !local.m_held.Has0(CommandWord::kChanged) &&
-        (m_lastHeldSent.word0 & CommandWord::kSevenKeys) != 0) {
+        (m_match.lastHeldSent.word0 & CommandWord::kSevenKeys) != 0) {
       // The words fall to zero under the pause menu: the server hears the keys let go.
       CommandWord idle(CommandWord::kValid, 0);
       idle.SetPlayer(m_localIndex);
@@ -28,10 +28,10 @@ int32_t CQuorNet::UpdateGame() {
     }
     // A press stays worth repeating only while all its keys are held: once one is let go, the
     // server would take the same keys again as a new press.
-    const uint32_t pressKeys = m_lastPressedSent.word0 & CommandWord::kSevenKeys;
-    if ((local.m_held.word0 & pressKeys) != pressKeys) m_pressHeld = false;
-    if (now - m_lastCommandRepeat > NET_REPEAT_MS && m_lastHeldSent.Has0(CommandWord::kValid)) {
-      m_lastCommandRepeat = now;
+    const uint32_t pressKeys = m_match.lastPressedSent.word0 & CommandWord::kSevenKeys;
+    if ((local.m_held.word0 & pressKeys) != pressKeys) m_match.pressHeld = false;
+    if (now - m_match.lastCommandRepeat > NET_REPEAT_MS && m_match.lastHeldSent.Has0(CommandWord::kValid)) {
+      m_match.lastCommandRepeat = now;
       RepeatCommands();
     }
     m_snapshotCount = 0;
@@ -39,52 +39,39 @@ int32_t CQuorNet::UpdateGame() {
     RepeatLobbyStates(now);
     DropWaiting(PORT_JOIN);  // late answers to a join asked more than once
   } else if (m_role == ROLE_SERVER) {
-    if (!m_matchStarted) {
-      m_matchStarted = true;
-      m_lastSnapshotTime = now;
-      // Words sent before the match (in the lobby, while the level loaded) are for no match of
-      // it; a client repeats the keys it holds, so none of its match is lost.
-      DropWaiting(PORT_COMMAND);
-    }
+    // Words that waited while the level loaded are a client's first of the match: they act (its
+    // lobby took those sent before and dropped them, unless they came from the match).
     ReceiveCommands();
     RepeatLobbyStates(now);
     DropWaiting(PORT_JOIN);  // no lobby takes players during a match
-    if (now - m_lastSnapshotTime > m_snapshotInterval) {
-      m_lastSnapshotTime = now;
+    if (now - m_match.lastSnapshotTime > m_snapshotInterval) {
+      m_match.lastSnapshotTime = now;
       ClearSnapshot();
       if (m_snapshotCallback) m_snapshotCallback();
       SendSnapshotToAll();
     }
-    if (m_finalScoreCount > 0 && now - m_lastScoreRepeat > NET_REPEAT_MS) {
+    if (m_match.finalScoreCount > 0 && now - m_match.lastScoreRepeat > NET_REPEAT_MS) {
       // The final scores go once with the winner; they are repeated while the match runs out.
-      m_lastScoreRepeat = now;
-      for (uint32_t j = 1; j < std::min(m_playerCount, MAX_NET_PLAYERS); ++j) {
-        if (IsNetworkPeer(j)) SendRecords(m_slots[j].m_address.c_str(), m_finalScores, m_finalScoreCount);
-      }
+      m_match.lastScoreRepeat = now;
+      SendRecordsToAll(m_match.finalScores, m_match.finalScoreCount);
     }
   }
   return 0;
 }
 
 void CQuorNet::RepeatLobbyStates(uint32_t now) {
-  if (now - m_entry.startTime > MATCH_ENTRY_REPEAT_MS || now - m_entry.lastRepeat <= STATE_REPEAT_MS) return;
-  m_entry.lastRepeat = now;
+  if (now - m_match.startTime > MATCH_ENTRY_REPEAT_MS || now - m_match.lastStateRepeat <= STATE_REPEAT_MS) return;
+  m_match.lastStateRepeat = now;
   if (m_role == ROLE_CLIENT) {
     // The state it last sent, ready as it was when this side's match started.
-    if (!m_entry.seen[0] && m_stateCache[0][0].type == MSG_PLAYER_STATE) SendOwnState(m_stateCache[0][0]);
+    if (!m_match.seen[0] && m_stateCache[0][0].type == MSG_PLAYER_STATE) SendOwnState(m_stateCache[0][0]);
     return;
   }
   // To each client, what the lobby last relayed to it.
-  const uint32_t players = std::min(m_playerCount, MAX_NET_PLAYERS);
-  for (uint32_t j = 1; j < players; ++j) {
-    if (!IsNetworkPeer(j) || m_entry.seen[j]) continue;
-    PlayerState states[MAX_NET_PLAYERS];
-    uint32_t count = 0;
-    for (uint32_t i = 0; i < players; ++i) {
-      if (i != j && m_stateCache[j][i].type == MSG_PLAYER_STATE) states[count++] = m_stateCache[j][i];
-    }
-    SendStates(j, states, count);
-  }
+  SendStatesToClients([this](uint32_t j) { return !m_match.seen[j]; },
+                      [this](uint32_t j, uint32_t i) -> const PlayerState* {
+                        return m_stateCache[j][i].type == MSG_PLAYER_STATE ? &m_stateCache[j][i] : nullptr;
+                      });
 }
 
 void CQuorNet::SendCommand(CommandWord& word) {
@@ -93,19 +80,19 @@ void CQuorNet::SendCommand(CommandWord& word) {
   if (!word.Has0(CommandWord::kValid)) {
     // A pressed word is valid only at the poll its keys went down: after an empty one, the
     // same keys are pressed anew and go again.
-    if (pressed) m_pressIdle = true;
+    if (pressed) m_match.pressIdle = true;
     return;
   }
   word.SetCount(1);
-  CommandWord& last = pressed ? m_lastPressedSent : m_lastHeldSent;
-  if (word == last && !(pressed && m_pressIdle)) return;
+  CommandWord& last = pressed ? m_match.lastPressedSent : m_match.lastHeldSent;
+  if (word == last && !(pressed && m_match.pressIdle)) return;
   last = word;
   SendWord(word);
   word.Set0(CommandWord::kChanged, false);
   last.Set0(CommandWord::kChanged, false);
   if (pressed) {
-    m_pressIdle = false;
-    m_pressHeld = true;
+    m_match.pressIdle = false;
+    m_match.pressHeld = true;
   }
 }
 
@@ -116,14 +103,23 @@ void CQuorNet::SendWord(const CommandWord& word) {
 
 void CQuorNet::RepeatCommands() {
   // The press first, as it went first; the server takes its repeat for no new press.
-  if (m_pressHeld) SendWord(m_lastPressedSent);
-  SendWord(m_lastHeldSent);
+  if (m_match.pressHeld) SendWord(m_match.lastPressedSent);
+  SendWord(m_match.lastHeldSent);
 }
 
 void CQuorNet::ReceiveCommands() {
   if (m_slots) {
-    for (uint32_t j = 1; j < std::min(m_playerCount, MAX_NET_PLAYERS); ++j) {
-      if (IsNetworkPeer(j)) m_slots[j].m_pressed = CommandWord();
+    for (uint32_t j = 1; j < MatchPlayers(); ++j) {
+      if (!IsNetworkPeer(j)) continue;
+      m_slots[j].m_pressed = CommandWord();
+      // The words the lobby kept for the match came first.
+      CommandWord kept[] = {m_match.keptPress[j], m_match.keptHeld[j]};
+      m_match.keptPress[j] = m_match.keptHeld[j] = CommandWord();
+      uint32_t count = 0;
+      for (const CommandWord& word : kept) {
+        if (word.Has0(CommandWord::kValid)) kept[count++] = word;
+      }
+      TakeWords(j, kept, count);
     }
   }
   DrainSocket(PORT_COMMAND, &CQuorNet::OnCommandDatagram);
@@ -131,15 +127,15 @@ void CQuorNet::ReceiveCommands() {
 
 void CQuorNet::TakeHeld(uint32_t player, const CommandWord& word) {
   m_slots[player].m_held = word;
-  const uint32_t pressKeys = m_pressTaken[player].word0 & CommandWord::kSevenKeys;
-  if ((word.word0 & pressKeys) != pressKeys) m_pressLetGo[player] = true;
+  const uint32_t pressKeys = m_match.pressTaken[player].word0 & CommandWord::kSevenKeys;
+  if ((word.word0 & pressKeys) != pressKeys) m_match.pressLetGo[player] = true;
 }
 
 void CQuorNet::TakePress(uint32_t player, const CommandWord& word) {
   // The same keys again, none let go in between: the press repeated against loss, already taken.
-  if (word == m_pressTaken[player] && !m_pressLetGo[player]) return;
-  m_pressTaken[player] = word;
-  m_pressLetGo[player] = false;
+  if (word == m_match.pressTaken[player] && !m_match.pressLetGo[player]) return;
+  m_match.pressTaken[player] = word;
+  m_match.pressLetGo[player] = false;
   PlayerSlot& slot = m_slots[player];
   // Presses taken in one frame add up, as keys that went down between two polls do.
   slot.m_pressed.word0 |= word.word0;
@@ -154,15 +150,18 @@ void CQuorNet::OnCommandDatagram(const uint8_t* data, size_t length, const char*
   const uint32_t count = DecodeCommands(data, length, words);
   const int32_t from = PeerIndexOf(sender);
   if (count == 0 || from < 1) return;
-  m_entry.seen[from] = true;
-  PlayerSlot& slot = m_slots[from];
+  m_match.seen[from] = true;
+  TakeWords(static_cast<uint32_t>(from), words, count);
+}
+
+void CQuorNet::TakeWords(uint32_t player, const CommandWord* words, uint32_t count) {
+  PlayerSlot& slot = m_slots[player];
   for (uint32_t k = 0; k < count; ++k) {
     const CommandWord& word = words[k];
     // A player speaks only for its own slot.
-    if (word.Kind() != 0 || !word.Has0(CommandWord::kValid) || word.Player() != static_cast<uint32_t>(from)) continue;
+    if (word.Kind() != 0 || !word.Has0(CommandWord::kValid) || word.Player() != player) continue;
     for (CommandWord* w : {&slot.m_held, &slot.m_pressed})
       w->word0 &= ~(CommandWord::kCountMask | CommandWord::kSpareMask);
-    const uint32_t player = static_cast<uint32_t>(from);
     word.Has0(CommandWord::kPressedWord) ? TakePress(player, word) : TakeHeld(player, word);
   }
 }
@@ -187,18 +186,20 @@ void CQuorNet::SendRecords(const char* address, const SnapshotRecord* records, u
   SendTo(PORT_SNAPSHOT, address, bytes, count * SNAPSHOT_RECORD_SIZE);
 }
 
-void CQuorNet::SendSnapshotToAll() {
+void CQuorNet::SendSnapshotToAll() { SendRecordsToAll(m_snapshot, m_snapshotCount); }
+
+void CQuorNet::SendRecordsToAll(const SnapshotRecord* records, uint32_t count) {
   if (!m_slots || m_playerCount < 2) return;
   // Only players that joined over the network hear it; computer players' slots are skipped.
-  for (uint32_t j = 1; j < std::min(m_playerCount, MAX_NET_PLAYERS); ++j) {
-    if (IsNetworkPeer(j)) SendSnapshotTo(m_slots[j].m_address.c_str());
+  for (uint32_t j = 1; j < MatchPlayers(); ++j) {
+    if (IsNetworkPeer(j)) SendRecords(m_slots[j].m_address.c_str(), records, count);
   }
 }
 
 void CQuorNet::KeepFinalScores() {
-  std::copy(m_snapshot, m_snapshot + m_snapshotCount, m_finalScores);
-  m_finalScoreCount = m_snapshotCount;
-  m_lastScoreRepeat = timeGetTime();
+  std::copy(m_snapshot, m_snapshot + m_snapshotCount, m_match.finalScores);
+  m_match.finalScoreCount = m_snapshotCount;
+  m_match.lastScoreRepeat = timeGetTime();
 }
 
 void CQuorNet::ReceiveSnapshot() {
@@ -211,7 +212,7 @@ void CQuorNet::OnSnapshotDatagram(const uint8_t* data, size_t length, const char
   SnapshotRecord records[MAX_SNAPSHOT_RECORDS];
   const uint32_t count = DecodeSnapshot(data, length, records);
   if (count == 0) return;
-  m_entry.seen[0] = true;
+  m_match.seen[0] = true;
   std::copy(records, records + count, m_snapshot);
   m_snapshotCount = count;
   for (uint32_t k = 0; k < count && m_receivedCount < kMaxReceivedRecords; ++k)

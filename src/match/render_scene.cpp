@@ -67,7 +67,7 @@ void CGameObject::RenderScene(uint32_t r, uint32_t g, uint32_t b) {
     if (sprite.Begin()) {
       const Transform2D saved = sprite.GetTransform();
       const uint32_t local = m_net.LocalIndex() % std::size(m_players);
-      const uint32_t count = std::min<uint32_t>(m_net.PlayerCount(), MAX_MATCH_PLAYERS);
+      const uint32_t count = std::min<uint32_t>(m_net.PlayerCount(), kMaxMatchPlayers);
       if (m_matchLoaded) {
         DrawBackground(&sprite);
         DrawLevel(&sprite);

@@ -25,7 +25,7 @@ enum ScrollDirection { kScrollLeft = 0, kScrollRight = 1, kScrollUp = 2, kScroll
 uint32_t ModeOf(const PlayerSlot& slot0) { return slot0.m_state.mode; }
 
 // Players 0 .. count - 1 take part; a match holds at most eight.
-uint32_t PlayersOf(const CGameObject& game) { return std::min<uint32_t>(game.m_net.PlayerCount(), MAX_MATCH_PLAYERS); }
+uint32_t PlayersOf(const CGameObject& game) { return std::min<uint32_t>(game.m_net.PlayerCount(), kMaxMatchPlayers); }
 
 }  // namespace
 

@@ -111,7 +111,7 @@ TEST_F(LadderTest, TheFirstMatchThenALossGivesGameOverAndTheMainMenu) {
   Press(SDL_SCANCODE_LEFT);   // and back to Kadrel
   Press(SDL_SCANCODE_RETURN);
   ASSERT_EQ(Screen(), MENU_STORY);
-  EXPECT_EQ(g_menuBots, 1);
+  EXPECT_EQ(game->m_setup.bots, 1);
   Press(SDL_SCANCODE_RETURN);
   RunFor(100);
 

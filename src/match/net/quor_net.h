@@ -18,7 +18,7 @@ constexpr uint16_t SNAPSHOT_PORT = 6969;
 constexpr uint16_t PLAYER_STATE_PORT = 12814;
 constexpr uint32_t JOIN_TIMEOUT_MS = 4000;
 constexpr uint32_t SNAPSHOT_INTERVAL_MS = 10;
-constexpr uint32_t MAX_NET_PLAYERS = 8;
+constexpr uint32_t MAX_NET_PLAYERS = kMaxMatchPlayers;
 // Commands, lobby states and final scores are sent on change or once; on a real network a lost
 // datagram would leave a key held or a match without an end, so the latest is repeated this often.
 constexpr uint32_t NET_REPEAT_MS = 100;

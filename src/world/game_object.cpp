@@ -73,7 +73,7 @@ bool CGameObject::InitDSound() {
 
 bool CGameObject::Shutdown() {
   m_particles.Reset();
-  m_setup = m_setup.Kept();
+  m_setup = MatchSetup{};
   m_textureManager.ReleaseAll();
   ReleaseFonts();
   m_menu.reset();

@@ -13,6 +13,7 @@
 
 #include "dataset/dataset.h"
 #include "match/menus/menu.h"
+#include "match/run_game.h"
 #include "platform/clock.h"
 #include "platform/window.h"
 #include "world/game_object.h"

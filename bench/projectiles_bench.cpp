@@ -8,6 +8,7 @@
 #include <string>
 
 #include "dataset/dataset.h"
+#include "match/run_game.h"
 #include "platform/window.h"
 #include "world/game_object.h"
 #include "world/projectiles/projectiles.h"

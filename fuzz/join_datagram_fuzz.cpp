@@ -5,6 +5,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CGameObject& game = net_fuzz::Server();
   const char* sender = net_fuzz::Sender(data, size);
   game.m_net.OnJoinDatagram(data, size, sender);
-  if (game.m_net.PlayerCount() > MAX_NET_PLAYERS) __builtin_trap();
+  if (game.m_net.PlayerCount() > kMaxMatchPlayers) __builtin_trap();
   return 0;
 }

@@ -9,6 +9,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (server.m_net.PlayerCount() != players) __builtin_trap();  // only joins change the count
   CGameObject& client = net_fuzz::Client();
   client.m_net.OnPlayerStateDatagram(data, size, sender);
-  if (client.m_net.PlayerCount() > MAX_NET_PLAYERS) __builtin_trap();
+  if (client.m_net.PlayerCount() > kMaxMatchPlayers) __builtin_trap();
   return 0;
 }

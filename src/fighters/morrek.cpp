@@ -1,6 +1,6 @@
 // Morrek, fighter 104: the template with his values (a lift in the air, a 600 ms dodge); three of
 // his specials change the whole match: doubled gravity, doubled damage, and one blow to everyone.
-// He only opens the windows; physics and collisions read them.
+// He only opens the windows of the match's effects; physics and collisions read them.
 #include "fighters/move_set_template.h"
 #include "world/physics.h"
 
@@ -8,25 +8,28 @@ namespace {
 
 using Morrek = MoveSetTemplate<TypeId(FighterType::Morrek)>;
 
+// The effects of Morrek's match; none for a fighter the game did not load.
+MatchEffects* EffectsOf(PlayerSlot* slot) { return slot->m_character ? slot->m_character->m_matchEffects : nullptr; }
+
 void SpecialAttack3Enter(void* context) {
   PlayerSlot* slot = Morrek::Slot(context);
   PaySpecialCost(slot, StateId(FighterState::SpecialAttack3));
   Morrek::Range(slot, FighterState::SpecialAttack3);
-  g_heavyGravityStart = timeGetTime();  // restarts an open window
+  if (MatchEffects* effects = EffectsOf(slot)) effects->heavyGravityStart = timeGetTime();  // restarts an open window
 }
 
 void AerialSpecialAttackEnter(void* context) {
   PlayerSlot* slot = Morrek::Slot(context);
   PaySpecialCost(slot, kAerialSpecialCostEntry);
   Morrek::Range(slot, FighterState::AerialSpecialAttack);
-  g_doubleDamageStart = timeGetTime();
+  if (MatchEffects* effects = EffectsOf(slot)) effects->doubleDamageStart = timeGetTime();
 }
 
 void BestSpecialAttackEnter(void* context) {
   PlayerSlot* slot = Morrek::Slot(context);
   Morrek::Range(slot, FighterState::BestSpecialAttack);
   PayBestSpecialCost(slot);
-  g_hitAllPending = 1;
+  if (MatchEffects* effects = EffectsOf(slot)) effects->hitAllPending = 1;
 }
 
 }  // namespace

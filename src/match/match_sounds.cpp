@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <iterator>
-#include <type_traits>
 
 #include "match/timed_specials.h"
 #include "platform/message_box.h"
@@ -8,9 +7,6 @@
 #include "world/character.h"
 #include "world/game_object.h"
 #include "world/roster/fighter_roster.h"
-
-uint32_t g_lastSoundFrame[64] = {};
-static_assert(std::size(g_lastSoundFrame) == std::extent_v<decltype(CGameObject::m_players)>);
 
 namespace {
 
@@ -52,10 +48,10 @@ bool FrameSoundOf(uint32_t fighter, uint32_t frame, FrameSound* out) {
 }
 
 bool CGameObject::PlayAnimationSounds(uint32_t index, CCharacter* character) {
-  if (!m_soundAvailable || !character || index >= std::size(g_lastSoundFrame)) return false;
+  if (!m_soundAvailable || !character || index >= std::size(m_lastSoundFrame)) return false;
   CCharacter& ch = *character;
-  if (g_lastSoundFrame[index] == ch.m_frame) return false;
-  g_lastSoundFrame[index] = ch.m_frame;
+  if (m_lastSoundFrame[index] == ch.m_frame) return false;
+  m_lastSoundFrame[index] = ch.m_frame;
 
   bool played = false;
   played |= PlayFlag(ch, ch.m_ateFood, kAteFoodSound);

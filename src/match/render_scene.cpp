@@ -7,6 +7,7 @@
 #include "engine/input.h"
 #include "match/menus/menu.h"
 #include "engine/texture.h"
+#include "match/run_game.h"
 #include "world/character.h"
 #include "world/game_object.h"
 #include "world/player_slot.h"

@@ -8,7 +8,6 @@ enum GameMode : uint32_t { MODE_SURVIVAL = 0, MODE_SERIAL_KILLER = 1 };
 constexpr int32_t COUNTDOWN_MS = 4000;
 constexpr int32_t SLOW_MOTION_MS = 2000;
 constexpr uint32_t RESPAWN_DELAY_MS = 4000;
-constexpr uint32_t MAX_MATCH_PLAYERS = 8;
 
 // The win text and announcer slot of a fighter type; null text for a type without one.
 struct WinAnnouncement {

@@ -15,6 +15,3 @@ struct FrameSound {
 
 // The sound a fighter's animation plays at a frame; false when none is listed.
 bool FrameSoundOf(uint32_t fighter, uint32_t frame, FrameSound* out);
-
-// The animation frame each player's sound pass last ran for; 0 at start, never reset.
-extern uint32_t g_lastSoundFrame[64];

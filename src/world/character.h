@@ -5,6 +5,8 @@
 
 #include "world/sprite.h"
 
+struct MatchEffects;
+
 constexpr uint32_t NUM_ATTACKS = 13;  // fighter states 0 to 12
 constexpr uint32_t CHARACTER_NAME_SIZE = 64;
 constexpr uint32_t CHARACTER_STYLE_SIZE = 64;
@@ -97,6 +99,8 @@ class CCharacter : public CSprite {
   uint8_t m_soundFlagA = 0;
   uint8_t m_soundArmed[3] = {};
   LaunchProjectileFn m_launchProjectile = nullptr;
+  // The match's effects, set by the game when it loads the fighter; none: no effect is felt or made.
+  MatchEffects* m_matchEffects = nullptr;
   uint32_t m_energyTime = 0;
   uint32_t m_dodgeStartTime = 0;
   uint32_t m_deathTime = 0;

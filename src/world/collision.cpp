@@ -158,7 +158,7 @@ void ComputeDamage(CCharacter& victim, CCharacter& attacker) {
   } else {
     return;
   }
-  if (InDoubleDamageWindow()) contact.damage *= 2;
+  if (InDoubleDamageWindow(victim.m_matchEffects)) contact.damage *= 2;
 }
 
 void CollideCharacters(PlayerSlot* slots, uint32_t count) {
@@ -187,7 +187,7 @@ bool ProjectileHitTest(CCharacter& character, CSprite& projectile, bool skipOwne
         contact.specialHit = 1;
         contact.projectileHit = 1;
         contact.damage = static_cast<uint32_t>(projectile.m_damage);
-        if (InDoubleDamageWindow()) contact.damage *= 2;
+        if (InDoubleDamageWindow(character.m_matchEffects)) contact.damage *= 2;
         const float vx = projectile.m_velocity[0];
         const float vy = projectile.m_velocity[1];
         const float length = std::sqrt(vx * vx + vy * vy);

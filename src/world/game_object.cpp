@@ -2,7 +2,6 @@
 
 #include "engine/font.h"
 #include "match/menus/menu.h"
-#include "match/menus/menu_flow.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "shell/error_message.h"
@@ -11,7 +10,10 @@
 
 CGameObject* g_game = nullptr;
 
-CGameObject::CGameObject() { m_physics.SetGravity(0.0f, m_gravity * 0.55f); }
+CGameObject::CGameObject() {
+  m_physics.SetGravity(0.0f, m_gravity * 0.55f);
+  m_physics.m_effects = &m_effects;
+}
 
 CGameObject::~CGameObject() { Shutdown(); }
 
@@ -71,7 +73,7 @@ bool CGameObject::InitDSound() {
 
 bool CGameObject::Shutdown() {
   m_particles.Reset();
-  FreeMenuStrings();
+  m_setup = MatchSetup{};
   m_textureManager.ReleaseAll();
   ReleaseFonts();
   m_menu.reset();

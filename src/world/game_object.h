@@ -8,10 +8,10 @@
 #include "engine/texture.h"
 #include "fighters/ai/ai.h"
 #include "match/quor_net.h"
-#include "match/run_game.h"
 #include "world/camera.h"
 #include "world/hud/ingame_hud.h"
 #include "world/level.h"
+#include "world/match_state.h"
 #include "world/physics.h"
 #include "world/master_lists.h"
 #include "world/particles/particle_generator.h"
@@ -21,8 +21,12 @@
 
 class Menu;
 
-// The game: owns every part of the running program for the whole run.
-class CGameObject : public CGFX {
+// Player slot i plays the level's character i.
+static_assert(kPlayerSlots == NUM_CHARACTERS);
+
+// The game: owns every part of the running program for the whole run, and the state of the match
+// being played (its MatchState base).
+class CGameObject : public CGFX, public MatchState {
  public:
   CGameObject();
   ~CGameObject();
@@ -80,9 +84,10 @@ class CGameObject : public CGFX {
   void ReacquireDeviceTextures();
 
   // Match loading, screen modes, local input and computer players (game_object_match.cpp).
-  // Loads the map and a character for every occupied player slot, and starts the match.
+  // Loads the map and a character for every occupied player slot, and starts the match with a
+  // fresh match state.
   void LoadGame(const char* map);
-  // Back to the menus without a match.
+  // Back to the menus without a match, leaving a fresh match state and the set-up's kept part.
   void UnloadGame();
   // A computer player of the given fighter in the next player slot.
   void AddAI(uint32_t fighterId);
@@ -117,12 +122,7 @@ class CGameObject : public CGFX {
   uint32_t m_screenBpp = 32;
   uint8_t m_fullscreen = 0;
   uint32_t m_numBots = 0;
-  uint8_t m_matchOver = 0;
-  int32_t m_slowMotionMs = 0;
   uint32_t m_killLimit = 0;  // set by the menus when a match starts
-  int32_t m_winner = -1;
-  int32_t m_countdownMs = 0;
-  int32_t m_countdownDigit = 0;
   platform::Window* m_hWnd = nullptr;
   void* m_hInstance = nullptr;
   uint8_t m_matchLoaded = 0;
@@ -136,8 +136,10 @@ class CGameObject : public CGFX {
   int32_t m_screenState = SCREEN_MENUS;
   uint8_t m_soundAvailable = 0;
   std::unique_ptr<Menu> m_menu;  // the menu shown, none while a match runs without one
+  MatchSetup m_setup;  // the menu flow's set-up of the next match
   uint8_t m_reacquireInput = 1;
-  // The identifier under which the user's key bindings are stored; set by Init.
+  // The identifier under which the user's key bindings are stored; set by Init. The bindings
+  // outlive every match.
   InputGuid m_inputGuid;
   static constexpr const char* kRadarPicture = "images/interface/radar.bmp";
   CTexture* m_radarTexture = nullptr;  // borrowed from the texture manager
@@ -150,9 +152,9 @@ class CGameObject : public CGFX {
   CQuorNet m_net{2, 0, JOIN_PORT, COMMAND_PORT, SNAPSHOT_PORT, PLAYER_STATE_PORT, JOIN_TIMEOUT_MS,
                 SNAPSHOT_INTERVAL_MS, 5, 5, [this] { BuildSnapshotRecords(); }, m_players};
   // Computer-player controllers; the first m_numBots are in use.
-  CAI m_ai[64];
+  CAI m_ai[kPlayerSlots];
   // Every participant of a match, index = player index.
-  PlayerSlot m_players[64];
+  PlayerSlot m_players[kPlayerSlots];
 
   // How often Shutdown released the device: a second shutdown finds none.
   int m_deviceReleases = 0;

@@ -1,12 +1,9 @@
 #include <string>
-#include <type_traits>
 
 #include "engine/font.h"
 #include "engine/input.h"
 #include "fighters/fighter_type.h"
 #include "fighters/move_set_template.h"
-#include "match/menus/menu.h"
-#include "match/menus/menu_flow.h"
 #include "platform/random.h"
 #include "platform/window.h"
 #include "shell/error_message.h"
@@ -15,12 +12,6 @@
 #include "world/projectiles/projectiles.h"
 
 namespace {
-
-constexpr uint32_t kPlayerSlots = 64;
-// Player slot i plays the level's character i.
-static_assert(kPlayerSlots == std::extent_v<decltype(CGameObject::m_players)> && kPlayerSlots == NUM_CHARACTERS);
-// Snapshots carry 8 records and 3-bit player numbers: at most 8 players take part in a match.
-constexpr uint32_t kMaxMatchPlayers = 8;
 
 // A tint component: a random byte with its low four bits set (15 to 255 in steps of 16).
 int32_t RandomTintComponent() { return (platform::Rand() | 0x0F) & 0xFF; }
@@ -48,13 +39,9 @@ void CGameObject::LoadGame(const char* map) {
     }
   }
 
-  m_countdownMs = 0;
-  m_winner = -1;
-  m_matchOver = 0;
-  m_slowMotionMs = 2000;
+  // Nothing of the last match carries into this one: its state, its specials under way.
+  static_cast<MatchState&>(*this) = MatchState{};
   m_screenState = SCREEN_GAME;
-  // Nothing of the last match's specials carries into this one.
-  ClearMatchEffects();
   ForgetSharedMoves();
 
   m_masterLists.LoadLevel(m_level, map, &m_textureManager, &m_soundManager);
@@ -74,6 +61,7 @@ void CGameObject::LoadGame(const char* map) {
                              std::to_string(needed));
     }
     slot.m_character = &ch;
+    ch.m_matchEffects = &m_effects;
     ch.m_machine.BuildForType(static_cast<uint32_t>(ch.m_kind), &slot);
     const Vec3 spawn = m_level.GetRandomSpawnLocation(ch.m_kind);
     ch.SetPosition(spawn.x, spawn.y, spawn.z);
@@ -97,7 +85,8 @@ void CGameObject::LoadGame(const char* map) {
 }
 
 void CGameObject::UnloadGame() {
-  FreeMenuStrings();
+  m_setup = m_setup.Kept();
+  static_cast<MatchState&>(*this) = MatchState{};
   m_net.Leave();
   for (uint32_t k = 0; k < m_numBots; ++k) m_ai[k].Reset();
   m_numBots = 0;

@@ -7,21 +7,8 @@
 #include "world/level.h"
 #include "world/player_slot.h"
 
-uint32_t g_heavyGravityStart = 0;
-uint32_t g_doubleDamageStart = 0;
-uint8_t g_hitAllPending = 0;
-
-bool InHeavyGravityWindow() { return timeGetTime() - g_heavyGravityStart < EFFECT_WINDOW_MS; }
-bool InDoubleDamageWindow() { return timeGetTime() - g_doubleDamageStart < EFFECT_WINDOW_MS; }
-
-void ClearMatchEffects() {
-  // Stamped one window ago: closed now and for the rest of the match.
-  g_heavyGravityStart = g_doubleDamageStart = timeGetTime() - EFFECT_WINDOW_MS;
-  g_hitAllPending = 0;
-}
-
 void CPhysics::ApplyGravity(CSprite& sprite, uint32_t dt) const {
-  const double scale = dt * 0.01 * (InHeavyGravityWindow() ? 2.0 : 1.0);
+  const double scale = dt * 0.01 * (m_effects && m_effects->InHeavyGravityWindow() ? 2.0 : 1.0);
   sprite.m_velocity[0] = static_cast<float>(sprite.m_velocity[0] + m_gravity[0] * scale);
   sprite.m_velocity[1] = static_cast<float>(sprite.m_velocity[1] + m_gravity[1] * scale);
 }
@@ -99,9 +86,9 @@ void DoCollisionPass(const CPhysics& physics, CLevel& level, PlayerSlot* slots, 
     for (const CSprite& object : level.m_objects) {
       if (!object.m_expired) ResolveSolidContact(*ch, object);
     }
-    if (g_hitAllPending) {
+    if (physics.m_effects && physics.m_effects->hitAllPending) {
       ch->m_contact.hit = 1;
-      ch->m_contact.damage += InDoubleDamageWindow() ? 2 * HIT_ALL_DAMAGE : HIT_ALL_DAMAGE;
+      ch->m_contact.damage += physics.m_effects->InDoubleDamageWindow() ? 2 * HIT_ALL_DAMAGE : HIT_ALL_DAMAGE;
     }
     if (ch->m_machine.CurrentState() == FighterState::Damaged) physics.Bounce(*ch);
     if (ch->m_expired) continue;
@@ -109,6 +96,6 @@ void DoCollisionPass(const CPhysics& physics, CLevel& level, PlayerSlot* slots, 
       if (!food.m_expired) TestFoodPickup(*ch, food);
     }
   }
-  g_hitAllPending = 0;
+  if (physics.m_effects) physics.m_effects->hitAllPending = 0;
   CollideCharacters(slots, count);
 }

@@ -1,24 +1,29 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/clock.h"
+
 class CSprite;
 class CLevel;
 class PlayerSlot;
 
-// Match-wide effects of one fighter's specials, one set for the whole run. Gravity, respectively
-// damage, is doubled for 3500 ms after its stamp; a pending hit strikes every character once in
-// the next collision pass.
-extern uint32_t g_heavyGravityStart;
-extern uint32_t g_doubleDamageStart;
-extern uint8_t g_hitAllPending;
-
 constexpr uint32_t EFFECT_WINDOW_MS = 3500;
 constexpr uint32_t HIT_ALL_DAMAGE = 60;
 
-bool InHeavyGravityWindow();
-bool InDoubleDamageWindow();
-// A new match starts with both windows closed and no hit pending, whatever the last one left.
-void ClearMatchEffects();
+// Match-wide effects of one fighter's specials, part of the match's state. Gravity, respectively
+// damage, is doubled for 3500 ms after its stamp; a pending hit strikes every character once in
+// the next collision pass. A fresh one has both windows closed (stamped one window ago, closed
+// for the rest of the match) and no hit pending.
+struct MatchEffects {
+  uint32_t heavyGravityStart = timeGetTime() - EFFECT_WINDOW_MS;
+  uint32_t doubleDamageStart = timeGetTime() - EFFECT_WINDOW_MS;
+  uint8_t hitAllPending = 0;
+
+  bool InHeavyGravityWindow() const { return timeGetTime() - heavyGravityStart < EFFECT_WINDOW_MS; }
+  bool InDoubleDamageWindow() const { return timeGetTime() - doubleDamageStart < EFFECT_WINDOW_MS; }
+};
+// Damage is doubled when the effects reached (a character's, the physics') are in their window.
+inline bool InDoubleDamageWindow(const MatchEffects* effects) { return effects && effects->InDoubleDamageWindow(); }
 
 // Gravity, ground friction and the bounce of a hurt sprite.
 class CPhysics {
@@ -35,6 +40,8 @@ class CPhysics {
   void Bounce(CSprite& sprite) const;
 
   float m_gravity[2] = {0.0f, 0.0f};
+  // The match's effects, owned by the game; none: never doubled, no hit for everybody.
+  MatchEffects* m_effects = nullptr;
 };
 
 // The physics pass: gravity on live food items and on every character of the first `count`

@@ -7,6 +7,9 @@
 
 class CCharacter;
 
+// The game holds this many player slots for the whole run; slot i plays the level's character i.
+constexpr uint32_t kPlayerSlots = 64;
+
 // One participant of a match (local, remote or computer player). The game object holds 64 of them
 // for the whole run; the slot number is the player index. Fighter handlers receive the slot.
 class PlayerSlot {
@@ -32,6 +35,8 @@ class PlayerSlot {
   int32_t m_index = 0;
   CommandWord m_held;
   CommandWord m_pressed;
+  // Slot 0's also holds the game's settings (map, lives, mode): the next match of the same game
+  // starts from them, so they outlive a match.
   PlayerState m_state;
   uint32_t m_joinTime = 0;
   CCharacter* m_character = nullptr;  // not owned
@@ -41,6 +46,8 @@ class PlayerSlot {
   uint8_t m_kills = 0;
   uint8_t m_suicides = 0;
   int32_t m_lives = 1;
+  // The ladder's or network game's score over its matches: outlives a match (the next match of the
+  // same game carries the local player's across the unload).
   uint8_t m_wins = 0;
   uint8_t m_losses = 0;
   uint8_t m_ties = 0;

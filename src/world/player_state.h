@@ -1,6 +1,10 @@
 #pragma once
 #include <cstdint>
 
+// Snapshots carry 8 records and the records 3-bit player numbers: at most 8 players take part in
+// a match.
+constexpr uint32_t kMaxMatchPlayers = 8;
+
 // A player's lobby record: type, count, ready, start, fighter, player, map, colour, lives and the
 // game mode. The network lobby gives it its place on the wire; the slots only hold and clear it.
 struct PlayerState {

@@ -11,6 +11,7 @@
 #include "dataset_fixture.h"
 #include "fighters/ai/path_finding.h"
 #include "fixtures/temp_dir.h"
+#include "match/run_game.h"
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "platform/window.h"

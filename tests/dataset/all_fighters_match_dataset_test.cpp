@@ -26,7 +26,7 @@ constexpr uint32_t kStuckFrames = 10000 / fixtures::ScriptedMatch::kFrameMs;
 // Full matches that between them field the whole roster: each takes the next fighters in roster
 // order, wrapping round to the first once the roster runs out.
 std::vector<std::vector<FighterType>> LineUps() {
-  const uint32_t size = std::min(kFighterTypeCount, MAX_MATCH_PLAYERS);
+  const uint32_t size = std::min(kFighterTypeCount, kMaxMatchPlayers);
   std::vector<std::vector<FighterType>> lineups;
   for (uint32_t first = 0; first < kFighterTypeCount; first += size) {
     std::vector<FighterType>& lineup = lineups.emplace_back();

@@ -113,8 +113,8 @@ TEST_F(MenuFlow, TheLadderRunsEightMatchesToItsEndStory) {
   ASSERT_EQ(Root().m_menuId, MENU_FIGHTER_SELECT);
   Activate(0);  // Kadrel
   ASSERT_EQ(Root().m_menuId, MENU_STORY);
-  ASSERT_TRUE(g_menuBots == 1 || g_menuBots == 2);
-  EXPECT_EQ(g_menuMaxPlayers, g_menuBots + 1);
+  ASSERT_TRUE(game->m_setup.bots == 1 || game->m_setup.bots == 2);
+  EXPECT_EQ(game->m_setup.maxPlayers, game->m_setup.bots + 1);
   Activate(0);
   EXPECT_EQ(game->m_net.Role(), ROLE_SERVER);
   EXPECT_TRUE(game->m_net.IsSinglePlayer());
@@ -123,14 +123,14 @@ TEST_F(MenuFlow, TheLadderRunsEightMatchesToItsEndStory) {
     EXPECT_TRUE(id == 101 || id == 104 || id == 107) << id;
     EXPECT_EQ(Field(static_cast<int>(i), state_field::kReady), 1u);
   }
-  EXPECT_EQ(g_menuMapName, "Map1");
+  EXPECT_EQ(game->m_setup.mapName, "Map1");
 
   // Everybody is ready: the next menu frame starts the match.
   Frame();
   ASSERT_EQ(game->m_menu, nullptr);
   ASSERT_EQ(game->m_screenState, SCREEN_GAME);
   EXPECT_EQ(std::string(game->m_level.m_name), LevelName(1));
-  EXPECT_EQ(game->m_net.PlayerCount(), 1u + g_menuBots);
+  EXPECT_EQ(game->m_net.PlayerCount(), 1u + game->m_setup.bots);
   for (uint32_t i = 0; i < game->m_net.PlayerCount(); ++i) EXPECT_EQ(game->m_players[i].m_character->m_lives, 5);
 
   // Each won match leads straight to the next map, against one to seven computer players who
@@ -179,7 +179,7 @@ TEST_F(MenuFlow, ALostLadderMatchEndsInGameOverAndTheMapsGoRound) {
   SetState(game->m_players[0].m_state, state_field::kMap, 7);
   ASSERT_TRUE(game->SetupNextMatch());
   EXPECT_EQ(Field(0, state_field::kMap), 0u);
-  EXPECT_EQ(g_menuMapName, "Map1");
+  EXPECT_EQ(game->m_setup.mapName, "Map1");
   game->LoadGame("Map1");
 
   Finish(1);
@@ -317,8 +317,8 @@ TEST_F(MenuFlow, HostedGamesTheLobbyKeyAndAKillRaceWithinTheLimitsOfAMatch) {
   // Hosted again, as a kill race of two against seven computer players and a limit of 0.
   Host("Serial Killer", "7", "2", "0");
   ASSERT_EQ(Root().m_menuId, MENU_LOBBY);
-  EXPECT_EQ(g_menuMaxPlayers, 2);
-  EXPECT_EQ(g_menuBots, 1);
+  EXPECT_EQ(game->m_setup.maxPlayers, 2);
+  EXPECT_EQ(game->m_setup.bots, 1);
   EXPECT_EQ(game->m_net.PlayerCount(), 2u);
   EXPECT_EQ(game->m_net.MaxPlayers(), 2u);
 

@@ -30,6 +30,7 @@
 #include "match/net/wire.h"
 #include "match/menus/menu.h"
 #include "match/net/server_history.h"
+#include "match/run_game.h"
 #include "platform/window.h"
 #include "shell/frame_loop.h"
 #include "world/character.h"

@@ -8,6 +8,7 @@
 #include "fixtures/game_on_device.h"
 #include "fixtures/projectile_game.h"
 #include "fixtures/temp_dir.h"
+#include "match/run_game.h"
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "world/names.h"

@@ -17,6 +17,7 @@
 #include "fixtures/temp_dir.h"
 #include "match/menus/menu.h"
 #include "match/menus/menu_flow.h"
+#include "match/run_game.h"
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "shell/frame_loop.h"
@@ -111,7 +112,7 @@ TEST_F(LadderTest, TheFirstMatchThenALossGivesGameOverAndTheMainMenu) {
   Press(SDL_SCANCODE_LEFT);   // and back to Kadrel
   Press(SDL_SCANCODE_RETURN);
   ASSERT_EQ(Screen(), MENU_STORY);
-  EXPECT_EQ(g_menuBots, 1);
+  EXPECT_EQ(game->m_setup.bots, 1);
   Press(SDL_SCANCODE_RETURN);
   RunFor(100);
 

@@ -11,17 +11,12 @@ class MorrekTest : public FighterTest {
  protected:
   void SetUp() override {
     FighterTest::SetUp();
+    ch.m_matchEffects = &effects;
     ResetClocks();
   }
-  void TearDown() override {
-    ResetClocks();
-    FighterTest::TearDown();
-  }
-  static void ResetClocks() {
-    g_heavyGravityStart = 0;
-    g_doubleDamageStart = 0;
-    g_hitAllPending = 0;
-  }
+  void ResetClocks() { effects = MatchEffects{0, 0, 0}; }
+
+  MatchEffects effects{0, 0, 0};
 };
 
 TEST_F(MorrekTest, GravityAndDamageWindowsLast3500MsAndRestartOnReuse) {
@@ -29,40 +24,40 @@ TEST_F(MorrekTest, GravityAndDamageWindowsLast3500MsAndRestartOnReuse) {
     const char* what;
     FighterState from;
     uint32_t keys;
-    bool (*open)();
+    bool (MatchEffects::*open)() const;
   };
   const Case cases[] = {
-      {"heavy gravity", F::Walk, kDown | kSpecial, InHeavyGravityWindow},
-      {"double damage", F::Aerial, kSpecial, InDoubleDamageWindow},
+      {"heavy gravity", F::Walk, kDown | kSpecial, &MatchEffects::InHeavyGravityWindow},
+      {"double damage", F::Aerial, kSpecial, &MatchEffects::InDoubleDamageWindow},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ResetClocks();
-    EXPECT_FALSE(c.open());
+    EXPECT_FALSE((effects.*c.open)());
     auto use = [&] {
       Fresh(FighterType::Morrek);
       Reach(c.from);
       PressFrame(c.keys);
     };
     use();
-    EXPECT_TRUE(c.open());
+    EXPECT_TRUE((effects.*c.open)());
     Advance(2000);
     use();  // restarted, not extended
     Advance(3499);
-    EXPECT_TRUE(c.open());
+    EXPECT_TRUE((effects.*c.open)());
     Advance(1);
-    EXPECT_FALSE(c.open());
+    EXPECT_FALSE((effects.*c.open)());
   }
-  EXPECT_EQ(g_hitAllPending, 0);
+  EXPECT_EQ(effects.hitAllPending, 0);
 }
 
 TEST_F(MorrekTest, BestSpecialHitsEveryoneInTheNextCollisionPass) {
   Fresh(FighterType::Morrek, 100);
   PressFrame(kAttack | kSpecial);
   ASSERT_EQ(State(), F::BestSpecialAttack);
-  EXPECT_EQ(g_hitAllPending, 1);
-  EXPECT_EQ(g_heavyGravityStart, 0u);
-  EXPECT_EQ(g_doubleDamageStart, 0u);
+  EXPECT_EQ(effects.hitAllPending, 1);
+  EXPECT_EQ(effects.heavyGravityStart, 0u);
+  EXPECT_EQ(effects.doubleDamageStart, 0u);
   // The pass hits him too: his next frame takes him to Damaged.
   ch.m_contact.hit = 1;
   ch.m_contact.damage = 60;

@@ -10,6 +10,7 @@
 #include "fixtures/media_files.h"
 #include "fixtures/temp_dir.h"
 #include "match/render_scene.h"
+#include "match/run_game.h"
 #include "platform/window.h"
 #include "world/character.h"
 #include "shell/error_message.h"

@@ -8,6 +8,7 @@
 #include "engine/input.h"
 #include "fighters/fighter_state_machine.h"
 #include "fixtures/local_keys.h"
+#include "match/run_game.h"
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "platform/window.h"
@@ -74,7 +75,7 @@ class MatchFrameTest : public ::testing::Test {
 
 TEST_F(MatchFrameTest, CountdownShowsThreeTwoOneThenFightsWithTheWorldFrozen) {
   game->m_countdownMs = 0;
-  g_hitAllPending = 1;  // a collision pass would clear it
+  game->m_effects.hitAllPending = 1;  // a collision pass would clear it
   struct Step {
     uint32_t dt;
     int32_t digit;
@@ -83,16 +84,16 @@ TEST_F(MatchFrameTest, CountdownShowsThreeTwoOneThenFightsWithTheWorldFrozen) {
     Frame(s.dt);
     EXPECT_EQ(game->m_countdownDigit, s.digit) << game->m_countdownMs;
     EXPECT_EQ(game->m_elapsedMs, 0u);
-    EXPECT_EQ(g_hitAllPending, 1);
+    EXPECT_EQ(game->m_effects.hitAllPending, 1);
   }
   // The frame that reaches 4000 says "fight" and already runs physics and collisions, with dt 0.
   const float y = Fighter(0).m_pos.y;
   Frame(1);
   EXPECT_EQ(game->m_countdownMs, 4000);
   EXPECT_EQ(game->m_countdownDigit, 0);
-  EXPECT_EQ(g_hitAllPending, 0);
+  EXPECT_EQ(game->m_effects.hitAllPending, 0);
   EXPECT_EQ(Fighter(0).m_pos.y, y);
-  g_hitAllPending = 0;
+  game->m_effects.hitAllPending = 0;
   // Then full frames: gravity pulls.
   Frame(20);
   Frame(20);

@@ -178,7 +178,6 @@ class MatchSounds : public testing::Test {
     m_game->m_players[0].m_character = &m_ch;
     m_ch.SetPosition(1000.0f, 2000.0f, 0.0f);
     for (uint32_t s = 0; s < NUM_SOUND_SLOTS; ++s) m_ch.m_sounds[s] = &m_sounds[s];
-    std::fill(std::begin(g_lastSoundFrame), std::end(g_lastSoundFrame), 0u);
   }
   void TearDown() override {
     for (CSound*& s : m_ch.m_sounds) s = nullptr;

@@ -38,9 +38,8 @@ class CollisionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::SetClockForTest(kNow);
-    g_heavyGravityStart = g_doubleDamageStart = 0;
-    g_hitAllPending = 0;
     for (CCharacter* ch : {&a, &b}) {
+      ch->m_matchEffects = &effects;
       ch->m_mass = 1.0f;
       ch->m_strength = 10;
       ch->m_defense = 0;
@@ -51,7 +50,6 @@ class CollisionTest : public ::testing::Test {
     SetState(b, FighterState::Stand);
   }
   void TearDown() override {
-    g_doubleDamageStart = g_heavyGravityStart = 0;
     platform::ReleaseClockForTest();
   }
   // B's strike lands on A.
@@ -60,6 +58,7 @@ class CollisionTest : public ::testing::Test {
     ComputeDamage(a, b);
   }
 
+  MatchEffects effects{0, 0, 0};  // both windows long closed on the test's clock
   CCharacter a, b;
 };
 
@@ -129,7 +128,7 @@ TEST_F(CollisionTest, SpecialAttacksDealTheirEntryAndTheAerialSpecialUsesEntryEl
 }
 
 TEST_F(CollisionTest, DamageDoublesInTheWindowAfterTheMinimum) {
-  g_doubleDamageStart = kNow - 3499;
+  effects.doubleDamageStart = kNow - 3499;
   b.m_attacks[8].rawDamage = 30;
   Strike(FighterState::SpecialAttack1);
   EXPECT_EQ(a.m_contact.damage, 60u);
@@ -139,7 +138,7 @@ TEST_F(CollisionTest, DamageDoublesInTheWindowAfterTheMinimum) {
   Strike(FighterState::NormalStandAttack);
   EXPECT_EQ(a.m_contact.damage, 10u);
 
-  g_doubleDamageStart = kNow - 3500;  // the window has closed
+  effects.doubleDamageStart = kNow - 3500;  // the window has closed
   a.m_contact.Reset();
   Strike(FighterState::NormalStandAttack);
   EXPECT_EQ(a.m_contact.damage, 5u);
@@ -374,17 +373,18 @@ TEST_F(CollisionTest, OutBoxesKillWith666AndTheMatchWideHitAddsToIt) {
   CLevel level;
   level.m_objects.push_back(pit);
   a.m_contact.Reset();
-  g_doubleDamageStart = kNow - 10;
-  g_hitAllPending = 1;
+  effects.doubleDamageStart = kNow - 10;
+  effects.hitAllPending = 1;
   PlayerSlot slots[2];
   slots[0].m_character = &a;
   slots[1].m_character = &b;
   CPhysics physics;
+  physics.m_effects = &effects;
   DoCollisionPass(physics, level, slots, 2);
   EXPECT_EQ(a.m_contact.damage, 666u + 120u);
   EXPECT_EQ(b.m_contact.hit, 1);
   EXPECT_EQ(b.m_contact.damage, 120u);
-  EXPECT_EQ(g_hitAllPending, 0);
+  EXPECT_EQ(effects.hitAllPending, 0);
 }
 
 TEST_F(CollisionTest, SolidBoxKindAndSurfaceFriction) {
@@ -403,13 +403,14 @@ TEST_F(CollisionTest, SolidBoxKindAndSurfaceFriction) {
 
 TEST_F(CollisionTest, GravityGrowsWithTheStepAndDoublesInTheWindow) {
   CPhysics physics;
+  physics.m_effects = &effects;
   physics.SetGravity(0.0f, 55.0f * 0.55f);
   CSprite s;
   physics.ApplyGravity(s, 10);
   EXPECT_NEAR(s.m_velocity[1], 3.025f, 1e-5);
   physics.ApplyGravity(s, 0);  // the countdown's frames
   EXPECT_NEAR(s.m_velocity[1], 3.025f, 1e-5);
-  g_heavyGravityStart = kNow - 100;
+  effects.heavyGravityStart = kNow - 100;
   physics.ApplyGravity(s, 10);
   EXPECT_NEAR(s.m_velocity[1], 3.025f + 6.05f, 1e-5);
   EXPECT_EQ(s.m_velocity[0], 0.0f);

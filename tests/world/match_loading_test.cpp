@@ -141,17 +141,41 @@ TEST_F(MatchLoadingTest, LoadBindsEachSlotToItsCharacterAndUnloadReturnsToTheMen
 
   // And again, on the same map, started while the last match's specials were still under way:
   // none of them carries into the new match.
-  g_heavyGravityStart = g_doubleDamageStart = timeGetTime();
-  g_hitAllPending = 1;
+  game->m_effects.heavyGravityStart = game->m_effects.doubleDamageStart = timeGetTime();
+  game->m_effects.hitAllPending = 1;
   KadrelBestHold() = {timeGetTime(), true};
   game->m_players[0].m_fighterId = 100;
   game->LoadGame("Arena");
   EXPECT_EQ(game->m_players[0].m_character, &game->m_level.m_characters[0]);
   EXPECT_NE(game->m_radarTexture, nullptr);
-  EXPECT_FALSE(InHeavyGravityWindow());
-  EXPECT_FALSE(InDoubleDamageWindow());
-  EXPECT_EQ(g_hitAllPending, 0);
+  EXPECT_FALSE(game->m_effects.InHeavyGravityWindow());
+  EXPECT_FALSE(game->m_effects.InDoubleDamageWindow());
+  EXPECT_EQ(game->m_effects.hitAllPending, 0);
   EXPECT_FALSE(KadrelBestHold().holding);
+}
+
+// A match left during its countdown, on a frame with a sound: the next match neither shows the
+// old digit on its first frame nor takes its first frame's sound for one already heard.
+TEST_F(MatchLoadingTest, AMatchLeftEarlyLeavesNothingToTheNext) {
+  game->m_soundAvailable = 1;
+  const auto start = [&] {
+    game->m_players[0].m_fighterId = 100;
+    game->m_net.SetPlayerCount(1);
+    game->LoadGame("Arena");
+  };
+  const auto soundPassOnFrame8 = [&] {  // Kadrel's frame 8 plays sound slot 15
+    CCharacter& ch = *game->m_players[0].m_character;
+    ch.m_frame = 8;
+    return game->PlayAnimationSounds(0, &ch);
+  };
+  start();
+  game->m_countdownDigit = 2;
+  EXPECT_TRUE(soundPassOnFrame8());
+  game->UnloadGame();
+
+  start();
+  EXPECT_EQ(game->m_countdownDigit, 0) << "no digit drawn before the countdown's first step";
+  EXPECT_TRUE(soundPassOnFrame8()) << "the new match's first pass on frame 8";
 }
 
 // A lost device and a screen-mode switch both make the device anew: every holder fetches its

@@ -10,6 +10,7 @@
 #include "match/menus/menu.h"
 #include "match/net/server_history.h"
 #include "match/menus/screens.h"
+#include "match/run_game.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/random.h"
@@ -18,16 +19,8 @@
 #include "world/game_object.h"
 #include "world/roster/fighter_ids.h"
 
-uint8_t g_menuBots = 0;
-uint8_t g_menuMaxPlayers = 0;
-std::string g_menuMapName;
-std::string g_menuServerAddress;
-uint8_t g_menuColorCount = 0;
-
 namespace {
 
-constexpr uint32_t kPlayerSlots = 64;
-constexpr uint32_t kMatchPlayers = 8;
 constexpr uint32_t kColours = 13;
 constexpr uint32_t kLadderLives = 4;  // lives field: five lives each
 constexpr uint32_t kVolumePeriodMs = 20;
@@ -47,13 +40,6 @@ void ShowMultiplayerScreen(Menu& menu) {
   menu.SetMenu(MENU_MULTIPLAYER);
 }
 
-void FlowReset() {
-  g_menuMaxPlayers = kMatchPlayers;
-  g_menuBots = 0;
-  g_menuMapName.clear();
-  g_menuColorCount = 0;
-}
-
 uint32_t Players(const CGameObject& game) { return game.m_net.MatchPlayers(); }
 
 void ResetPlayers(CGameObject& game) {
@@ -62,7 +48,7 @@ void ResetPlayers(CGameObject& game) {
   for (uint32_t k = 0; k < game.m_numBots && k < std::size(game.m_ai); ++k) game.m_ai[k].Reset();
   game.m_numBots = 0;
   game.m_net.Leave();
-  FlowReset();
+  game.m_setup = MatchSetup{};  // a new set-up starts
 }
 
 // A computer player in the next slot, ready with the given fighter.
@@ -83,7 +69,7 @@ void ChooseFighter(CGameObject& game) {
   PlayerSlot& local = game.m_players[game.m_net.LocalIndex() % kPlayerSlots];
   SetState(local.m_state, state_field::kReady, 1);
   local.m_fighterId = FighterTypeOfChoice(GetState(local.m_state, state_field::kFighter));
-  g_menuMapName = LevelNames[GetState(game.m_players[0].m_state, state_field::kMap)];
+  game.m_setup.mapName = LevelNames[GetState(game.m_players[0].m_state, state_field::kMap)];
 }
 
 // Lives, kill limit, mode and colour of every fighter, from slot 0's settings.
@@ -116,11 +102,6 @@ void SetPlayerColor(int8_t color, CCharacter* character) {
   }
 }
 
-void FreeMenuStrings() {
-  g_menuMapName.clear();
-  g_menuServerAddress.clear();
-}
-
 // The lobby steps, on every machine of a network game (single-player ladders too). True when the
 // match started and the menu is gone.
 bool CGameObject::RunLobby() {
@@ -147,9 +128,9 @@ bool CGameObject::RunLobby() {
   for (uint32_t i = 0; i < players; ++i) {
     if (!GetState(m_players[i].m_state, state_field::kReady)) SetState(settings, state_field::kStart, 0);
   }
-  while (g_menuColorCount < players) {
+  while (m_setup.colorCount < players) {
     menu.m_screenMs = 0.0;  // a newcomer restarts the lobby's countdown
-    const uint32_t slot = g_menuColorCount++;
+    const uint32_t slot = m_setup.colorCount++;
     const uint32_t colour = slot == 0 ? static_cast<uint32_t>(platform::Rand()) % kColours
                                       : (GetState(m_players[slot - 1].m_state, state_field::kColor) + 1) % kColours;
     SetState(m_players[slot].m_state, state_field::kColor, colour);
@@ -165,10 +146,10 @@ bool CGameObject::RunLobby() {
   const bool seenUnderWay = GetState(local.m_state, state_field::kReady) && m_net.MatchSeenUnderWay();
   if (!GetState(settings, state_field::kStart) && !seenUnderWay) return false;
   // A client's level is its host's, as the lobby last heard it (it may follow without a choice).
-  if (g_menuMapName.empty() || m_net.Role() == ROLE_CLIENT) {
-    g_menuMapName = LevelNames[GetState(settings, state_field::kMap)];
+  if (m_setup.mapName.empty() || m_net.Role() == ROLE_CLIENT) {
+    m_setup.mapName = LevelNames[GetState(settings, state_field::kMap)];
   }
-  LoadGame(g_menuMapName.c_str());
+  LoadGame(m_setup.mapName.c_str());
   ApplyMatchSettings(*this);
   m_menu.reset();
   return true;
@@ -177,7 +158,7 @@ bool CGameObject::RunLobby() {
 void CGameObject::RunMenus() {
   if (!m_menu) {
     m_screenState = SCREEN_GAME;
-    FreeMenuStrings();
+    m_setup = m_setup.Kept();
     return;
   }
   if (m_reacquireInput) {
@@ -199,7 +180,7 @@ void CGameObject::RunMenus() {
   if (network && m_screenState == SCREEN_MENUS) {
     if (RunLobby()) return;
   } else {
-    g_menuColorCount = 0;
+    m_setup.colorCount = 0;
   }
   Menu& menu = *m_menu;
   PlayerSlot& local = m_players[localIndex];
@@ -284,19 +265,19 @@ void CGameObject::CarryOutMenuCommand() {
     case MENUCMD_LADDER_FIGHTER: {
       const uint32_t fighter = NearestFighterChoice(menu.m_arg);
       ResetPlayers(*this);
-      g_menuBots = static_cast<uint8_t>(1 + (platform::Rand() & 1));
-      g_menuMaxPlayers = static_cast<uint8_t>(g_menuBots + 1);
+      m_setup.bots = static_cast<uint8_t>(1 + (platform::Rand() & 1));
+      m_setup.maxPlayers = static_cast<uint8_t>(m_setup.bots + 1);
       // The ladder is hosted here: the local player is slot 0.
       SetState(m_players[0].m_state, state_field::kFighter, fighter);
       menu.SetMenu(MENU_STORY);
       return;
     }
     case MENUCMD_START_LADDER: {
-      m_net.BecomeServer(1, g_menuMaxPlayers);
+      m_net.BecomeServer(1, m_setup.maxPlayers);
       PlayerState& settings = m_players[0].m_state;
       SetState(settings, state_field::kMap, 0);
       SetState(settings, state_field::kLives, kLadderLives);
-      for (uint32_t i = 0; i < g_menuBots; ++i) {
+      for (uint32_t i = 0; i < m_setup.bots; ++i) {
         AddBot(*this, kFirstBotFighters[static_cast<uint32_t>(platform::Rand()) % 3]);
       }
       ChooseFighter(*this);
@@ -310,12 +291,12 @@ void CGameObject::CarryOutMenuCommand() {
       ResetPlayers(*this);
       menu.SetMessage(kConnecting, 16, 384, 16);
       RenderScene(0, 0, 0);
-      g_menuServerAddress = menu.m_address;
-      if (m_net.JoinServer(g_menuServerAddress.c_str())) {
-        AddServerHistory(g_menuServerAddress.c_str());
+      m_setup.serverAddress = menu.m_address;
+      if (m_net.JoinServer(m_setup.serverAddress.c_str())) {
+        AddServerHistory(m_setup.serverAddress.c_str());
         menu.SetMenu(MENU_LOBBY);
-        g_menuMaxPlayers = kMatchPlayers;
-        g_menuBots = 0;
+        m_setup.maxPlayers = kMaxMatchPlayers;
+        m_setup.bots = 0;
       } else {
         menu.SetMessage(kUnableToConnect, 16, 384, 16);
       }
@@ -324,18 +305,18 @@ void CGameObject::CarryOutMenuCommand() {
     case MENUCMD_HOST: {
       ResetPlayers(*this);
       // A game of two to eight players, where computer players leave room for the host.
-      g_menuMaxPlayers = static_cast<uint8_t>(std::clamp<int32_t>(menu.m_arg, 2, kMatchPlayers));
-      g_menuBots = static_cast<uint8_t>(std::clamp<int32_t>(menu.m_argBots, 0, g_menuMaxPlayers - 1));
-      g_menuMapName = menu.m_level;
+      m_setup.maxPlayers = static_cast<uint8_t>(std::clamp<int32_t>(menu.m_arg, 2, kMaxMatchPlayers));
+      m_setup.bots = static_cast<uint8_t>(std::clamp<int32_t>(menu.m_argBots, 0, m_setup.maxPlayers - 1));
+      m_setup.mapName = menu.m_level;
       menu.SetMenu(MENU_LOBBY);
-      m_net.BecomeServer(0, g_menuMaxPlayers);
+      m_net.BecomeServer(0, m_setup.maxPlayers);
       local.m_fighterId = FighterTypeOfChoice(0);
       PlayerState& settings = m_players[0].m_state;
       SetState(settings, state_field::kLives, static_cast<uint32_t>(menu.m_argLives));
-      const uint32_t digit = g_menuMapName.size() > 3 ? static_cast<uint8_t>(g_menuMapName[3]) : '1';
+      const uint32_t digit = m_setup.mapName.size() > 3 ? static_cast<uint8_t>(m_setup.mapName[3]) : '1';
       SetState(settings, state_field::kMap, (digit - 1) % 8);
       SetState(settings, state_field::kMode, menu.m_argMode);
-      for (uint32_t i = 0; i < g_menuBots; ++i) {
+      for (uint32_t i = 0; i < m_setup.bots; ++i) {
         AddBot(*this, kFirstBotFighters[static_cast<uint32_t>(platform::Rand()) % 3]);
       }
       return;
@@ -407,19 +388,19 @@ bool CGameObject::SetupNextMatch() {
   UnloadGame();
 
   if (role == ROLE_SERVER && single) {
-    g_menuBots = static_cast<uint8_t>(1 + platform::Rand() % 7);
-    g_menuMaxPlayers = static_cast<uint8_t>(g_menuBots + 1);
+    m_setup.bots = static_cast<uint8_t>(1 + platform::Rand() % 7);
+    m_setup.maxPlayers = static_cast<uint8_t>(m_setup.bots + 1);
     m_players[0].m_state = settings;
     SetState(m_players[0].m_state, state_field::kColor, static_cast<uint32_t>(platform::Rand()) % kColours);
     m_players[0].m_fighterId = FighterTypeOfChoice(GetState(settings, state_field::kFighter));
-    m_net.BecomeServer(1, g_menuMaxPlayers);
+    m_net.BecomeServer(1, m_setup.maxPlayers);
   } else if (role == ROLE_SERVER) {
-    g_menuBots = static_cast<uint8_t>(std::min<uint32_t>(bots, kMatchPlayers - 1));
-    g_menuMaxPlayers = static_cast<uint8_t>(std::clamp<uint32_t>(maxPlayers, 2, kMatchPlayers));
+    m_setup.bots = static_cast<uint8_t>(std::min<uint32_t>(bots, kMaxMatchPlayers - 1));
+    m_setup.maxPlayers = static_cast<uint8_t>(std::clamp<uint32_t>(maxPlayers, 2, kMaxMatchPlayers));
     m_players[0].m_state = settings;
-    m_net.BecomeServer(0, g_menuMaxPlayers);
+    m_net.BecomeServer(0, m_setup.maxPlayers);
   } else {
-    g_menuBots = 0;
+    m_setup.bots = 0;
     // The host may still show its result screen, where it takes no players: asked until it can.
     // Meanwhile the multiplayer screen says so, in place of a result table whose match is gone.
     if (m_menu) {
@@ -433,7 +414,7 @@ bool CGameObject::SetupNextMatch() {
   again.m_wins = wins;
   again.m_losses = losses;
   again.m_ties = ties;
-  for (uint32_t i = 0; i < g_menuBots && m_net.PlayerCount() < kMatchPlayers; ++i) {
+  for (uint32_t i = 0; i < m_setup.bots && m_net.PlayerCount() < kMaxMatchPlayers; ++i) {
     AddBot(*this, platform::Rand() % 2 == 1 ? 2 : 1);
   }
   const uint32_t count = Players(*this);
@@ -443,6 +424,6 @@ bool CGameObject::SetupNextMatch() {
   for (uint32_t i = 0; i < count; ++i) {
     m_players[i].m_deaths = m_players[i].m_kills = m_players[i].m_suicides = 0;
   }
-  g_menuMapName = LevelNames[GetState(m_players[0].m_state, state_field::kMap)];
+  m_setup.mapName = LevelNames[GetState(m_players[0].m_state, state_field::kMap)];
   return true;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "match/net/quor_net.h"
+#include "match/run_game.h"
 #include "world/food.h"
 #include "world/game_object.h"
 #include "world/names.h"

@@ -68,7 +68,7 @@ void CQuorNet::ResetExchange() {
 }
 
 void CQuorNet::BecomeServer(bool singlePlayer, uint32_t maxPlayers) {
-  if (maxPlayers > MAX_NET_PLAYERS) throw MakeErrorMessage("(CQuorNet::BecomeServer) - Invalid p_maxPlayers");
+  if (maxPlayers > kMaxMatchPlayers) throw MakeErrorMessage("(CQuorNet::BecomeServer) - Invalid p_maxPlayers");
   ResetExchange();
   m_maxPlayers = maxPlayers;
   m_singlePlayer = singlePlayer ? 1 : 0;
@@ -149,7 +149,7 @@ bool CQuorNet::WaitForReply(const char* address, uint32_t waitMs) {
     // Only the server asked may answer, and only with a count a match can hold.
     if (std::strcmp(sender, address) != 0) continue;
     const uint32_t players = GetField(&word, join_field::kPlayers);
-    if (players < 2 || players > MAX_NET_PLAYERS) continue;
+    if (players < 2 || players > kMaxMatchPlayers) continue;
     ResetExchange();
     m_playerCount = players;
     m_localIndex = players - 1;
@@ -182,7 +182,7 @@ void CQuorNet::SetServerAddress(const char* address) { CopyAddress(m_serverAddre
 
 void CQuorNet::UseSystemChosenPorts() { std::fill(std::begin(m_ports), std::end(m_ports), uint16_t{0}); }
 
-bool CQuorNet::IsNetworkPeer(uint32_t i) const { return i < MAX_NET_PLAYERS && m_peer[i]; }
+bool CQuorNet::IsNetworkPeer(uint32_t i) const { return i < kMaxMatchPlayers && m_peer[i]; }
 
 int32_t CQuorNet::PeerIndexOf(const char* sender) const {
   if (!m_slots) return -1;
@@ -248,7 +248,7 @@ void CQuorNet::SendStatesToClients(const std::function<bool(uint32_t client)>& f
   const uint32_t players = MatchPlayers();
   for (uint32_t j = 1; j < players; ++j) {
     if (!IsNetworkPeer(j) || !filter(j)) continue;
-    PlayerState states[MAX_NET_PLAYERS];
+    PlayerState states[kMaxMatchPlayers];
     uint32_t count = 0;
     for (uint32_t i = 0; i < players; ++i) {
       if (i == j) continue;
@@ -285,7 +285,7 @@ void CQuorNet::OnJoinDatagram(const uint8_t* data, size_t length, const char* se
                         });
     return;
   }
-  if (m_playerCount >= std::min(m_maxPlayers, MAX_NET_PLAYERS)) return;  // full: the asking client times out
+  if (m_playerCount >= std::min(m_maxPlayers, kMaxMatchPlayers)) return;  // full: the asking client times out
   const uint32_t index = m_playerCount;
   PlayerSlot fresh;
   fresh.m_address = sender;
@@ -299,7 +299,7 @@ void CQuorNet::OnJoinDatagram(const uint8_t* data, size_t length, const char* se
 
 void CQuorNet::SendPlayerState() {
   if (!m_slots || m_role != ROLE_CLIENT) return;
-  const PlayerState& state = m_slots[m_localIndex % MAX_NET_PLAYERS].m_state;
+  const PlayerState& state = m_slots[m_localIndex % kMaxMatchPlayers].m_state;
   const uint32_t now = timeGetTime();
   // Sent on change, and repeated now and then in case the last one was lost.
   const bool changed = !(state == m_stateCache[0][0]);
@@ -385,7 +385,7 @@ void CQuorNet::UpdateLobby() {
 }
 
 bool CQuorNet::IsReady(uint32_t player) const {
-  return m_slots && player < MAX_NET_PLAYERS && m_slots[player].m_state.type == MSG_PLAYER_STATE &&
+  return m_slots && player < kMaxMatchPlayers && m_slots[player].m_state.type == MSG_PLAYER_STATE &&
          m_slots[player].m_state.ready != 0;
 }
 

@@ -18,7 +18,6 @@ constexpr uint16_t SNAPSHOT_PORT = 6969;
 constexpr uint16_t PLAYER_STATE_PORT = 12814;
 constexpr uint32_t JOIN_TIMEOUT_MS = 4000;
 constexpr uint32_t SNAPSHOT_INTERVAL_MS = 10;
-constexpr uint32_t MAX_NET_PLAYERS = 8;
 // Commands, lobby states and final scores are sent on change or once; on a real network a lost
 // datagram would leave a key held or a match without an end, so the latest is repeated this often.
 constexpr uint32_t NET_REPEAT_MS = 100;
@@ -100,8 +99,8 @@ class CQuorNet : public CNetwork {
   bool IsSinglePlayer() const { return m_singlePlayer != 0; }
   // Players 0 .. count - 1 take part; this machine's player among them.
   uint32_t PlayerCount() const { return m_playerCount; }
-  // The players of a match: the player count, at most MAX_NET_PLAYERS.
-  uint32_t MatchPlayers() const { return m_playerCount < MAX_NET_PLAYERS ? m_playerCount : MAX_NET_PLAYERS; }
+  // The players of a match: the player count, at most kMaxMatchPlayers.
+  uint32_t MatchPlayers() const { return m_playerCount < kMaxMatchPlayers ? m_playerCount : kMaxMatchPlayers; }
   uint32_t LocalIndex() const { return m_localIndex; }
   uint32_t MaxPlayers() const { return m_maxPlayers; }
   const char* ServerAddress() const { return m_serverAddress; }
@@ -177,7 +176,7 @@ class CQuorNet : public CNetwork {
   uint32_t m_maxPlayers = 0;
   SnapshotCallback m_snapshotCallback;
   WaitCallback m_waitCallback;
-  PlayerState m_stateCache[MAX_NET_PLAYERS][MAX_NET_PLAYERS];
+  PlayerState m_stateCache[kMaxMatchPlayers][kMaxMatchPlayers];
   PlayerSlot* m_slots = nullptr;
   uint32_t m_localIndex = 0;
   uint8_t m_singlePlayer = 0;
@@ -235,7 +234,7 @@ class CQuorNet : public CNetwork {
   // leaves: the players that joined over the network (the server, on a client), and when the
   // lobby last sent its states again (m_stateCache holds what it sent). The sockets, ports and
   // callbacks outlive every match, for the whole run.
-  bool m_peer[MAX_NET_PLAYERS] = {};
+  bool m_peer[kMaxMatchPlayers] = {};
   uint32_t m_lastStateRepeat = 0;
   // What one match needs to start and to end: the way in from the lobby, the command words and
   // presses, the final scores. One value, forgotten whole by assignment when a lobby opens (host,
@@ -248,11 +247,11 @@ class CQuorNet : public CNetwork {
     uint32_t lastStateRepeat = 0;
     uint32_t lastSnapshotTime = 0;
     // The peers seen in the match (a snapshot from the server, a command word from a client).
-    bool seen[MAX_NET_PLAYERS] = {};
+    bool seen[kMaxMatchPlayers] = {};
     // Server: the last held and pressed words each client sent from its match while this host was
     // still in its lobby (invalid: none), taken at the first match frame.
-    CommandWord keptHeld[MAX_NET_PLAYERS];
-    CommandWord keptPress[MAX_NET_PLAYERS];
+    CommandWord keptHeld[kMaxMatchPlayers];
+    CommandWord keptPress[kMaxMatchPlayers];
     // Client: the words last sent; no key went down since the last press sent, so the same keys
     // again are a new press; the last press sent is still held and worth repeating.
     CommandWord lastHeldSent;
@@ -262,8 +261,8 @@ class CQuorNet : public CNetwork {
     uint32_t lastCommandRepeat = 0;
     // Server, per network player: the press that acted last, and whether one of its keys has been
     // let go since (only then can the same press act again).
-    CommandWord pressTaken[MAX_NET_PLAYERS];
-    bool pressLetGo[MAX_NET_PLAYERS] = {};
+    CommandWord pressTaken[kMaxMatchPlayers];
+    bool pressLetGo[kMaxMatchPlayers] = {};
     // Server: the final scores sent at the decision, repeated while the match runs out.
     SnapshotRecord finalScores[MAX_SNAPSHOT_RECORDS];
     uint32_t finalScoreCount = 0;

@@ -15,7 +15,7 @@ int32_t CQuorNet::UpdateGame() {
     m_match.startTime = m_match.lastStateRepeat = m_match.lastSnapshotTime = now;
   }
   if (m_role == ROLE_CLIENT) {
-    PlayerSlot& local = m_slots[m_localIndex % MAX_NET_PLAYERS];
+    PlayerSlot& local = m_slots[m_localIndex % kMaxMatchPlayers];
     SendCommand(local.m_pressed);
     if (!local.m_held.Has0(CommandWord::kValid) && !local.m_held.Has0(CommandWord::kChanged) &&
         (m_match.lastHeldSent.word0 & CommandWord::kSevenKeys) != 0) {

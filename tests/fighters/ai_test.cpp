@@ -286,6 +286,7 @@ TEST_F(AiFightTest, ACrouchingTargetCloseByIsCounteredAfterATurn) {
 
 TEST_F(AiFightTest, AStandingTargetFiftyPixelsToTheRightIsJumpedAt) {
   Place(50);
+  level->m_objects.front().m_friction = 0.8f;  // the slide after the leap stops on it
   // Not crouching, so no counter; no wall: turn, jump, away, then no special move.
   const std::vector<uint32_t> d = SeedWhere([](auto& v) { return v[2] % 50 != 0 && v[3] % 20 != 0; });
   EXPECT_TRUE(ai.Fight());
@@ -534,14 +535,14 @@ TEST_F(AiTest, AJumpMadeWhileSlidingComesDownOnFloor) {
       {"sliding right toward a hazard", 52.7f, 0, 900, BoxKind::Out, false},
       {"sliding right, floor on", 52.7f, 0, 2000, BoxKind::Empty, true},
       {"sliding left toward a drop", -52.7f, 250, 2000, BoxKind::Empty, false},
-      {"sliding left, floor on", -52.7f, 0, 2000, BoxKind::Empty, true},
+      {"sliding left, floor on", -52.7f, -1000, 2000, BoxKind::Empty, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     level->m_objects.clear();
     level->m_height = 600;
     level->m_width = 2000;
-    AddObject(c.floorLeft, 420, static_cast<int32_t>(c.floorRight - c.floorLeft), 40);
+    AddObject(c.floorLeft, 420, static_cast<int32_t>(c.floorRight - c.floorLeft), 40).m_friction = 0.8f;
     if (c.beyond == BoxKind::Out) {
       AddObject(c.floorRight, 560, 400, 40, BoxKind::Out);
       AddObject(c.floorLeft - 400, 560, 400, 40, BoxKind::Out);
@@ -572,8 +573,44 @@ TEST_F(AiTest, AJumpMadeWhileSlidingComesDownOnFloor) {
   }
 }
 
-// How far a dodge carries a fighter is its own: its dodge speed and how long the dodge lasts, on a
-// floor without friction here. A short quick dodge is made where a long one would leave the floor.
+// A leap is all the keys it queues: up held past the landing jumps again, the push away in the air
+// turns the flight round at the fighter's air speed, and the attack after it keeps that speed until
+// it comes down, hundreds of pixels back on a slippery floor. A leap is made only where all of it
+// stays over floor, either way.
+TEST_F(AiFightTest, ALeapIsJudgedByEveryKeyItQueues) {
+  struct Case {
+    const char* name;
+    FighterType fighter;
+    float floorLeft;  // the floor under both, from here to 2000 (the own body's left edge is at 533)
+    float friction;
+    bool leaps;
+  } cases[] = {
+      {"floor all round", FighterType::Valtrin, -1000, 0.25f, true},
+      {"the floor ending behind, within the push away", FighterType::Valtrin, 250, 0.25f, false},
+      {"the floor ending behind, a rough floor stopping the slide", FighterType::Valtrin, 250, 0.8f, true},
+      {"a weaker jump, floor all round", FighterType::Grisholt, -1000, 0.25f, true},
+      {"a weaker jump: longer in the air after the push away", FighterType::Grisholt, 100, 0.25f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    level->m_objects.clear();
+    level->m_height = 600;
+    AddObject(c.floorLeft, 420, static_cast<int32_t>(2000 - c.floorLeft), 40).m_friction = c.friction;
+    AddObject(c.floorLeft - 400, 560, 400, 40, BoxKind::Out);
+    Fighter(1).SetKind(TypeId(c.fighter));
+    Fighter(1).m_speed = 70;
+    Fighter(1).SetPosition(500, 297, 0);
+    Fighter(0).SetPosition(550, 297, 0);
+    Look();
+    ai.m_commandQueue.clear();
+    ai.m_plan = {};
+    // Up held for 64 frames, the most a leap holds it; no special after the push away.
+    SeedWhere([](auto& v) { return v[0] % 15 == 14 && v[2] % 50 != 0 && v[3] % 20 != 0; });
+    EXPECT_EQ(ai.JumpAttack(AICommand::WalkRight, AICommand::WalkLeft), c.leaps);
+    EXPECT_EQ(ai.m_commandQueue.empty(), !c.leaps);
+  }
+}
+
 TEST_F(AiFightTest, ADodgeIsMadeWhereTheFightersOwnDodgeStaysOnTheFloor) {
   struct Case {
     FighterType fighter;

@@ -497,6 +497,37 @@ TEST_F(AiTest, ASlideTowardAFloorsEndOverADropIsBraked) {
   }
 }
 
+// With nothing queued the fight's next move may be a blow or a special, which hears no walk until it
+// has ended: sliding fast toward a floor's end, a fighter brakes first unless the floor's friction
+// alone stops the slide short of the end.
+TEST_F(AiFightTest, ASlideIsBrakedBeforeABlowThatHearsNoBrake) {
+  struct Case {
+    const char* name;
+    float friction;
+    bool brakes;
+  } cases[] = {
+      {"a slippery floor", 0.25f, true},
+      {"a rough floor", 0.8f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    level->m_objects.clear();
+    level->m_height = 600;
+    AddObject(0, 420, 500 + kBodyRight + 120, 40).m_friction = c.friction;  // ends 120 past the body
+    Fighter(1).SetPosition(500, 297, 0);
+    Fighter(0).SetPosition(530, 297, 0);
+    Fighter(1).m_velocity[0] = 40;
+    Look();
+    ai.m_commandQueue.clear();
+    ai.m_plan = {};
+    const std::vector<uint32_t> d = SeedWhere([](auto& v) { return v[0] % 3 == 0; });
+    ai.Decide();
+    const Plan brake{{AICommand::WalkLeft, 1}};
+    const Plan blow{{AICommand::WalkRight, 1}, {AICommand::Attack, 10 + d[1] % 3}};
+    EXPECT_EQ(Queued(), c.brakes ? brake : blow);
+  }
+}
+
 // Close by, a dodge (always pushed to the right) is made where the floor goes on past the push, and
 // given up where the floor ends within it.
 TEST_F(AiFightTest, ADodgeIsNotMadeWhereTheFloorEndsWithinItsPush) {

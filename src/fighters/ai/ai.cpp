@@ -307,6 +307,8 @@ void CAI::Decide() {
   if (!m_commandQueue.empty()) return;
   m_plan.purpose = {};
   if (SteerClimb()) return;
+  // Looked at again now that nothing is queued: the fight's next move may not hear a brake.
+  if (BrakeAtFloorsEnd()) return;
   // The fight's moves start from the ground: one chosen in the air starts where the fighter lands,
   // with the drift of the jump still on, off the floor's end as often as not.
   if (m_ownCharacter->m_contact.onGround && Fight()) {
@@ -323,8 +325,13 @@ bool CAI::BrakeAtFloorsEnd() {
   if (std::fabs(vx) < kSlideSpeed) return false;
   // A jump keeps the slide's speed all through the flight, where no friction brakes it.
   const bool takesOff = !m_commandQueue.empty() && TakesOff(m_commandQueue.front().command);
-  if (takesOff ? PlanLands(m_commandQueue)
-               : FloorGoesOn(vx > 0.0f, static_cast<float>(kEdgeLookAhead) + std::fabs(vx) * kStopAhead))
+  // With nothing queued the next move of the fight may be a blow or a special, which hears no walk
+  // until it has ended: the slide goes as far as the floor's friction alone lets it.
+  const bool blowNext = m_commandQueue.empty() && CanReachPlatform();
+  const std::deque<QueuedCommand> unbraked{{AICommand::Crouch, kLongestFlightMs / std::max<uint32_t>(m_frameMs, 1)}};
+  if (takesOff   ? PlanLands(m_commandQueue)
+      : blowNext ? PlanLands(unbraked)
+                 : FloorGoesOn(vx > 0.0f, static_cast<float>(kEdgeLookAhead) + std::fabs(vx) * kStopAhead))
     return false;
   m_commandQueue.clear();
   Queue(vx > 0.0f ? AICommand::WalkLeft : AICommand::WalkRight, 1);

@@ -164,7 +164,8 @@ class CAI {
   float DodgeDistance() const;
   // On the ground in the fight, sliding toward a floor's end over a drop out of the level or a
   // hazard: the plan gives way to a walk the other way, which stops the slide. A plan about to
-  // jump looks as far as the jump would carry the slide.
+  // jump looks as far as the whole plan would carry the slide; with nothing queued, as far as the
+  // floor's friction alone would (the next move may be one that hears no brake).
   bool BrakeAtFloorsEnd();
   // The special would be the aerial special of a fighter that lays a mine with it at its target's
   // feet, where the burst would take the fighter too.

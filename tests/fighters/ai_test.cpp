@@ -642,6 +642,45 @@ TEST_F(AiFightTest, ALeapIsJudgedByEveryKeyItQueues) {
   }
 }
 
+// A special whose own push carries the fighter (Elder Tavin's hop forward, his straight leap that
+// keeps the slide's speed in the air) is judged as a leap is: made only where it comes down on floor.
+TEST_F(AiFightTest, ASpecialThatCarriesTheFighterComesDownOnFloor) {
+  struct Case {
+    const char* name;
+    FighterType fighter;
+    uint32_t roll;   // the draw that picks the special: 1 the forward special, 8 the down special
+    float slide;     // the own speed
+    float floorEnd;  // how far past the own body's right edge the floor ends
+    bool chosen;
+  } cases[] = {
+      {"a hop, the floor ending within it", FighterType::ElderTavin, 1, 0, 100, false},
+      {"a hop, floor on", FighterType::ElderTavin, 1, 0, 1400, true},
+      {"a leap straight up while sliding, the floor ending within the slide", FighterType::ElderTavin, 8, 40, 150,
+       false},
+      {"a leap straight up standing", FighterType::ElderTavin, 8, 0, 150, true},
+      {"a forward special that carries nobody", FighterType::Kadrel, 1, 0, 100, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    level->m_objects.clear();
+    level->m_height = 600;
+    AddObject(0, 420, static_cast<int32_t>(500 + kBodyRight + c.floorEnd), 40).m_friction = 0.8f;
+    Fighter(1).SetKind(TypeId(c.fighter));
+    Fighter(1).m_speed = 70;
+    Fighter(1).m_facing = 0;  // to the right
+    Fighter(1).SetPosition(500, 297, 0);
+    Fighter(1).m_velocity[0] = c.slide;
+    Fighter(0).SetPosition(530, 297, 0);
+    Look();
+    ai.m_commandQueue.clear();
+    SeedWhere([&c](auto& v) { return v[0] % 200 == c.roll; }, 1);
+    EXPECT_EQ(ai.TrySpecialAttack(), c.chosen);
+    EXPECT_EQ(ai.m_commandQueue.empty(), !c.chosen);
+  }
+}
+
+// How far a dodge carries a fighter is its own: its dodge speed and how long the dodge lasts, on a
+// floor without friction here. A short quick dodge is made where a long one would leave the floor.
 TEST_F(AiFightTest, ADodgeIsMadeWhereTheFightersOwnDodgeStaysOnTheFloor) {
   struct Case {
     FighterType fighter;

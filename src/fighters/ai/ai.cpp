@@ -136,6 +136,7 @@ struct PlanKeys {
   bool left = false;
   bool right = false;
   bool strikes = false;
+  bool special = false;
 };
 
 PlanKeys KeysOf(AICommand command) {
@@ -149,7 +150,25 @@ PlanKeys KeysOf(AICommand command) {
     case AICommand::DodgeLeft:
     case AICommand::DodgeRight:
     case AICommand::Taunt: return {};
+    case AICommand::Special:
+    case AICommand::SpecialDown:
+    case AICommand::Special2:
+    case AICommand::SpecialForward:
+    case AICommand::BestSpecial:
+    case AICommand::SpecialDown2:
+    case AICommand::BestSpecial2: return {.strikes = true, .special = true};
     default: return {.strikes = true};
+  }
+}
+
+// The push of the special a command starts on the ground: the forward special's or the down
+// special's.
+SpecialPush GroundSpecialPush(const FighterParams& params, AICommand command) {
+  switch (command) {
+    case AICommand::SpecialForward: return params.forwardSpecialPush;
+    case AICommand::SpecialDown:
+    case AICommand::SpecialDown2: return params.downSpecialPush;
+    default: return {};
   }
 }
 
@@ -380,7 +399,9 @@ CAI::Reach CAI::PlanReach(const std::deque<QueuedCommand>& plan) const {
   CSprite body;
   body.m_velocity[0] = m_ownCharacter->m_velocity[0];
   double x = 0.0, y = 0.0;
-  bool air = false, striking = false, shortHop = false;
+  bool air = false, striking = false, shortHop = false, special = false;
+  float facing = m_ownCharacter->m_facing == 0 ? 1.0f : -1.0f;
+  float specialPush = 0.0f;  // the forward push of a special under way, every frame
   Reach reach;
   // One frame of the game's moves with the command's keys held.
   const auto play = [&](AICommand command) {
@@ -388,7 +409,19 @@ CAI::Reach CAI::PlanReach(const std::deque<QueuedCommand>& plan) const {
     float& vx = body.m_velocity[0];
     float& vy = body.m_velocity[1];
     const float dir = keys.right ? 1.0f : keys.left ? -1.0f : 0.0f;
-    if (!air && keys.up) {
+    // A special's own push comes once, as it starts: on the ground its forward or down special's,
+    // in the air its aerial special's.
+    const SpecialPush push = !keys.special || special ? SpecialPush{}
+                             : air                    ? params->aerialSpecialPush
+                                                      : GroundSpecialPush(*params, command);
+    special = keys.special;
+    if (push.Carries()) {
+      vx += facing * push.forward;
+      vy += push.down;
+      specialPush = push.perFrame;
+      air = air || push.down < 0.0f;
+      striking = air;
+    } else if (!air && keys.up) {
       vy = -params->jumpImpulse;
       air = true;
       striking = false;
@@ -397,11 +430,14 @@ CAI::Reach CAI::PlanReach(const std::deque<QueuedCommand>& plan) const {
       // A walk: faster than the fighter's speed it is held to its walking speed, else pushed.
       if (dir != 0.0f) {
         vx = std::fabs(vx) > speed ? dir * speed * params->walkClampFactor : vx + dir * speed * params->walkPushFactor;
+        facing = dir;
       }
       m_physics->ApplyFriction(body, friction, m_frameMs);
-    } else {
+    }
+    if (air) {
       // An attack or a special in the air keeps the speed it started with, until it lands.
       striking = striking || keys.strikes;
+      vx += facing * specialPush;
       if (!striking) {
         if (std::fabs(vx) > airLimit) {
           vx = vx > 0.0f ? airLimit : -airLimit;
@@ -423,6 +459,7 @@ CAI::Reach CAI::PlanReach(const std::deque<QueuedCommand>& plan) const {
       air = false;
       y = 0.0;
       vy = 0.0f;
+      specialPush = 0.0f;
     }
     reach.left = std::min(reach.left, static_cast<float>(x));
     reach.right = std::max(reach.right, static_cast<float>(x));
@@ -642,7 +679,8 @@ bool CAI::TrySpecialAttack() {
     if (roll.value != v) continue;
     if (SparesAerialSpecial(roll.command)) return false;
     Queue(roll.command, 1);
-    if (TakesOff(roll.command) && !PlanLands(m_commandQueue)) {
+    // A jump, or a special whose own push carries the fighter off, is judged whole, as a leap is.
+    if (!PlanLands(m_commandQueue)) {
       m_commandQueue.pop_back();
       return false;
     }

@@ -12,9 +12,8 @@ using F = FighterState;
 
 constexpr float kLungeX = 30.0f;
 constexpr float kDownPush = 10.0f;
-constexpr float kHopX = 5.0f;
-constexpr float kHopY = -70.0f;
-constexpr float kHopPush = 0.4f;
+// His hop is his row's forward special push, which his computer player judges too.
+constexpr SpecialPush kHop = Drubble::P.forwardSpecialPush;
 
 void NormalStandAttackEnter(void* context) {
   PlayerSlot* slot = Drubble::Slot(context);
@@ -47,10 +46,10 @@ void SpecialAttack2Enter(void* context) {
   CCharacter& ch = CharacterOf(slot);
   PaySpecialCost(slot, StateId(F::SpecialAttack2));
   Drubble::Range(slot, F::SpecialAttack2);
-  ch.AddVelocity(Forward(ch, kHopX), kHopY);
+  ch.AddVelocity(Forward(ch, kHop.forward), kHop.down);
 }
 
-void SpecialAttack2Execute(void* context) { HopExecute(Drubble::Slot(context), kHopPush); }
+void SpecialAttack2Execute(void* context) { HopExecute(Drubble::Slot(context), kHop.perFrame); }
 
 // Playing dead: he lies still on the ground until attack, parry, a direction or special goes down
 // once the pose has shown. A hit still ends it.

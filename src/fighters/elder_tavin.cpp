@@ -7,12 +7,10 @@ namespace {
 
 using Tavin = MoveSetTemplate<TypeId(FighterType::ElderTavin)>;
 
-constexpr float kHopX = 25.0f;
-constexpr float kHopY = -70.0f;
-constexpr float kHopPush = 0.6f;
-constexpr float kLeapY = -120.0f;
-constexpr float kDiveX = 80.0f;
-constexpr float kDiveY = 150.0f;
+// His hop, leap and dive are his row's special pushes, which his computer player judges too.
+constexpr SpecialPush kHop = Tavin::P.forwardSpecialPush;
+constexpr SpecialPush kLeap = Tavin::P.downSpecialPush;
+constexpr SpecialPush kDive = Tavin::P.aerialSpecialPush;
 
 void SpecialAttack1Enter(void* context) {
   PlayerSlot* slot = Tavin::Slot(context);
@@ -25,17 +23,17 @@ void SpecialAttack2Enter(void* context) {
   CCharacter& ch = CharacterOf(slot);
   PaySpecialCost(slot, StateId(FighterState::SpecialAttack2));
   Tavin::Range(slot, FighterState::SpecialAttack2);
-  ch.AddVelocity(Forward(ch, kHopX), kHopY);
+  ch.AddVelocity(Forward(ch, kHop.forward), kHop.down);
 }
 
 // The template's, with a steady forward push on every frame of the hop.
-void SpecialAttack2Execute(void* context) { HopExecute(Tavin::Slot(context), kHopPush); }
+void SpecialAttack2Execute(void* context) { HopExecute(Tavin::Slot(context), kHop.perFrame); }
 
 void SpecialAttack3Enter(void* context) {
   PlayerSlot* slot = Tavin::Slot(context);
   PaySpecialCost(slot, StateId(FighterState::SpecialAttack3));
   Tavin::Range(slot, FighterState::SpecialAttack3);
-  CharacterOf(slot).AddVelocity(0.0f, kLeapY);
+  CharacterOf(slot).AddVelocity(kLeap.forward, kLeap.down);
 }
 
 void AerialSpecialAttackEnter(void* context) {
@@ -43,7 +41,7 @@ void AerialSpecialAttackEnter(void* context) {
   CCharacter& ch = CharacterOf(slot);
   PaySpecialCost(slot, kAerialSpecialCostEntry);
   Tavin::Range(slot, FighterState::AerialSpecialAttack);
-  ch.AddVelocity(Forward(ch, kDiveX), kDiveY);
+  ch.AddVelocity(Forward(ch, kDive.forward), kDive.down);
 }
 
 // The hit check comes right after the killed and pickup checks, so a hit counts also in a frame

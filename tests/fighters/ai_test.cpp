@@ -286,6 +286,7 @@ TEST_F(AiFightTest, ACrouchingTargetCloseByIsCounteredAfterATurn) {
 
 TEST_F(AiFightTest, AStandingTargetFiftyPixelsToTheRightIsJumpedAt) {
   Place(50);
+  level->m_objects.front().m_friction = 0.8f;  // the slide after the leap stops on it
   // Not crouching, so no counter; no wall: turn, jump, away, then no special move.
   const std::vector<uint32_t> d = SeedWhere([](auto& v) { return v[2] % 50 != 0 && v[3] % 20 != 0; });
   EXPECT_TRUE(ai.Fight());
@@ -496,6 +497,37 @@ TEST_F(AiTest, ASlideTowardAFloorsEndOverADropIsBraked) {
   }
 }
 
+// With nothing queued the fight's next move may be a blow or a special, which hears no walk until it
+// has ended: sliding fast toward a floor's end, a fighter brakes first unless the floor's friction
+// alone stops the slide short of the end.
+TEST_F(AiFightTest, ASlideIsBrakedBeforeABlowThatHearsNoBrake) {
+  struct Case {
+    const char* name;
+    float friction;
+    bool brakes;
+  } cases[] = {
+      {"a slippery floor", 0.25f, true},
+      {"a rough floor", 0.8f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    level->m_objects.clear();
+    level->m_height = 600;
+    AddObject(0, 420, 500 + kBodyRight + 120, 40).m_friction = c.friction;  // ends 120 past the body
+    Fighter(1).SetPosition(500, 297, 0);
+    Fighter(0).SetPosition(530, 297, 0);
+    Fighter(1).m_velocity[0] = 40;
+    Look();
+    ai.m_commandQueue.clear();
+    ai.m_plan = {};
+    const std::vector<uint32_t> d = SeedWhere([](auto& v) { return v[0] % 3 == 0; });
+    ai.Decide();
+    const Plan brake{{AICommand::WalkLeft, 1}};
+    const Plan blow{{AICommand::WalkRight, 1}, {AICommand::Attack, 10 + d[1] % 3}};
+    EXPECT_EQ(Queued(), c.brakes ? brake : blow);
+  }
+}
+
 // Close by, a dodge (always pushed to the right) is made where the floor goes on past the push, and
 // given up where the floor ends within it.
 TEST_F(AiFightTest, ADodgeIsNotMadeWhereTheFloorEndsWithinItsPush) {
@@ -534,14 +566,14 @@ TEST_F(AiTest, AJumpMadeWhileSlidingComesDownOnFloor) {
       {"sliding right toward a hazard", 52.7f, 0, 900, BoxKind::Out, false},
       {"sliding right, floor on", 52.7f, 0, 2000, BoxKind::Empty, true},
       {"sliding left toward a drop", -52.7f, 250, 2000, BoxKind::Empty, false},
-      {"sliding left, floor on", -52.7f, 0, 2000, BoxKind::Empty, true},
+      {"sliding left, floor on", -52.7f, -1000, 2000, BoxKind::Empty, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     level->m_objects.clear();
     level->m_height = 600;
     level->m_width = 2000;
-    AddObject(c.floorLeft, 420, static_cast<int32_t>(c.floorRight - c.floorLeft), 40);
+    AddObject(c.floorLeft, 420, static_cast<int32_t>(c.floorRight - c.floorLeft), 40).m_friction = 0.8f;
     if (c.beyond == BoxKind::Out) {
       AddObject(c.floorRight, 560, 400, 40, BoxKind::Out);
       AddObject(c.floorLeft - 400, 560, 400, 40, BoxKind::Out);
@@ -569,6 +601,81 @@ TEST_F(AiTest, AJumpMadeWhileSlidingComesDownOnFloor) {
     ai.Decide();
     const Plan brake{{c.vx > 0 ? AICommand::WalkLeft : AICommand::WalkRight, 1}};
     EXPECT_EQ(Queued(), c.vx != 0 && !c.leaps ? brake : plan);
+  }
+}
+
+// A leap is all the keys it queues: up held past the landing jumps again, the push away in the air
+// turns the flight round at the fighter's air speed, and the attack after it keeps that speed until
+// it comes down, hundreds of pixels back on a slippery floor. A leap is made only where all of it
+// stays over floor, either way.
+TEST_F(AiFightTest, ALeapIsJudgedByEveryKeyItQueues) {
+  struct Case {
+    const char* name;
+    FighterType fighter;
+    float floorLeft;  // the floor under both, from here to 2000 (the own body's left edge is at 533)
+    float friction;
+    bool leaps;
+  } cases[] = {
+      {"floor all round", FighterType::Valtrin, -1000, 0.25f, true},
+      {"the floor ending behind, within the push away", FighterType::Valtrin, 250, 0.25f, false},
+      {"the floor ending behind, a rough floor stopping the slide", FighterType::Valtrin, 250, 0.8f, true},
+      {"a weaker jump, floor all round", FighterType::Grisholt, -1000, 0.25f, true},
+      {"a weaker jump: longer in the air after the push away", FighterType::Grisholt, 100, 0.25f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    level->m_objects.clear();
+    level->m_height = 600;
+    AddObject(c.floorLeft, 420, static_cast<int32_t>(2000 - c.floorLeft), 40).m_friction = c.friction;
+    AddObject(c.floorLeft - 400, 560, 400, 40, BoxKind::Out);
+    Fighter(1).SetKind(TypeId(c.fighter));
+    Fighter(1).m_speed = 70;
+    Fighter(1).SetPosition(500, 297, 0);
+    Fighter(0).SetPosition(550, 297, 0);
+    Look();
+    ai.m_commandQueue.clear();
+    ai.m_plan = {};
+    // Up held for 64 frames, the most a leap holds it; no special after the push away.
+    SeedWhere([](auto& v) { return v[0] % 15 == 14 && v[2] % 50 != 0 && v[3] % 20 != 0; });
+    EXPECT_EQ(ai.JumpAttack(AICommand::WalkRight, AICommand::WalkLeft), c.leaps);
+    EXPECT_EQ(ai.m_commandQueue.empty(), !c.leaps);
+  }
+}
+
+// A special whose own push carries the fighter (Elder Tavin's hop forward, his straight leap that
+// keeps the slide's speed in the air) is judged as a leap is: made only where it comes down on floor.
+TEST_F(AiFightTest, ASpecialThatCarriesTheFighterComesDownOnFloor) {
+  struct Case {
+    const char* name;
+    FighterType fighter;
+    uint32_t roll;   // the draw that picks the special: 1 the forward special, 8 the down special
+    float slide;     // the own speed
+    float floorEnd;  // how far past the own body's right edge the floor ends
+    bool chosen;
+  } cases[] = {
+      {"a hop, the floor ending within it", FighterType::ElderTavin, 1, 0, 100, false},
+      {"a hop, floor on", FighterType::ElderTavin, 1, 0, 1400, true},
+      {"a leap straight up while sliding, the floor ending within the slide", FighterType::ElderTavin, 8, 40, 150,
+       false},
+      {"a leap straight up standing", FighterType::ElderTavin, 8, 0, 150, true},
+      {"a forward special that carries nobody", FighterType::Kadrel, 1, 0, 100, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    level->m_objects.clear();
+    level->m_height = 600;
+    AddObject(0, 420, static_cast<int32_t>(500 + kBodyRight + c.floorEnd), 40).m_friction = 0.8f;
+    Fighter(1).SetKind(TypeId(c.fighter));
+    Fighter(1).m_speed = 70;
+    Fighter(1).m_facing = 0;  // to the right
+    Fighter(1).SetPosition(500, 297, 0);
+    Fighter(1).m_velocity[0] = c.slide;
+    Fighter(0).SetPosition(530, 297, 0);
+    Look();
+    ai.m_commandQueue.clear();
+    SeedWhere([&c](auto& v) { return v[0] % 200 == c.roll; }, 1);
+    EXPECT_EQ(ai.TrySpecialAttack(), c.chosen);
+    EXPECT_EQ(ai.m_commandQueue.empty(), !c.chosen);
   }
 }
 

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <iterator>
 #include <limits>
 
 #include "fighters/ai/ai_random.h"
 #include "fighters/fighter_state_machine.h"
+#include "platform/clock.h"
 #include "world/character.h"
 #include "world/collision.h"
 #include "world/level.h"
@@ -39,6 +41,11 @@ constexpr float kSameLeap = 4.0f;  // nearer than this, a leap starts where the 
 // A flight is followed this long at most; by then any jump has come down.
 constexpr uint32_t kLongestFlightMs = 5000;
 constexpr float kFarthestFloor = 65536.0f;  // no floor runs on farther than this
+// Up let go while a jump still rises sets the rise to this (the move sets' short hop).
+constexpr float kShortHopSpeed = -40.0f;
+// A dodge that has ended still holds the keys off for these frames: its parry, then the stand.
+constexpr uint32_t kDodgeEndFrames = 2;
+constexpr float kNoReach = 1.0f;  // a move that goes less than this way needs no floor there
 
 // A placed object's walking surface: slot 0 of frame 0, whatever its kind. An object whose
 // collision file gave it no slot, or no table, has none.
@@ -120,6 +127,49 @@ Vec3 CentreOf(const CCharacter& ch) {
   const CollisionBox& b = ch.m_bodyBox;
   return {ch.m_pos.x + static_cast<float>((b.right - b.left) / 2), ch.m_pos.y + static_cast<float>((b.bottom - b.top) / 2),
           ch.m_pos.z};
+}
+
+// What a command's keys do to where the fighter goes: up jumps, left and right walk or push in the
+// air, and an attack or special started in the air holds the speed it has.
+struct PlanKeys {
+  bool up = false;
+  bool left = false;
+  bool right = false;
+  bool strikes = false;
+  bool special = false;
+};
+
+PlanKeys KeysOf(AICommand command) {
+  switch (command) {
+    case AICommand::Jump: return {.up = true};
+    case AICommand::WalkLeft:
+    case AICommand::PaceLeft: return {.left = true};
+    case AICommand::WalkRight:
+    case AICommand::PaceRight: return {.right = true};
+    case AICommand::Crouch:
+    case AICommand::DodgeLeft:
+    case AICommand::DodgeRight:
+    case AICommand::Taunt: return {};
+    case AICommand::Special:
+    case AICommand::SpecialDown:
+    case AICommand::Special2:
+    case AICommand::SpecialForward:
+    case AICommand::BestSpecial:
+    case AICommand::SpecialDown2:
+    case AICommand::BestSpecial2: return {.strikes = true, .special = true};
+    default: return {.strikes = true};
+  }
+}
+
+// The push of the special a command starts on the ground: the forward special's or the down
+// special's.
+SpecialPush GroundSpecialPush(const FighterParams& params, AICommand command) {
+  switch (command) {
+    case AICommand::SpecialForward: return params.forwardSpecialPush;
+    case AICommand::SpecialDown:
+    case AICommand::SpecialDown2: return params.downSpecialPush;
+    default: return {};
+  }
 }
 
 }  // namespace
@@ -276,6 +326,8 @@ void CAI::Decide() {
   if (!m_commandQueue.empty()) return;
   m_plan.purpose = {};
   if (SteerClimb()) return;
+  // Looked at again now that nothing is queued: the fight's next move may not hear a brake.
+  if (BrakeAtFloorsEnd()) return;
   // The fight's moves start from the ground: one chosen in the air starts where the fighter lands,
   // with the drift of the jump still on, off the floor's end as often as not.
   if (m_ownCharacter->m_contact.onGround && Fight()) {
@@ -292,8 +344,13 @@ bool CAI::BrakeAtFloorsEnd() {
   if (std::fabs(vx) < kSlideSpeed) return false;
   // A jump keeps the slide's speed all through the flight, where no friction brakes it.
   const bool takesOff = !m_commandQueue.empty() && TakesOff(m_commandQueue.front().command);
-  if (takesOff ? JumpLands(vx)
-               : FloorGoesOn(vx > 0.0f, static_cast<float>(kEdgeLookAhead) + std::fabs(vx) * kStopAhead))
+  // With nothing queued the next move of the fight may be a blow or a special, which hears no walk
+  // until it has ended: the slide goes as far as the floor's friction alone lets it.
+  const bool blowNext = m_commandQueue.empty() && CanReachPlatform();
+  const std::deque<QueuedCommand> unbraked{{AICommand::Crouch, kLongestFlightMs / std::max<uint32_t>(m_frameMs, 1)}};
+  if (takesOff   ? PlanLands(m_commandQueue)
+      : blowNext ? PlanLands(unbraked)
+                 : FloorGoesOn(vx > 0.0f, static_cast<float>(kEdgeLookAhead) + std::fabs(vx) * kStopAhead))
     return false;
   m_commandQueue.clear();
   Queue(vx > 0.0f ? AICommand::WalkLeft : AICommand::WalkRight, 1);
@@ -326,31 +383,126 @@ const FighterParams* CAI::OwnParams() const {
   return facts ? &facts->moveSet : nullptr;
 }
 
-float CAI::FlightDistance(float vx) const {
-  const FighterParams* params = OwnParams();
-  constexpr float far = std::numeric_limits<float>::infinity();
-  if (!params || !m_physics) return vx < 0.0f ? -far : far;
-  // The air holds the speed at the fighter's air limit; gravity, and the fighter's own pull in
-  // the air, bring it down.
-  const float limit = static_cast<float>(m_ownCharacter->m_speed) * params->airClampFactor;
-  CSprite body;
-  body.m_velocity[0] = std::max(-limit, std::min(vx, limit));
-  body.m_velocity[1] = -params->jumpImpulse;
-  const double step = m_frameMs * MOVE_FACTOR;
-  double x = 0.0, y = 0.0;
-  for (uint32_t t = 0; t < kLongestFlightMs; t += m_frameMs) {
-    m_physics->ApplyGravity(body, m_frameMs);
-    if (params->hasAirFallBias) body.m_velocity[1] += params->airFallBias;
-    x += body.m_velocity[0] * step;
-    y += body.m_velocity[1] * step;
-    if (y >= 0.0) break;
-  }
-  return static_cast<float>(x);
+float CAI::FloorFriction() const {
+  const CSprite* floor = PlatformObject(s_level, m_platform);
+  return floor ? floor->GetFriction() : 0.0f;
 }
 
-bool CAI::JumpLands(float vx) const {
-  const float d = FlightDistance(vx);
-  return FloorRunsOn(d > 0.0f, std::fabs(d) + kEdgeLookAhead);
+CAI::Reach CAI::PlanReach(const std::deque<QueuedCommand>& plan) const {
+  const FighterParams* params = OwnParams();
+  constexpr float far = std::numeric_limits<float>::infinity();
+  if (!params || !m_physics) return {-far, far};
+  const float speed = static_cast<float>(m_ownCharacter->m_speed);
+  const float airLimit = speed * params->airClampFactor;
+  const float friction = FloorFriction();
+  const double step = m_frameMs * MOVE_FACTOR;
+  CSprite body;
+  body.m_velocity[0] = m_ownCharacter->m_velocity[0];
+  double x = 0.0, y = 0.0;
+  bool air = false, striking = false, shortHop = false, special = false;
+  float facing = m_ownCharacter->m_facing == 0 ? 1.0f : -1.0f;
+  float specialPush = 0.0f;  // the forward push of a special under way, every frame
+  Reach reach;
+  // One frame of the game's moves with the command's keys held.
+  const auto play = [&](AICommand command) {
+    const PlanKeys keys = KeysOf(command);
+    float& vx = body.m_velocity[0];
+    float& vy = body.m_velocity[1];
+    const float dir = keys.right ? 1.0f : keys.left ? -1.0f : 0.0f;
+    // A special's own push comes once, as it starts: on the ground its forward or down special's,
+    // in the air its aerial special's.
+    const SpecialPush push = !keys.special || special ? SpecialPush{}
+                             : air                    ? params->aerialSpecialPush
+                                                      : GroundSpecialPush(*params, command);
+    special = keys.special;
+    if (push.Carries()) {
+      vx += facing * push.forward;
+      vy += push.down;
+      specialPush = push.perFrame;
+      air = air || push.down < 0.0f;
+      striking = air;
+    } else if (!air && keys.up) {
+      vy = -params->jumpImpulse;
+      air = true;
+      striking = false;
+      shortHop = false;
+    } else if (!air) {
+      // A walk: faster than the fighter's speed it is held to its walking speed, else pushed.
+      if (dir != 0.0f) {
+        vx = std::fabs(vx) > speed ? dir * speed * params->walkClampFactor : vx + dir * speed * params->walkPushFactor;
+        facing = dir;
+      }
+      m_physics->ApplyFriction(body, friction, m_frameMs);
+    }
+    if (air) {
+      // An attack or a special in the air keeps the speed it started with, until it lands.
+      striking = striking || keys.strikes;
+      vx += facing * specialPush;
+      if (!striking) {
+        if (std::fabs(vx) > airLimit) {
+          vx = vx > 0.0f ? airLimit : -airLimit;
+        } else {
+          vx += dir * speed * params->airPushFactor;
+        }
+        // Up let go while rising cuts the jump short, once a flight.
+        if (!keys.up && !shortHop && vy < 0.0f) {
+          vy = kShortHopSpeed;
+          shortHop = true;
+        }
+        if (params->hasAirFallBias) vy += params->airFallBias;
+      }
+      m_physics->ApplyGravity(body, m_frameMs);
+    }
+    x += vx * step;
+    if (air) y += vy * step;
+    if (air && y >= 0.0 && vy > 0.0f) {
+      air = false;
+      y = 0.0;
+      vy = 0.0f;
+      specialPush = 0.0f;
+    }
+    reach.left = std::min(reach.left, static_cast<float>(x));
+    reach.right = std::max(reach.right, static_cast<float>(x));
+  };
+  // A dodge under way hears no key until it has ended and the parry after it has: its frames of
+  // the plan go by while it slides.
+  uint32_t unheard = 0;
+  if (m_ownCharacter->m_machine.HasCurrentState() && m_ownCharacter->m_machine.CurrentState() == FighterState::Dodge) {
+    const uint32_t since = timeGetTime() - m_ownCharacter->m_dodgeStartTime;
+    const uint32_t left = since < params->dodgeEndMs ? params->dodgeEndMs - since : 0;
+    unheard = (left + m_frameMs - 1) / m_frameMs + kDodgeEndFrames;
+  }
+  const auto frame = [&](AICommand command) {
+    if (unheard > 0) {
+      --unheard;
+      command = AICommand::Crouch;  // no key that moves the fighter
+    }
+    play(command);
+  };
+  for (const QueuedCommand& entry : plan) {
+    for (uint32_t n = 0; n < std::max<uint32_t>(entry.frames, 1); ++n) {
+      if (entry.command != AICommand::JumpThenSpecial) {
+        frame(entry.command);
+        continue;
+      }
+      for (uint32_t j = 0; j < kJumpThenSpecialJumpFrames; ++j) frame(AICommand::Jump);
+      frame(AICommand::Special);
+    }
+  }
+  // The plan played, a flight still under way comes down; a walk the other way stops the slide.
+  for (uint32_t t = 0; air && t < kLongestFlightMs; t += m_frameMs) play(AICommand::Crouch);
+  const float stop = std::fabs(body.m_velocity[0]) * kStopAhead;
+  if (body.m_velocity[0] > 0.0f) reach.right = std::max(reach.right, static_cast<float>(x) + stop);
+  if (body.m_velocity[0] < 0.0f) reach.left = std::min(reach.left, static_cast<float>(x) - stop);
+  return reach;
+}
+
+bool CAI::PlanLands(const std::deque<QueuedCommand>& plan) const {
+  const Reach reach = PlanReach(plan);
+  // A way the fighter goes no farther than where it stands needs no floor past its body.
+  const bool rightOn = !(reach.right >= kNoReach) || FloorRunsOn(true, reach.right + kEdgeLookAhead);
+  const bool leftOn = !(reach.left <= -kNoReach) || FloorRunsOn(false, -reach.left + kEdgeLookAhead);
+  return rightOn && leftOn;
 }
 
 bool CAI::TakesOff(AICommand command) { return command == AICommand::Jump || command == AICommand::JumpThenSpecial; }
@@ -359,8 +511,7 @@ float CAI::DodgeDistance() const {
   const FighterParams* params = OwnParams();
   if (!params || !m_physics) return std::numeric_limits<float>::infinity();
   // The floor it stands on brakes it; on none known, nothing does.
-  const CSprite* floor = PlatformObject(s_level, m_platform);
-  const float friction = floor ? floor->GetFriction() : 0.0f;
+  const float friction = FloorFriction();
   // The dodge pushes to the right.
   CSprite body;
   body.m_velocity[0] = m_ownCharacter->m_velocity[0] + params->dodgeSpeed;
@@ -438,16 +589,19 @@ bool CAI::JumpAttack(AICommand toward, AICommand away) {
     uint32_t count = 1;
     if (SweepPlatforms(point, box, {0.0f, -1.0f, 0.0f}, count, s_level) == BoxKind::Solid) return false;
   }
-  // The leap lands where the step toward the target and the slide carry it, on floor: not where
-  // the floor ends within it.
-  const FighterParams* params = OwnParams();
-  const float step = params ? static_cast<float>(m_ownCharacter->m_speed) * params->walkPushFactor : 0.0f;
-  if (!JumpLands(m_ownCharacter->m_velocity[0] + (targetRight ? step : -step))) return false;
-  m_plan.lastLeap = leap;
+  const std::size_t before = m_commandQueue.size();
   Queue(toward, 1);
   Queue(AICommand::Jump, 50 + RandomBelow(15));
   Queue(away, 5 + RandomBelow(3));
   if (!TrySpecialMove()) Queue(AICommand::DownAttack, 100 + RandomBelow(25));
+  // The whole leap keeps to the floor: the step toward the target and the slide, the jump again
+  // on landing while up is still held, the push away in the air and the attack after it, which
+  // holds the speed it has; not where the floor ends within it.
+  if (!PlanLands(m_commandQueue)) {
+    m_commandQueue.erase(m_commandQueue.begin() + static_cast<std::ptrdiff_t>(before), m_commandQueue.end());
+    return false;
+  }
+  m_plan.lastLeap = leap;
   return true;
 }
 
@@ -524,8 +678,12 @@ bool CAI::TrySpecialAttack() {
   for (const Roll& roll : kRolls) {
     if (roll.value != v) continue;
     if (SparesAerialSpecial(roll.command)) return false;
-    if (TakesOff(roll.command) && !JumpLands(m_ownCharacter->m_velocity[0])) return false;
     Queue(roll.command, 1);
+    // A jump, or a special whose own push carries the fighter off, is judged whole, as a leap is.
+    if (!PlanLands(m_commandQueue)) {
+      m_commandQueue.pop_back();
+      return false;
+    }
     return true;
   }
   return false;

@@ -143,11 +143,20 @@ class CAI {
   bool SafeWalk(AICommand walk) const;
   // The move-set values of the own character's roster row; null for a kind that is no fighter.
   const FighterParams* OwnParams() const;
-  // How far (x, signed) a jump made now at the horizontal speed vx carries the fighter before it is
-  // back at the height it left from: its jump and air speed, and the game's gravity.
-  float FlightDistance(float vx) const;
-  // A jump made now at the horizontal speed vx comes down on floor.
-  bool JumpLands(float vx) const;
+  // How far left and right of where it stands (both signed x) the fighter goes while it plays the
+  // plan from now, until it is back on the ground and a walk the other way has stopped its slide:
+  // every key the plan holds (a walk, a jump again on landing while up is held, a push in the air,
+  // an attack in the air that keeps the speed), the fighter's own jump and air speed, the game's
+  // gravity and the floor's friction. A dodge under way plays its keys out unheard.
+  struct Reach {
+    float left = 0.0f;
+    float right = 0.0f;
+  };
+  Reach PlanReach(const std::deque<QueuedCommand>& plan) const;
+  // Played from now, the plan keeps the fighter over floor all the way: it comes down on floor.
+  bool PlanLands(const std::deque<QueuedCommand>& plan) const;
+  // The friction of the floor the fighter stands on; 0 on none known.
+  float FloorFriction() const;
   // The command takes the fighter off the ground: a jump, with or without a special after it.
   static bool TakesOff(AICommand command);
   // How far (x, signed) a dodge made now carries the fighter, the slide it is in included, until a
@@ -155,7 +164,8 @@ class CAI {
   float DodgeDistance() const;
   // On the ground in the fight, sliding toward a floor's end over a drop out of the level or a
   // hazard: the plan gives way to a walk the other way, which stops the slide. A plan about to
-  // jump looks as far as the jump would carry the slide.
+  // jump looks as far as the whole plan would carry the slide; with nothing queued, as far as the
+  // floor's friction alone would (the next move may be one that hears no brake).
   bool BrakeAtFloorsEnd();
   // The special would be the aerial special of a fighter that lays a mine with it at its target's
   // feet, where the burst would take the fighter too.

@@ -58,7 +58,6 @@ constexpr CommandShape kShapes[] = {
 };
 static_assert(std::size(kShapes) == static_cast<std::size_t>(AICommand::PaceRight) + 1);
 
-constexpr uint32_t kJumpThenSpecialJumpFrames = 6;
 constexpr uint32_t kPaceWalkFrames = 3;
 constexpr float kFallingSpeed = 1.0f;
 

@@ -8,6 +8,9 @@ class CAI;
 // Turns one frame of a controller's plan into the frame's command word.
 using AIInputGenerator = CommandWord (*)(CAI* controller);
 
+// The frames of jump a jump with a special after it holds before its one frame of special.
+constexpr uint32_t kJumpThenSpecialJumpFrames = 6;
+
 // One generator per fighter. They behave alike; each remembers the last word it returned, and
 // controllers of the same fighter share that memory. Every fighter of the roster has one; these
 // name the first ten.

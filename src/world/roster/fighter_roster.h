@@ -30,6 +30,15 @@ constexpr AnimRange FrameRange(uint32_t first, uint32_t last) { return AnimRange
 constexpr AnimRange SingleFrame(uint32_t frame) { return AnimRange{frame, frame, true}; }
 constexpr AnimRange kNoFrames{};
 
+// A special that carries the fighter by its own push: the speed it adds on entry (forward, and
+// down, up where negative) and a forward push on every frame of the move.
+struct SpecialPush {
+  float forward = 0.0f;
+  float down = 0.0f;
+  float perFrame = 0.0f;
+  constexpr bool Carries() const { return forward != 0.0f || down != 0.0f || perFrame != 0.0f; }
+};
+
 // The per-fighter values of the move-set template.
 struct FighterParams {
   float jumpImpulse = 0.0f;
@@ -43,6 +52,10 @@ struct FighterParams {
   uint32_t dodgeEndMs = 0;
   uint32_t tauntMs[3] = {1000, 500, 1000};
   AnimRange animRanges[kFighterStateCount] = {};
+  // The specials that carry the fighter; most carry it nowhere.
+  SpecialPush forwardSpecialPush = {};  // Special Attack #2
+  SpecialPush downSpecialPush = {};     // Special Attack #3
+  SpecialPush aerialSpecialPush = {};
 };
 
 // How the fighter's computer player climbs to a higher node of its path: up held for frames +
@@ -186,7 +199,10 @@ inline constexpr FighterFacts kRows[kFighterTypeCount] = {
      .winSoundFile = "sfx/elder tavin wins.wav",
      .projectileSlots = 0,
      .moveSet = Common({.jumpImpulse = 115, .dodgeSpeed = 75, .walkClampFactor = 1 / 1.7f, .walkPushFactor = 0.2f,
-                        .airClampFactor = 1 / 1.9f, .airPushFactor = 1 / 7.0f, .dodgeEndMs = 420},
+                        .airClampFactor = 1 / 1.9f, .airPushFactor = 1 / 7.0f, .dodgeEndMs = 420,
+                        .forwardSpecialPush = {.forward = 25, .down = -70, .perFrame = 0.6f},
+                        .downSpecialPush = {.down = -120},
+                        .aerialSpecialPush = {.forward = 80, .down = 150}},
                        {{S::AerialSpecialAttack, SingleFrame(36)},
                         {S::SpecialAttack1, SingleFrame(30)},
                         {S::SpecialAttack2, FrameRange(31, 33)},
@@ -300,7 +316,8 @@ inline constexpr FighterFacts kRows[kFighterTypeCount] = {
      .winSoundFile = "sfx/drubble wins.wav",
      .projectileSlots = 3,
      .moveSet = Common({.jumpImpulse = 110, .dodgeSpeed = 69, .walkClampFactor = 1 / 2.1f, .walkPushFactor = 0.2f,
-                        .airClampFactor = 1 / 1.4f, .airPushFactor = 1 / 5.5f, .dodgeEndMs = 400},
+                        .airClampFactor = 1 / 1.4f, .airPushFactor = 1 / 5.5f, .dodgeEndMs = 400,
+                        .forwardSpecialPush = {.forward = 5, .down = -70, .perFrame = 0.4f}},
                        {{S::AerialDownAttack, SingleFrame(24)},
                         {S::AerialForwardAttack, SingleFrame(25)},
                         {S::CrouchingForwardAttack, FrameRange(26, 27)},

@@ -415,20 +415,37 @@ TEST_F(CollisionTest, GravityGrowsWithTheStepAndDoublesInTheWindow) {
   EXPECT_EQ(s.m_velocity[0], 0.0f);
 }
 
-TEST_F(CollisionTest, FrictionBrakesAndMayOvershoot) {
+TEST_F(CollisionTest, FrictionBrakesToAStopAndNeverTurnsABodyRound) {
   CPhysics physics;
   struct Case {
     float vx, k;
     uint32_t dt;
     float after;
-  } cases[] = {{3.0f, 1.0f, 20, -1.0f}, {0.2f, 1.0f, 20, 0.0f}, {-0.25f, 1.0f, 20, 0.0f},
-               {-2.0f, 0.5f, 10, -1.0f}, {10.0f, 0.75f, 10, 8.5f}};
+  } cases[] = {{3.0f, 1.0f, 20, 0.0f},        {0.2f, 1.0f, 20, 0.0f},      {-0.25f, 1.0f, 20, 0.0f},
+               {-2.0f, 0.5f, 10, -1.0f},      {10.0f, 0.75f, 10, 8.5f},    {-1.8f, 0.8f, 1000, 0.0f},
+               {-300.0f, 0.8f, 1000, -140.0f}, {160.0f, 0.8f, 1000, 0.0f}};
   for (const Case& c : cases) {
     CSprite s;
     s.SetVelocity(c.vx, 7.0f);
     physics.ApplyFriction(s, c.k, c.dt);
-    EXPECT_FLOAT_EQ(s.m_velocity[0], c.after) << c.vx;
+    EXPECT_FLOAT_EQ(s.m_velocity[0], c.after) << c.vx << " in " << c.dt << " ms";
     EXPECT_EQ(s.m_velocity[1], 7.0f);
+  }
+  // Pushed either way or standing, at any frame length: the speed only ever shrinks towards 0.
+  for (const uint32_t dt : {1u, 16u, 33u, 100u, 250u, 500u, 1000u}) {
+    for (const float push : {-900.0f, -45.0f, -1.8f, -0.3f, 0.0f, 0.3f, 1.8f, 45.0f, 900.0f}) {
+      for (const float k : {0.1f, 0.5f, 1.0f}) {
+        CSprite s;
+        s.SetVelocity(push, 0.0f);
+        for (int frame = 0; frame < 8; ++frame) {
+          const float before = s.m_velocity[0];
+          physics.ApplyFriction(s, k, dt);
+          const float after = s.m_velocity[0];
+          ASSERT_TRUE(before >= 0.0f ? after >= 0.0f && after <= before : after <= 0.0f && after >= before)
+              << push << " at k " << k << ", " << dt << " ms: " << before << " became " << after;
+        }
+      }
+    }
   }
 }
 

@@ -309,6 +309,15 @@ bool LandFallThrough(CSprite& a, const std::list<CSprite>& objects) {
   return true;
 }
 
+bool ResolveLevelContacts(CSprite& a, const std::list<CSprite>& objects) {
+  LandFallThrough(a, objects);
+  bool touched = false;
+  for (const CSprite& object : objects) {
+    if (!object.m_expired && ResolveSolidContact(a, object)) touched = true;
+  }
+  return touched;
+}
+
 float GetSurfaceFriction(const CSprite& a, const CSprite& b) {
   for (const CollisionBox& bBox : BoxesOf(b)) {
     if (bBox.kind != BoxKind::Solid) continue;

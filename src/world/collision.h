@@ -39,6 +39,10 @@ bool ResolveSolidContact(CSprite& a, const CSprite& b);
 // ResolveSolidContact lifts a body back, is put where it met the first such floor on its way,
 // one pixel inside as a landing leaves it: however long the frame, a fall lands. True when so.
 bool LandFallThrough(CSprite& a, const std::list<CSprite>& objects);
+// The level's solids against a body that moves among them, a fighter or a food item alike: a long
+// fall first lands (LandFallThrough), then every live object lifts, stops or kills it
+// (ResolveSolidContact). True when a Solid box was met.
+bool ResolveLevelContacts(CSprite& a, const std::list<CSprite>& objects);
 // B's friction when A stands in or on a Solid box of B; -1 otherwise.
 float GetSurfaceFriction(const CSprite& a, const CSprite& b);
 // Solid or Out for the first such box of the sprite's current frame (unmirrored) that overlaps

@@ -8,6 +8,7 @@
 #include "fixtures/temp_dir.h"
 #include "platform/window.h"
 #include "world/game_object.h"
+#include "world/physics.h"
 
 namespace {
 
@@ -141,6 +142,47 @@ TEST_F(LevelPasses, FoodRestsOnThePlatformBelowOrFallsOutOfTheLevel) {
   EXPECT_EQ(&game->m_level.m_foodItems.front(), &resting);
   EXPECT_FLOAT_EQ(resting.m_velocity[1], 0);
   EXPECT_FLOAT_EQ(resting.m_pos.y, 500 - 32 + 1);  // one pixel inside, so the contact holds
+}
+
+// However long the frame, a falling item lands on a floor thinner than one frame's fall, as a
+// fighter does, and stays on it.
+TEST_F(LevelPasses, FoodFallingInLongFramesLandsOnAThinFloor) {
+  CSprite& floor = game->m_level.m_objects.emplace_back();
+  SpriteInit thin;
+  thin.numFrames = 1;
+  thin.x = 100;
+  thin.y = 500;
+  thin.cellWidth = 400;
+  thin.cellHeight = 10;
+  thin.kind = 71;
+  floor.Init(thin);
+  floor.AllocCollisionBoxes(1);
+  floor.SetCollisionBox(0, 0, 0, 10, 0, 400, BoxKind::Solid);
+  for (const uint32_t frameMs : {16u, 33u, 100u, 250u, 500u, 1000u}) {
+    SCOPED_TRACE(testing::Message() << frameMs << " ms frames");
+    auto& items = game->m_level.m_foodItems;
+    items.clear();
+    CSprite& item = items.emplace_back();
+    SpriteInit init;
+    init.numFrames = 1;
+    init.x = 200;
+    init.y = 300;
+    init.cellWidth = init.cellHeight = 32;
+    init.kind = 204;
+    init.vy = 60;
+    item.Init(init);
+    item.AllocCollisionBoxes(1);
+    item.SetCollisionBox(0, 0, 0, 32, 0, 32, BoxKind::Food);
+    game->m_elapsedMs = frameMs;
+    for (uint32_t t = 0; t < 3000; t += frameMs) {
+      ApplyPhysicsPass(game->m_physics, game->m_level, game->m_players, 0, frameMs);
+      game->UpdateFoodItems();
+    }
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_FLOAT_EQ(item.m_pos.x, 200);
+    EXPECT_FLOAT_EQ(item.m_pos.y, 500 - 32 + 1);
+    EXPECT_FLOAT_EQ(item.m_velocity[1], 0);
+  }
 }
 
 TEST_F(LevelPasses, TexturesAreFetchedAgainByNameAfterTheDeviceWasMadeAnew) {

@@ -47,6 +47,38 @@ CSprite& AddProjectile(std::list<CSprite>& list, float x, int32_t lifetime) {
   return p;
 }
 
+// A placed object whose one Solid box fills its cell.
+CSprite& AddPlatform(CLevel& level, float x, float y, uint32_t width, uint32_t height) {
+  CSprite& platform = level.m_objects.emplace_back();
+  SpriteInit init;
+  init.numFrames = 1;
+  init.x = x;
+  init.y = y;
+  init.cellWidth = width;
+  init.cellHeight = height;
+  init.kind = 71;
+  platform.Init(init);
+  platform.AllocCollisionBoxes(1);
+  platform.SetCollisionBox(0, 0, 0, static_cast<int32_t>(height), 0, static_cast<int32_t>(width), BoxKind::Solid);
+  return platform;
+}
+
+// A 32 x 32 food item, one Food box, falling at vy.
+CSprite& AddFood(CLevel& level, float x, float y, float vy) {
+  CSprite& item = level.m_foodItems.emplace_back();
+  SpriteInit init;
+  init.numFrames = 1;
+  init.x = x;
+  init.y = y;
+  init.cellWidth = init.cellHeight = 32;
+  init.kind = 204;
+  init.vy = vy;
+  item.Init(init);
+  item.AllocCollisionBoxes(1);
+  item.SetCollisionBox(0, 0, 0, 32, 0, 32, BoxKind::Food);
+  return item;
+}
+
 TEST_F(LevelPasses, BackgroundTilesCoverTheViewAndDriftAgainstTheCamera) {
   // 16 cells of 64 x 64; cell 5 (column 1, row 1) is pure red, every other cell blue.
   fixtures::WriteFile("images/level/bgtiles.bmp", fixtures::MakeBmp24(256, 256, [](int x, int y) {
@@ -108,34 +140,9 @@ TEST_F(LevelPasses, ProjectilesLeaveAtLifetimeZeroOrOutsideTheLevel) {
 }
 
 TEST_F(LevelPasses, FoodRestsOnThePlatformBelowOrFallsOutOfTheLevel) {
-  CSprite& ledge = game->m_level.m_objects.emplace_back();
-  SpriteInit platform;
-  platform.numFrames = 1;
-  platform.x = 100;
-  platform.y = 500;
-  platform.cellWidth = 400;
-  platform.cellHeight = 32;
-  platform.kind = 71;
-  ledge.Init(platform);
-  ledge.AllocCollisionBoxes(1);
-  ledge.SetCollisionBox(0, 0, 0, 32, 0, 400, BoxKind::Solid);
-
-  auto makeFood = [&](float x, float y) -> CSprite& {
-    CSprite& item = game->m_level.m_foodItems.emplace_back();
-    SpriteInit init;
-    init.numFrames = 1;
-    init.x = x;
-    init.y = y;
-    init.cellWidth = init.cellHeight = 32;
-    init.kind = 204;
-    init.vy = 20;
-    item.Init(init);
-    item.AllocCollisionBoxes(1);
-    item.SetCollisionBox(0, 0, 0, 32, 0, 32, BoxKind::Food);
-    return item;
-  };
-  CSprite& resting = makeFood(200, 440);
-  makeFood(900, 900);
+  AddPlatform(game->m_level, 100, 500, 400, 32);
+  CSprite& resting = AddFood(game->m_level, 200, 440, 20);
+  AddFood(game->m_level, 900, 900, 20);
   game->m_elapsedMs = 50;
   for (int frame = 0; frame < 20; ++frame) game->UpdateFoodItems();
   ASSERT_EQ(game->m_level.m_foodItems.size(), 1u);
@@ -147,32 +154,12 @@ TEST_F(LevelPasses, FoodRestsOnThePlatformBelowOrFallsOutOfTheLevel) {
 // However long the frame, a falling item lands on a floor thinner than one frame's fall, as a
 // fighter does, and stays on it.
 TEST_F(LevelPasses, FoodFallingInLongFramesLandsOnAThinFloor) {
-  CSprite& floor = game->m_level.m_objects.emplace_back();
-  SpriteInit thin;
-  thin.numFrames = 1;
-  thin.x = 100;
-  thin.y = 500;
-  thin.cellWidth = 400;
-  thin.cellHeight = 10;
-  thin.kind = 71;
-  floor.Init(thin);
-  floor.AllocCollisionBoxes(1);
-  floor.SetCollisionBox(0, 0, 0, 10, 0, 400, BoxKind::Solid);
+  AddPlatform(game->m_level, 100, 500, 400, 10);
   for (const uint32_t frameMs : {16u, 33u, 100u, 250u, 500u, 1000u}) {
     SCOPED_TRACE(testing::Message() << frameMs << " ms frames");
     auto& items = game->m_level.m_foodItems;
     items.clear();
-    CSprite& item = items.emplace_back();
-    SpriteInit init;
-    init.numFrames = 1;
-    init.x = 200;
-    init.y = 300;
-    init.cellWidth = init.cellHeight = 32;
-    init.kind = 204;
-    init.vy = 60;
-    item.Init(init);
-    item.AllocCollisionBoxes(1);
-    item.SetCollisionBox(0, 0, 0, 32, 0, 32, BoxKind::Food);
+    CSprite& item = AddFood(game->m_level, 200, 300, 60);
     game->m_elapsedMs = frameMs;
     for (uint32_t t = 0; t < 3000; t += frameMs) {
       ApplyPhysicsPass(game->m_physics, game->m_level, game->m_players, 0, frameMs);

@@ -32,8 +32,9 @@ void CollideCharacters(PlayerSlot* slots, uint32_t count);
 bool ProjectileHitTest(CCharacter& character, CSprite& projectile, bool skipOwner);
 // True when the character ate the food item, which is then expired.
 bool TestFoodPickup(CCharacter& character, CSprite& food);
-// Moves A out of B's Solid boxes (sideways first, else vertically) and marks A killed when its
-// body meets an Out box. True when a box of A met a Solid box of B.
+// Moves A out of B's Solid boxes (sideways first, else vertically; a still A that reached into
+// B's side goes out the shorter way) and marks A killed when its body meets an Out box. True when
+// a box of A met a Solid box of B.
 bool ResolveSolidContact(CSprite& a, const CSprite& b);
 // A sprite whose last move took it from above a Solid box's top to below it, beyond where
 // ResolveSolidContact lifts a body back, is put where it met the first such floor on its way,

@@ -351,6 +351,39 @@ TEST_F(CollisionTest, WallsStopASpriteOnePixelShortFromEitherSide) {
   EXPECT_EQ(a.m_contact.blocked, 0);
 }
 
+// A standing fighter, friction-stopped (vx 0) with gravity's pull on (vy > 0), whose new pose
+// reaches into a solid beside it: it is not taken up onto that solid unless the way up is the
+// shorter one. A fall onto the top still lands.
+TEST_F(CollisionTest, AStillBodyReachingIntoAStepBesideItGoesOutTheShorterWay) {
+  CSprite step;  // 64 px high, x 200 to 300, top at 236, on a floor at 300
+  Shape(step, 200, 236, {{0, 64, 0, 100, BoxKind::Solid}});
+  struct Case {
+    const char* what;
+    float x, bottom, fallen;  // body position x, its bottom edge, its move down this frame
+    float endX, endBottom;
+    uint8_t blocked, onGround;
+  };
+  const Case cases[] = {
+      {"left side, 5 px in", 155, 301, 0.5f, 149, 301, 1, 0},
+      {"right side, 6 px in", 284, 301, 0.5f, 291, 301, 1, 0},
+      {"falls onto the top at its end", 155, 240, 10, 155, 237, 0, 1},
+      {"feet 3 px into the top it stands on", 250, 239, 0.5f, 250, 237, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Shape(a, c.x, c.bottom - 124, {{0, 124, 10, 50, BoxKind::Body}});
+    a.m_contact.Reset();
+    a.SetVelocity(0.0f, 4.84f);
+    a.m_lastMove[0] = 0.0f;
+    a.m_lastMove[1] = c.fallen;
+    EXPECT_TRUE(ResolveSolidContact(a, step));
+    EXPECT_FLOAT_EQ(a.m_pos.x, c.endX);
+    EXPECT_FLOAT_EQ(a.m_pos.y + 124, c.endBottom);
+    EXPECT_EQ(a.m_contact.blocked, c.blocked);
+    EXPECT_EQ(a.m_contact.onGround, c.onGround);
+  }
+}
+
 TEST_F(CollisionTest, AHeadStrikingAPlatformFromBelowStopsUnderIt) {
   CSprite platform;
   Shape(platform, 0, 300, {{0, 20, 0, 800, BoxKind::Solid}});

@@ -337,6 +337,7 @@ void FighterStateMachine::Update(PlayerSlot* slot) {
   SettleDeath(slot);
   HandleCommand(slot->m_held, slot);
   ExecuteCurrentState(slot);
+  KeepDeadBodyAtZero(slot);
 }
 
 void FighterStateMachine::EnterDead(PlayerSlot* slot) {

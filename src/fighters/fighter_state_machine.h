@@ -116,7 +116,7 @@ class FighterStateMachine : public StateMachine {
   // their events through here, also while they run.
   void HandleCommand(const CommandWord& command, PlayerSlot* slot);
   // One frame: the death of a fighter whose health ran out in the last one, then the held word,
-  // then the current state's execute handler.
+  // then the current state's execute handler; a fighter that ends the frame dead lies at 0 health.
   void Update(PlayerSlot* slot);
   // Into Dead from whatever state the fighter is in, as a transition goes: the state's exit
   // handler, then Dead's enter handler. Not every state has a row for the killed event.

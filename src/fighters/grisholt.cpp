@@ -26,7 +26,8 @@ void RegenerateHealth(PlayerSlot* slot) {
 }
 
 // A template handler, then the regeneration stamp (enter) or step (execute). The step runs after
-// any transition the handler took, so it may run in the state the handler led to.
+// any transition the handler took, so it may run in the state the handler led to (in Dead it
+// gives nothing back: the machine keeps a dead body at 0).
 template <StateHandler Enter>
 void Stamped(void* context) {
   Enter(context);

@@ -170,6 +170,12 @@ void SettleDeath(PlayerSlot* slot) {
   machine.EnterDead(slot);
 }
 
+void KeepDeadBodyAtZero(PlayerSlot* slot) {
+  if (!slot->m_character) return;
+  CCharacter& ch = CharacterOf(slot);
+  if (ch.m_machine.HasCurrentState() && ch.m_machine.CurrentState() == FighterState::Dead) ch.m_health = 0;
+}
+
 bool IsDeadBody(const CCharacter& ch) {
   if (ch.m_machine.HasCurrentState()) return ch.m_machine.CurrentState() == FighterState::Dead;
   return ch.m_expired && ch.m_health == 0;

@@ -49,6 +49,10 @@ inline bool HarmedItself(const CCharacter& ch) { return ch.m_damagedBy == static
 // whatever state they left it in. Only a special it paid for with the last of its health plays
 // its animation out first.
 void SettleDeath(PlayerSlot* slot);
+// After the frame's handler: a fighter it took to Dead gains nothing from what the handler did
+// after the death (a regeneration step, a heal). A dead body lies at exactly 0 health, which the
+// match's respawn and its rule for who is out both wait for.
+void KeepDeadBodyAtZero(PlayerSlot* slot);
 // The specials, each of which may pay its cost with health.
 constexpr bool IsSpecialAttack(FighterState state) {
   return StateId(state) >= StateId(FighterState::AerialSpecialAttack) &&

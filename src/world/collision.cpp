@@ -11,6 +11,9 @@
 
 namespace {
 
+// A body at rest stands one pixel inside its floor; the slack covers rounding of the way back.
+constexpr float kLandingSlack = 1.0f + 1.0f / 64.0f;
+
 std::array<float, 360> MakeTable(double (*fn)(double)) {
   std::array<float, 360> table{};
   for (int i = 0; i < 360; ++i) {
@@ -260,6 +263,17 @@ bool ResolveSolidContact(CSprite& a, const CSprite& b) {
       if (!StrictOverlap(aLeft, aRight, aTop, aBottom, bLeft, bRight, bTop, bBottom)) continue;
       touched = true;
       if (vy > 0.0f && aBottom > bTop && aTop < bTop) {
+        // A still body whose feet were already below the top before this frame's move came to B's
+        // side, not down onto it (a pose that reaches into a step beside it): it goes out the
+        // shorter way, not up a step taller than its reach into B.
+        if (vx == 0.0f && aBottom - a.m_lastMove[1] > bTop + kLandingSlack) {
+          const float left = aRight - bLeft + 1.0f, right = bRight - aLeft + 1.0f;
+          if (std::min(left, right) < aBottom - bTop - 1.0f) {
+            a.m_pos.x += left < right ? -left : right;
+            a.m_contact.blocked = 1;
+            continue;
+          }
+        }
         // One pixel stays inside, so the contact is found again next frame.
         a.m_pos.y = bTop - ab.bottom + 1.0f;
         a.m_contact.onGround = 1;
@@ -276,8 +290,6 @@ bool LandFallThrough(CSprite& a, const std::list<CSprite>& objects) {
   const float moveX = a.m_lastMove[0], moveY = a.m_lastMove[1];
   if (!(moveY > 0.0f)) return false;
   const float fromX = a.m_pos.x - moveX, fromY = a.m_pos.y - moveY;
-  // A body at rest stands one pixel inside its floor; the slack covers rounding of the way back.
-  constexpr float kAbove = 1.0f + 1.0f / 64.0f;
   float first = 2.0f;  // the earliest meeting, as a fraction of the move
   float landX = 0.0f, landY = 0.0f;
   for (const CSprite& b : objects) {
@@ -293,7 +305,7 @@ bool LandFallThrough(CSprite& a, const std::list<CSprite>& objects) {
         const CollisionBox ab = Facing(aStored, a);
         const float fromBottom = fromY + ab.bottom;
         // A top still above the floor's is the landing rule's to lift.
-        if (fromBottom > bTop + kAbove || a.m_pos.y + ab.top < bTop) continue;
+        if (fromBottom > bTop + kLandingSlack || a.m_pos.y + ab.top < bTop) continue;
         const float t = std::clamp((bTop - fromBottom) / moveY, 0.0f, 1.0f);
         const float x = fromX + t * moveX;
         if (t >= first || !(x + ab.left < bRight && x + ab.right > bLeft)) continue;
@@ -307,6 +319,15 @@ bool LandFallThrough(CSprite& a, const std::list<CSprite>& objects) {
   a.m_pos.x = landX;
   a.m_pos.y = landY;
   return true;
+}
+
+bool ResolveLevelContacts(CSprite& a, const std::list<CSprite>& objects) {
+  LandFallThrough(a, objects);
+  bool touched = false;
+  for (const CSprite& object : objects) {
+    if (!object.m_expired && ResolveSolidContact(a, object)) touched = true;
+  }
+  return touched;
 }
 
 float GetSurfaceFriction(const CSprite& a, const CSprite& b) {

@@ -48,11 +48,9 @@ void CGameObject::UpdateFoodItems() {
   for (auto it = list.begin(); it != list.end();) {
     CSprite& item = *it;
     item.Update(m_elapsedMs);
-    if (!item.m_expired && item.GetLifetime() != 0) {
-      // A falling item stops on the first platform it touches.
-      for (const CSprite& object : m_level.m_objects) {
-        if (ResolveSolidContact(item, object)) item.m_velocity[1] = 0.0f;
-      }
+    // A falling item lands as a fighter does, however long the frame, and stops there.
+    if (!item.m_expired && item.GetLifetime() != 0 && ResolveLevelContacts(item, m_level.m_objects)) {
+      item.m_velocity[1] = 0.0f;
     }
     if (!item.m_expired && item.GetLifetime() != 0 && m_level.IsInside(item)) {
       ++it;

@@ -1,5 +1,7 @@
 #include "world/physics.h"
 
+#include <algorithm>
+
 #include "fighters/fighter_state_machine.h"
 #include "platform/clock.h"
 #include "world/character.h"
@@ -16,10 +18,11 @@ void CPhysics::ApplyGravity(CSprite& sprite, uint32_t dt) const {
 void CPhysics::ApplyFriction(CSprite& sprite, float k, uint32_t dt) const {
   float& vx = sprite.m_velocity[0];
   const double braking = dt * 0.2 * k;
+  // It brakes to a stop and never turns the body round, however long the frame.
   if (vx > 0.25f) {
-    vx = static_cast<float>(vx - braking);
+    vx = static_cast<float>(std::max(vx - braking, 0.0));
   } else if (vx < -0.25f) {
-    vx = static_cast<float>(vx + braking);
+    vx = static_cast<float>(std::min(vx + braking, 0.0));
   } else {
     vx = 0.0f;
   }
@@ -82,10 +85,7 @@ void DoCollisionPass(const CPhysics& physics, CLevel& level, PlayerSlot* slots, 
   for (uint32_t i = 0; i < count; ++i) {
     CCharacter* ch = slots[i].m_character;
     if (!ch) continue;
-    LandFallThrough(*ch, level.m_objects);
-    for (const CSprite& object : level.m_objects) {
-      if (!object.m_expired) ResolveSolidContact(*ch, object);
-    }
+    ResolveLevelContacts(*ch, level.m_objects);
     if (physics.m_effects && physics.m_effects->hitAllPending) {
       ch->m_contact.hit = 1;
       ch->m_contact.damage += physics.m_effects->InDoubleDamageWindow() ? 2 * HIT_ALL_DAMAGE : HIT_ALL_DAMAGE;

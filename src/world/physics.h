@@ -34,7 +34,7 @@ class CPhysics {
   }
   // velocity += gravity x dt / 100, twice the gravity in the heavy-gravity window.
   void ApplyGravity(CSprite& sprite, uint32_t dt) const;
-  // Brakes vx towards 0 by dt x 0.2 x k; a large step may overshoot and brake back next frame.
+  // Brakes vx towards 0 by dt x 0.2 x k, stopping at 0: a long frame never turns the body round.
   void ApplyFriction(CSprite& sprite, float k, uint32_t dt) const;
   // A sprite that hit the ground or a wall this frame rebounds at 0.8 of its speed.
   void Bounce(CSprite& sprite) const;

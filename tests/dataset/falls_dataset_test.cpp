@@ -76,4 +76,36 @@ TEST(DefaultDataSet, AFastFallOutOfTheLevelCostsOneLifeAndTheFighterLands) {
   }
 }
 
+// On Map6 at a stalled machine's frame lengths: a fighter put back after leaving the level lands
+// and stays, and a small push while it stands never turns into a slide out of the level.
+TEST(DefaultDataSet, AFighterPutBackOnMap6StaysInTheLevelInLongFrames) {
+  fixtures::ScopedChdir chdir(dataset_test::DataDir());
+  for (const FighterFacts& facts : kFighterRoster) {
+    for (const uint32_t frameMs : {250u, 1000u}) {
+      SCOPED_TRACE(testing::Message() << facts.name << ", " << frameMs << " ms frames");
+      fixtures::ScriptedMatch match;
+      ASSERT_TRUE(match.Ok());
+      CGameObject& game = match.Game();
+      match.Load({facts.type}, "Map6", FULL_HEALTH);
+      game.m_players[0].m_state.mode = MODE_SERIAL_KILLER;
+      game.m_killLimit = 1;
+      PlayerSlot& slot = game.m_players[0];
+      CCharacter& ch = *slot.m_character;
+      while (game.m_countdownMs < COUNTDOWN_MS) match.Frame();
+      // Out of the level under its bottom edge: the fighter dies and is put back.
+      ch.SetPosition(ch.m_pos.x, static_cast<float>(game.m_level.m_height) + 201.0f, 0.0f);
+      ch.SetVelocity(0.0f, 350.0f);
+      for (uint32_t t = 0; t < kProbeMs; t += frameMs) match.Frame(frameMs);
+      ASSERT_EQ(slot.m_deaths, 1);
+      ASSERT_TRUE(Standing(ch)) << "at " << ch.m_pos.x << ", " << ch.m_pos.y;
+      for (const float push : {-1.8f, 1.8f, -6.0f, 6.0f, 0.0f}) {
+        ch.SetVelocity(push, 0.0f);
+        for (uint32_t t = 0; t < 4000; t += frameMs) match.Frame(frameMs);
+        EXPECT_EQ(slot.m_deaths, 1) << "pushed at " << push;
+        EXPECT_TRUE(Standing(ch)) << "pushed at " << push << ": at " << ch.m_pos.x << ", " << ch.m_pos.y;
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -21,7 +21,10 @@ TEST(DefaultDataSet, FourFightersDrivenByCommandWordsFightToAResult) {
   ASSERT_TRUE(match.Ok());
   CGameObject& game = match.Game();
   // The scripts walk but seldom climb: on the wide court of the eighth map they meet on one floor.
-  const std::vector<FighterType> lineup = {FighterType::Commando, FighterType::ElderTavin, FighterType::Valtrin,
+  // The slots set where each starts, and so the course of the fight: in this order each lives to
+  // use its specials (with Valtrin in the third slot, Morrek is knocked about without energy for
+  // one until he dies).
+  const std::vector<FighterType> lineup = {FighterType::Commando, FighterType::Valtrin, FighterType::ElderTavin,
                                            FighterType::Morrek};
   match.Load(lineup, "Map8", 200);
   ASSERT_EQ(game.m_screenState, SCREEN_GAME);

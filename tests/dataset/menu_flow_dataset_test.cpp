@@ -193,8 +193,9 @@ TEST_F(MenuFlow, ALostLadderMatchEndsInGameOverAndTheMapsGoRound) {
 
 TEST_F(MenuFlow, AnIdlePlayerIsBeatenInTheFirstLadderMatchByTheComputerPlayersBlows) {
   // A match whose last two computer players fall in the same frame leaves nobody standing, which
-  // the rules give to slot 0: this seed plays a match that the computer players decide.
-  platform::SeedRand(1);
+  // the rules give to slot 0: this seed plays a match that the computer players decide, with most
+  // of the player's lives taken by their blows rather than by a knock off the level's end.
+  platform::SeedRand(3);
   Root().SetMenu(MENU_FIGHTER_SELECT);
   Activate(0);
   Activate(0);

@@ -131,7 +131,7 @@ TEST(ProjectilesOnAFlatFloor, EachKindDoesWhatItsFamilyDoesInItsFirstSecond) {
       {PK::Acidwater, false, false, false, false, false, 722},
       {PK::Teddybearbomb, true, false, true, false, false, 723},        // lands and rolls to rest
       {PK::Explosiveballoons, false, false, false, false, false, 724},  // rises
-      {PK::Dummy, true, false, false, false, false, 725},               // lands; friction overshoots
+      {PK::Dummy, true, false, true, false, false, 725},                // lands and brakes to rest
       {PK::Explosiveball, true, true, false, false, false, 726},        // bounces on
       {PK::SnowBoulderFwd, false, false, false, false, false, 727},
       {PK::Blizzard, true, false, false, false, true, 728},

@@ -873,6 +873,28 @@ TEST_F(AiPathTest, AFloorHeldByTheBodysEdgeAloneIsClimbedOntoNotWalkedOnto) {
   }
 }
 
+// Two nodes over one spot of a floor, the path going on over the floor's end down to a lower one:
+// a fighter past that end, held by its body's edge, goes on down instead of climbing back onto the
+// floor, which took it up to the ledge above on the map where this looped.
+TEST_F(AiPathTest, ANodeOverTheSameSpotAsTheNextIsPassedWithIt) {
+  AddObject(200, 500, 200, 20);  // the floor, to x 400
+  CNodeGraph& g = level->m_graph;
+  g.SetNode(0, 300, 324, 500);
+  g.SetNode(1, 290, 330, 500);
+  g.SetNode(2, 480, 500, 620);
+  g.AddConnection(1, 2, 130);
+  StandAt(Fighter(1), 410, 501);
+  StandAt(Fighter(0), 490, 621);
+  ASSERT_EQ(ai.NearestNode(Fighter(1)), 0);
+  ASSERT_EQ(ai.FindPath(0, 2), (std::vector<int>{0, 1, 2}));
+  EXPECT_FALSE(ai.StepAlongPath(0, 1));
+  EXPECT_TRUE(ai.m_commandQueue.empty());
+  const std::vector<uint32_t> d = Draws(9, 2);
+  Look();
+  EXPECT_TRUE(ai.FollowPath());
+  EXPECT_EQ(Queued(), (Plan{{AICommand::WalkRight, 5 + d[0] % 3}, {AICommand::WalkRight, 5 + d[1] % 3}}));
+}
+
 // A match that ends with a climb under way leaves its aim behind, a place of the old level: the next
 // match's fighter, falling from its spawn point, is not steered toward it.
 TEST_F(AiPathTest, ANewMatchStartsWithoutTheClimbOfTheLast) {

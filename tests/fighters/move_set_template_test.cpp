@@ -503,6 +503,56 @@ TEST_F(MoveSetTemplateTest, AFighterKilledAsItTouchesFoodStaysDeadWithoutHealthA
   EXPECT_TRUE(RespawnIfDue(&slot));
 }
 
+// Every fighter, in every state it can be in, on the frame a blow kills it with its heal due and
+// its favourite food touched: whatever the rest of the frame's handler does after the death, the
+// body lies at no health, gains none, and then comes back or, without lives, is out.
+TEST_F(MoveSetTemplateTest, EveryFighterKilledInAnyStateLiesAtNoHealthThenRespawnsOrIsOut) {
+  for (uint32_t type = kFirstFighterType; type < kFirstFighterType + kFighterTypeCount; ++type) {
+    for (int id = 0; id < kFighterStateCount; ++id) {
+      const FighterState state = static_cast<FighterState>(id);
+      // No row leads into Frozen.
+      if (state == FighterState::Dead || state == FighterState::Frozen) continue;
+      for (const int32_t lives : {3, 1}) {
+        SCOPED_TRACE(testing::Message() << "fighter " << type << " in " << kFighterStateNames[id] << ", lives "
+                                        << lives);
+        Fresh(static_cast<FighterType>(type));
+        ForgetSharedMoves();
+        ch.m_lives = lives;
+        ch.m_expired = 0;
+        const ::State& handlers = ch.m_machine.m_states[static_cast<size_t>(id)];
+        if (!handlers.m_execute) continue;  // a state nobody enters
+        ch.m_machine.m_current = id;
+        if (handlers.m_enter) handlers.m_enter(&slot);
+        ch.m_health = 50;
+        Advance(1001);  // a regeneration step is due
+        ch.m_contact.killed = ch.m_contact.hit = ch.m_contact.specialHit = ch.m_contact.projectileHit = 1;
+        ch.m_contact.damage = KILLED_BY_OUT_BOX_DAMAGE;
+        ch.m_contact.touchedFood = 1;
+        ch.m_contact.foodKind = ch.m_favoriteFood;
+        Frame();
+        ch.m_contact = CollisionState();
+        ch.m_contact.onGround = 1;
+        if (State() != FighterState::Dead) Frame();  // a state without the checks dies a frame later
+        ASSERT_EQ(State(), FighterState::Dead);
+        EXPECT_EQ(ch.m_health, 0);
+        for (int frame = 0; frame < 4; ++frame) {
+          Advance(1001);
+          Frame();
+        }
+        EXPECT_EQ(ch.m_health, 0);
+        EXPECT_EQ(ch.m_lives, lives - 1);
+        if (lives > 1) {
+          EXPECT_TRUE(RespawnIfDue(&slot));
+          EXPECT_EQ(State(), FighterState::Stand);
+          EXPECT_EQ(ch.m_health, 200);
+        } else {
+          EXPECT_FALSE(RespawnIfDue(&slot));  // out: no lives and no health
+        }
+      }
+    }
+  }
+}
+
 TEST_F(MoveSetTemplateTest, WalkPushesTowardsTheHeldSideAndClampsOverSpeed) {
   PressFrame(kRight);
   ASSERT_EQ(State(), FighterState::Walk);

@@ -350,6 +350,39 @@ TEST_F(CollisionTest, WallsStopASpriteOnePixelShortFromEitherSide) {
   EXPECT_EQ(a.m_contact.blocked, 0);
 }
 
+// A standing fighter, friction-stopped (vx 0) with gravity's pull on (vy > 0), whose new pose
+// reaches into a solid beside it: it is not taken up onto that solid unless the way up is the
+// shorter one. A fall onto the top still lands.
+TEST_F(CollisionTest, AStillBodyReachingIntoAStepBesideItGoesOutTheShorterWay) {
+  CSprite step;  // 64 px high, x 200 to 300, top at 236, on a floor at 300
+  Shape(step, 200, 236, {{0, 64, 0, 100, BoxKind::Solid}});
+  struct Case {
+    const char* what;
+    float x, bottom, fallen;  // body position x, its bottom edge, its move down this frame
+    float endX, endBottom;
+    uint8_t blocked, onGround;
+  };
+  const Case cases[] = {
+      {"left side, 5 px in", 155, 301, 0.5f, 149, 301, 1, 0},
+      {"right side, 6 px in", 284, 301, 0.5f, 291, 301, 1, 0},
+      {"falls onto the top at its end", 155, 240, 10, 155, 237, 0, 1},
+      {"feet 3 px into the top it stands on", 250, 239, 0.5f, 250, 237, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Shape(a, c.x, c.bottom - 124, {{0, 124, 10, 50, BoxKind::Body}});
+    a.m_contact.Reset();
+    a.SetVelocity(0.0f, 4.84f);
+    a.m_lastMove[0] = 0.0f;
+    a.m_lastMove[1] = c.fallen;
+    EXPECT_TRUE(ResolveSolidContact(a, step));
+    EXPECT_FLOAT_EQ(a.m_pos.x, c.endX);
+    EXPECT_FLOAT_EQ(a.m_pos.y + 124, c.endBottom);
+    EXPECT_EQ(a.m_contact.blocked, c.blocked);
+    EXPECT_EQ(a.m_contact.onGround, c.onGround);
+  }
+}
+
 TEST_F(CollisionTest, AHeadStrikingAPlatformFromBelowStopsUnderIt) {
   CSprite platform;
   Shape(platform, 0, 300, {{0, 20, 0, 800, BoxKind::Solid}});
@@ -416,20 +449,37 @@ TEST_F(CollisionTest, GravityGrowsWithTheStepAndDoublesInTheWindow) {
   EXPECT_EQ(s.m_velocity[0], 0.0f);
 }
 
-TEST_F(CollisionTest, FrictionBrakesAndMayOvershoot) {
+TEST_F(CollisionTest, FrictionBrakesToAStopAndNeverTurnsABodyRound) {
   CPhysics physics;
   struct Case {
     float vx, k;
     uint32_t dt;
     float after;
-  } cases[] = {{3.0f, 1.0f, 20, -1.0f}, {0.2f, 1.0f, 20, 0.0f}, {-0.25f, 1.0f, 20, 0.0f},
-               {-2.0f, 0.5f, 10, -1.0f}, {10.0f, 0.75f, 10, 8.5f}};
+  } cases[] = {{3.0f, 1.0f, 20, 0.0f},        {0.2f, 1.0f, 20, 0.0f},      {-0.25f, 1.0f, 20, 0.0f},
+               {-2.0f, 0.5f, 10, -1.0f},      {10.0f, 0.75f, 10, 8.5f},    {-1.8f, 0.8f, 1000, 0.0f},
+               {-300.0f, 0.8f, 1000, -140.0f}, {160.0f, 0.8f, 1000, 0.0f}};
   for (const Case& c : cases) {
     CSprite s;
     s.SetVelocity(c.vx, 7.0f);
     physics.ApplyFriction(s, c.k, c.dt);
-    EXPECT_FLOAT_EQ(s.m_velocity[0], c.after) << c.vx;
+    EXPECT_FLOAT_EQ(s.m_velocity[0], c.after) << c.vx << " in " << c.dt << " ms";
     EXPECT_EQ(s.m_velocity[1], 7.0f);
+  }
+  // Pushed either way or standing, at any frame length: the speed only ever shrinks towards 0.
+  for (const uint32_t dt : {1u, 16u, 33u, 100u, 250u, 500u, 1000u}) {
+    for (const float push : {-900.0f, -45.0f, -1.8f, -0.3f, 0.0f, 0.3f, 1.8f, 45.0f, 900.0f}) {
+      for (const float k : {0.1f, 0.5f, 1.0f}) {
+        CSprite s;
+        s.SetVelocity(push, 0.0f);
+        for (int frame = 0; frame < 8; ++frame) {
+          const float before = s.m_velocity[0];
+          physics.ApplyFriction(s, k, dt);
+          const float after = s.m_velocity[0];
+          ASSERT_TRUE(before >= 0.0f ? after >= 0.0f && after <= before : after <= 0.0f && after >= before)
+              << push << " at k " << k << ", " << dt << " ms: " << before << " became " << after;
+        }
+      }
+    }
   }
 }
 

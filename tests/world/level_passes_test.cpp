@@ -8,6 +8,7 @@
 #include "fixtures/temp_dir.h"
 #include "platform/window.h"
 #include "world/game_object.h"
+#include "world/physics.h"
 
 namespace {
 
@@ -44,6 +45,38 @@ CSprite& AddProjectile(std::list<CSprite>& list, float x, int32_t lifetime) {
   init.lifetime = lifetime;
   p.Init(init);
   return p;
+}
+
+// A placed object whose one Solid box fills its cell.
+CSprite& AddPlatform(CLevel& level, float x, float y, uint32_t width, uint32_t height) {
+  CSprite& platform = level.m_objects.emplace_back();
+  SpriteInit init;
+  init.numFrames = 1;
+  init.x = x;
+  init.y = y;
+  init.cellWidth = width;
+  init.cellHeight = height;
+  init.kind = 71;
+  platform.Init(init);
+  platform.AllocCollisionBoxes(1);
+  platform.SetCollisionBox(0, 0, 0, static_cast<int32_t>(height), 0, static_cast<int32_t>(width), BoxKind::Solid);
+  return platform;
+}
+
+// A 32 x 32 food item, one Food box, falling at vy.
+CSprite& AddFood(CLevel& level, float x, float y, float vy) {
+  CSprite& item = level.m_foodItems.emplace_back();
+  SpriteInit init;
+  init.numFrames = 1;
+  init.x = x;
+  init.y = y;
+  init.cellWidth = init.cellHeight = 32;
+  init.kind = 204;
+  init.vy = vy;
+  item.Init(init);
+  item.AllocCollisionBoxes(1);
+  item.SetCollisionBox(0, 0, 0, 32, 0, 32, BoxKind::Food);
+  return item;
 }
 
 TEST_F(LevelPasses, BackgroundTilesCoverTheViewAndDriftAgainstTheCamera) {
@@ -107,40 +140,36 @@ TEST_F(LevelPasses, ProjectilesLeaveAtLifetimeZeroOrOutsideTheLevel) {
 }
 
 TEST_F(LevelPasses, FoodRestsOnThePlatformBelowOrFallsOutOfTheLevel) {
-  CSprite& ledge = game->m_level.m_objects.emplace_back();
-  SpriteInit platform;
-  platform.numFrames = 1;
-  platform.x = 100;
-  platform.y = 500;
-  platform.cellWidth = 400;
-  platform.cellHeight = 32;
-  platform.kind = 71;
-  ledge.Init(platform);
-  ledge.AllocCollisionBoxes(1);
-  ledge.SetCollisionBox(0, 0, 0, 32, 0, 400, BoxKind::Solid);
-
-  auto makeFood = [&](float x, float y) -> CSprite& {
-    CSprite& item = game->m_level.m_foodItems.emplace_back();
-    SpriteInit init;
-    init.numFrames = 1;
-    init.x = x;
-    init.y = y;
-    init.cellWidth = init.cellHeight = 32;
-    init.kind = 204;
-    init.vy = 20;
-    item.Init(init);
-    item.AllocCollisionBoxes(1);
-    item.SetCollisionBox(0, 0, 0, 32, 0, 32, BoxKind::Food);
-    return item;
-  };
-  CSprite& resting = makeFood(200, 440);
-  makeFood(900, 900);
+  AddPlatform(game->m_level, 100, 500, 400, 32);
+  CSprite& resting = AddFood(game->m_level, 200, 440, 20);
+  AddFood(game->m_level, 900, 900, 20);
   game->m_elapsedMs = 50;
   for (int frame = 0; frame < 20; ++frame) game->UpdateFoodItems();
   ASSERT_EQ(game->m_level.m_foodItems.size(), 1u);
   EXPECT_EQ(&game->m_level.m_foodItems.front(), &resting);
   EXPECT_FLOAT_EQ(resting.m_velocity[1], 0);
   EXPECT_FLOAT_EQ(resting.m_pos.y, 500 - 32 + 1);  // one pixel inside, so the contact holds
+}
+
+// However long the frame, a falling item lands on a floor thinner than one frame's fall, as a
+// fighter does, and stays on it.
+TEST_F(LevelPasses, FoodFallingInLongFramesLandsOnAThinFloor) {
+  AddPlatform(game->m_level, 100, 500, 400, 10);
+  for (const uint32_t frameMs : {16u, 33u, 100u, 250u, 500u, 1000u}) {
+    SCOPED_TRACE(testing::Message() << frameMs << " ms frames");
+    auto& items = game->m_level.m_foodItems;
+    items.clear();
+    CSprite& item = AddFood(game->m_level, 200, 300, 60);
+    game->m_elapsedMs = frameMs;
+    for (uint32_t t = 0; t < 3000; t += frameMs) {
+      ApplyPhysicsPass(game->m_physics, game->m_level, game->m_players, 0, frameMs);
+      game->UpdateFoodItems();
+    }
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_FLOAT_EQ(item.m_pos.x, 200);
+    EXPECT_FLOAT_EQ(item.m_pos.y, 500 - 32 + 1);
+    EXPECT_FLOAT_EQ(item.m_velocity[1], 0);
+  }
 }
 
 TEST_F(LevelPasses, TexturesAreFetchedAgainByNameAfterTheDeviceWasMadeAnew) {

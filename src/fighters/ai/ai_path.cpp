@@ -114,6 +114,9 @@ bool CAI::StepAlongPath(int node, int next) {
 
   if (next >= 0 && next < graph.GetNumNodes()) {
     const CNodeGraph::Node& m = graph.GetNode(next);
+    // A next node over the same spot of the same floor stands for this one: going back to this one
+    // from the floor's end the path goes on over climbs back up, and loops.
+    if (m.floorY == n.floorY && m.leftX <= n.rightX && n.leftX <= m.rightX) return false;
     const float nextFloor = static_cast<float>(m.floorY);
     const bool inGap = (static_cast<float>(n.leftX) > foot.x && static_cast<float>(m.rightX) <= foot.x) ||
                        (static_cast<float>(n.rightX) < foot.x && static_cast<float>(m.leftX) >= foot.x);

@@ -178,3 +178,14 @@ BENCHMARK(BM_IdleGameIntro3)->Iterations(10)->Repetitions(3)->UseRealTime()->Uni
 BENCHMARK(BM_IdleGameMainMenu)->Iterations(10)->Repetitions(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The data set's speech is made in a forked child, which needs a process without other threads:
+// the set is made before the first benchmark starts SDL's.
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  bench::BenchMatch::DataDir();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1085,39 +1085,52 @@ int SeenUnderWay() {
 }
 
 // A host's lobby screen with a joined client at 127.0.0.2 that is ready or not and sends held
-// words for a second, the host's own player ready or not: whether the host's lobby started a
-// match. (No data set here: a start shows as the level it cannot load.)
+// words for a second, the host's own player ready or not, and maybe a third player at 127.0.0.3
+// that joined and is not ready: whether the host's lobby started a match. (No data set here: a
+// start shows as the level it cannot load.)
+struct LobbyWords {
+  bool hostReady, clientReady, thirdWaits;
+  std::string Key() const {
+    return std::string("started_host") + (hostReady ? "1" : "0") + "_client" + (clientReady ? "1" : "0") +
+           (thirdWaits ? "_third" : "");
+  }
+};
+constexpr LobbyWords kLobbyWords[] = {
+    {false, false, false}, {false, true, false}, {true, false, false}, {true, true, false}, {true, true, true}};
+
 int WordsInTheLobby() {
   Report report;
-  for (const bool hostReady : {false, true}) {
-    for (const bool clientReady : {false, true}) {
-      auto game = NewGame();
-      game->m_menu = std::make_unique<Menu>(nullptr, 1);
-      game->m_menu->SetMenu(MENU_LOBBY);
-      game->m_net.BecomeServer(false, 2);
-      game->m_players[0].m_state = LobbyState(0, 0, hostReady, 0);
-      RawPeer client("127.0.0.2", 0);
-      client.Send("127.0.0.1", JOIN_PORT, {0x05, 0, 0, 0});
-      Bytes state(PLAYER_STATE_SIZE);
-      PutRecord(LobbyState(1, 0, clientReady, 0, 1), state.data());
-      bool started = false;
-      // Words for a second and a half; when both are ready, the match starts however busy the machine.
-      const auto end = Clock::now() + std::chrono::milliseconds(hostReady && clientReady ? 20000 : 1500);
-      for (; !started && Clock::now() < end; Pause(5)) {
-        if (game->m_net.PlayerCount() == 2) {
-          client.Send("127.0.0.1", PLAYER_STATE_PORT, state);
-          client.Send("127.0.0.1", COMMAND_PORT, HeldRight(1));
-        }
-        try {
-          started = game->RunLobby();
-        } catch (...) {
-          started = true;  // the level of the match it started
-        }
+  for (const LobbyWords& c : kLobbyWords) {
+    auto game = NewGame();
+    game->m_menu = std::make_unique<Menu>(nullptr, 1);
+    game->m_menu->SetMenu(MENU_LOBBY);
+    game->m_net.BecomeServer(false, 3);
+    game->m_players[0].m_state = LobbyState(0, 0, c.hostReady, 0);
+    RawPeer client("127.0.0.2", 0);
+    RawPeer third("127.0.0.3", 0);
+    client.Send("127.0.0.1", JOIN_PORT, {0x05, 0, 0, 0});
+    const uint32_t players = c.thirdWaits ? 3 : 2;
+    Bytes state(PLAYER_STATE_SIZE);
+    PutRecord(LobbyState(1, 0, c.clientReady, 0, 1), state.data());
+    bool started = false;
+    // Words for a second and a half; when all are ready, the match starts however busy the machine.
+    const bool allReady = c.hostReady && c.clientReady && !c.thirdWaits;
+    const auto end = Clock::now() + std::chrono::milliseconds(allReady ? 20000 : 1500);
+    for (; !started && Clock::now() < end; Pause(5)) {
+      // The third asks to join once the client has its slot.
+      if (c.thirdWaits && game->m_net.PlayerCount() == 2) third.Send("127.0.0.1", JOIN_PORT, {0x05, 0, 0, 0});
+      if (game->m_net.PlayerCount() == players) {
+        client.Send("127.0.0.1", PLAYER_STATE_PORT, state);
+        client.Send("127.0.0.1", COMMAND_PORT, HeldRight(1));
       }
-      if (game->m_net.PlayerCount() != 2) return report.Fail("nobody joined");
-      report.Set(std::string("started_host") + (hostReady ? "1" : "0") + "_client" + (clientReady ? "1" : "0"),
-                 started ? 1 : 0);
+      try {
+        started = game->RunLobby();
+      } catch (...) {
+        started = true;  // the level of the match it started
+      }
     }
+    if (game->m_net.PlayerCount() != players) return report.Fail("not everybody joined");
+    report.Set(c.Key(), started ? 1 : 0);
   }
   return report.Done();
 }
@@ -1136,15 +1149,13 @@ TEST_F(NetLobby, ALobbyThatSeesItsMatchUnderWayKnowsIt) {
 }
 
 // A joined client's words start no match the host has not readied for: a side enters a match on
-// evidence only with its own player ready, and only words of a client that is ready count.
+// evidence only with its own player ready, and a client's words count only once every player of
+// the lobby is ready (a third that is not keeps everybody in the lobby).
 TEST_F(NetLobby, AJoinedClientsWordsStartNoMatchTheHostHasNotReadiedFor) {
   auto result = Run("words_in_the_lobby", 60);
-  for (const char* host : {"0", "1"}) {
-    for (const char* client : {"0", "1"}) {
-      const bool both = std::string(host) == "1" && std::string(client) == "1";
-      EXPECT_EQ(result[std::string("started_host") + host + "_client" + client], both ? "1" : "0")
-          << "host ready " << host << ", client ready " << client;
-    }
+  for (const LobbyWords& c : kLobbyWords) {
+    const bool allReady = c.hostReady && c.clientReady && !c.thirdWaits;
+    EXPECT_EQ(result[c.Key()], allReady ? "1" : "0") << c.Key();
   }
 }
 

@@ -384,18 +384,22 @@ void CQuorNet::UpdateLobby() {
   }
 }
 
-bool CQuorNet::IsReady(uint32_t player) const {
-  return m_slots && player < kMaxMatchPlayers && m_slots[player].m_state.type == MSG_PLAYER_STATE &&
-         m_slots[player].m_state.ready != 0;
+bool CQuorNet::EveryoneReady() const {
+  if (!m_slots) return false;
+  for (uint32_t i = 0; i < MatchPlayers(); ++i) {
+    if (m_slots[i].m_state.type != MSG_PLAYER_STATE || m_slots[i].m_state.ready == 0) return false;
+  }
+  return true;
 }
 
 void CQuorNet::OnLobbyCommandDatagram(const uint8_t* data, size_t length, const char* sender) {
   CommandWord words[MAX_COMMAND_RECORDS];
   const int32_t from = PeerIndexOf(sender);
   const uint32_t count = DecodeCommands(data, length, words);
-  // Sent before this host and that client were both ready: a word of the lobby, for no match. A
-  // client that is ready, with this host ready too, sees everybody ready and is in its match.
-  if (from < 1 || count == 0 || !IsReady(m_localIndex) || !IsReady(static_cast<uint32_t>(from))) return;
+  // Sent before every player of the lobby was ready, as this host last heard them (the sender's
+  // repeated ready state included): a word of the lobby, for no match. Once all are, the client
+  // saw everybody ready and is in its match.
+  if (from < 1 || count == 0 || !EveryoneReady()) return;
   const auto player = static_cast<uint32_t>(from);
   m_match.seen[player] = true;
   for (uint32_t k = 0; k < count; ++k) {

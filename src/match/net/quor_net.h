@@ -80,9 +80,9 @@ class CQuorNet : public CNetwork {
   // shows the match under way without this side.
   void UpdateLobby();
   // In a lobby: a peer was seen in the match, so this side enters it too (once its own player is
-  // ready). The server takes a client's command word for this only while its own player and that
-  // client, as the lobby last heard it, are both ready: the client then sees everybody ready and
-  // plays; any other word in a lobby is for no match and goes.
+  // ready). The server takes a client's command word for this only while every player of its
+  // lobby, as it last heard them, is ready: the client then saw everybody ready and plays; any
+  // other word in a lobby is for no match and goes.
   bool MatchSeenUnderWay() const;
   // The match was decided and its result shows: what the exchange kept for it is forgotten, so
   // nothing of it starts or ends the next one.
@@ -216,7 +216,8 @@ class CQuorNet : public CNetwork {
   // Server lobby: a command word from a joined player in the match marks it there and is kept for
   // the match; any other goes.
   void OnLobbyCommandDatagram(const uint8_t* data, size_t length, const char* sender);
-  bool IsReady(uint32_t player) const;
+  // Every player of the lobby, this machine's included, ready as the lobby last heard it.
+  bool EveryoneReady() const;
   // Server: what a network player sent, as the match takes it.
   void TakeWords(uint32_t player, const CommandWord* words, uint32_t count);
   // In the match: the last lobby states again to the peers not yet seen in it.

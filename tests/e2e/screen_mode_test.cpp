@@ -122,9 +122,22 @@ class ScreenModes : public testing::Test {
   }
   void TearDown() override { window.Destroy(); }
 
+  // The game started on the window, whose X window is then found.
+  void StartGame(CGameObject& game) {
+    game.m_hWnd = &window;
+    try {
+      ASSERT_TRUE(game.Init());
+    } catch (const ErrorMessage& message) {
+      FAIL() << message.Text();
+    }
+    xWindow = display.Find(kTitle, 10s);
+    ASSERT_NE(xWindow, 0u);
+  }
+
   e2e::Display display;
   std::unique_ptr<fixtures::ShadowData> data;
   platform::Window window;
+  Window xWindow = 0;
 
  private:
   fixtures::TempDir m_config;
@@ -142,17 +155,10 @@ TEST_F(ScreenModes, SwitchToFullScreenAndBackInARealWindow) {
                       fixtures::MakeBmp24(16, 16, [](int, int) { return fixtures::Rgba{0, 128, 0, 255}; }));
   {
     CGameObject game;
-    game.m_hWnd = &window;
-    try {
-      ASSERT_TRUE(game.Init());
-    } catch (const ErrorMessage& message) {
-      FAIL() << message.Text();
-    }
+    ASSERT_NO_FATAL_FAILURE(StartGame(game));
     ASSERT_TRUE(game.IsWindowed());
     // As in a match without a menu, where every switch fetches the radar again.
     game.m_menu.reset();
-    const Window xWindow = display.Find(kTitle, 10s);
-    ASSERT_NE(xWindow, 0u);
     game.RenderScene(0, 0, 0);
 
     game.SwitchScreenModes();
@@ -224,14 +230,7 @@ int CountError(::Display*, XErrorEvent*) {
 // of a window that is gone itself and puts back the error handler it found.
 TEST_F(ScreenModes, FullScreenOnlyWithALiveWindowManager) {
   CGameObject game;
-  game.m_hWnd = &window;
-  try {
-    ASSERT_TRUE(game.Init());
-  } catch (const ErrorMessage& message) {
-    FAIL() << message.Text();
-  }
-  const Window xWindow = display.Find(kTitle, 10s);
-  ASSERT_NE(xWindow, 0u);
+  ASSERT_NO_FATAL_FAILURE(StartGame(game));
   ::Display* x = display.Get();
   const Window root = DefaultRootWindow(x);
   const auto makeWindow = [&] { return XCreateSimpleWindow(x, root, 0, 0, 1, 1, 0, 0, 0); };

@@ -1,6 +1,7 @@
 #include "engine/input.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -52,12 +53,15 @@ KeyBindings LoadBindings(const InputActionFormat& format) {
   }
   std::vector<uint8_t> bytes;
   if (!platform::ReadWholeFile(path, bytes, kMaxBindingsBytes, platform::PathOrigin::User)) {
+    // Only nothing at the path is no bindings: a link that loops, or one that cannot be looked
+    // through, stands where the user's file should be.
     std::error_code error;
-    if (!std::filesystem::exists(path, error)) {
+    if (!std::filesystem::exists(path, error) && !error) {
       std::fprintf(stderr, "Quorvale: no saved key bindings at %s; the default keys are used.\n", path.c_str());
     } else {
-      std::fprintf(stderr, "Quorvale: %s is not a readable file of key bindings; the default keys are used.\n",
-                   path.c_str());
+      const std::string why = error ? " (" + error.message() + ")" : std::string();
+      std::fprintf(stderr, "Quorvale: %s is not a readable file of key bindings%s; the default keys are used.\n",
+                   path.c_str(), why.c_str());
     }
     return DefaultKeyBindings();
   }
@@ -87,7 +91,8 @@ std::string FreeAsideName(const std::string& file) {
 // own choices: before new bindings replace it, it is kept beside them as "<name>.bad" (or
 // "<name>.bad.N" beside earlier ones), and a note on stderr says so. One that cannot be read is
 // moved aside, through a link the file it names, beside itself, so the new bindings are written
-// through the link. False when it is there and cannot be kept: nothing may replace it then.
+// through the link; a link that loops names no file and is moved aside itself. False when it is
+// there and cannot be kept: nothing may replace it then.
 bool KeepBadBindingsAside(const std::string& path, const InputActionFormat& format) {
   std::vector<uint8_t> bytes;
   const platform::ReadResult read =
@@ -103,8 +108,13 @@ bool KeepBadBindingsAside(const std::string& path, const InputActionFormat& form
   // Copied while the bytes can be read, so a link at the path still names the user's file.
   std::string file = path;
   const bool followed = read == platform::ReadResult::Ok || platform::FollowLinks(file);
-  const std::string aside = followed ? FreeAsideName(file) : std::string();
-  std::string reason = !followed ? std::error_code(errno, std::generic_category()).message() : "no free name";
+  const int followError = followed ? 0 : errno;
+  // A link that loops names no file to keep: the link itself is moved aside, as it stands.
+  const bool loops = followError == ELOOP;
+  if (loops) file = path;
+  const std::string aside = followed || loops ? FreeAsideName(file) : std::string();
+  std::string reason =
+      followed || loops ? "no free name" : std::error_code(followError, std::generic_category()).message();
   bool kept = false;
   if (!aside.empty() && read == platform::ReadResult::Ok) {
     kept = platform::WriteWholeFile(aside, bytes, &reason) == platform::WriteResult::Ok;
@@ -120,8 +130,13 @@ bool KeepBadBindingsAside(const std::string& path, const InputActionFormat& form
                  path.c_str(), aside.empty() ? (file + ".bad").c_str() : aside.c_str(), reason.c_str());
     return false;
   }
-  std::fprintf(stderr, "Quorvale: the key bindings in %s cannot be read; they are kept in %s.\n", path.c_str(),
-               aside.c_str());
+  if (loops) {
+    std::fprintf(stderr, "Quorvale: %s is a link that leads round to itself, to no file; the link is kept in %s.\n",
+                 path.c_str(), aside.c_str());
+  } else {
+    std::fprintf(stderr, "Quorvale: the key bindings in %s cannot be read; they are kept in %s.\n", path.c_str(),
+                 aside.c_str());
+  }
   return true;
 }
 

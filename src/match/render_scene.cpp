@@ -8,6 +8,7 @@
 #include "match/menus/menu.h"
 #include "engine/texture.h"
 #include "match/run_game.h"
+#include "platform/window.h"
 #include "world/character.h"
 #include "world/game_object.h"
 #include "world/player_slot.h"
@@ -99,8 +100,9 @@ void CGameObject::RenderScene(uint32_t r, uint32_t g, uint32_t b) {
       if (m_menu) {
         m_menu->DrawContents(&sprite);
         m_menu->DrawHighlights(&sprite);
-        // In a window the system's cursor shows.
-        if (!IsWindowed()) m_menu->DrawCursor(&sprite, DI_GetMouseX(), DI_GetMouseY());
+        // In a window the system's cursor shows, in one that full screen was not granted to as well.
+        const bool fullScreen = !IsWindowed() && m_hWnd && m_hWnd->IsFullscreen();
+        if (fullScreen) m_menu->DrawCursor(&sprite, DI_GetMouseX(), DI_GetMouseY());
       }
       sprite.End();
     }

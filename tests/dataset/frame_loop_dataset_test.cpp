@@ -68,7 +68,7 @@ class RestingLoop : public ::testing::Test {
     int passes = 0;
     while (static_cast<int32_t>(endMs - Now()) > 0) {
       const uint32_t rest = RestMs(*game);
-      uint32_t next = Now() + (rest > 0 ? rest : kTickMs);
+      uint32_t next = rest > 0 ? Now() + rest : m_nextTick(Now());
       if (rest > 0 && !keys.empty() && keys.front().atMs < next) next = std::max(Now(), keys.front().atMs);
       for (; !keys.empty() && keys.front().atMs <= next; keys.pop_front()) {
         fixtures::PushKey(m_window, keys.front().code, keys.front().down);
@@ -81,6 +81,8 @@ class RestingLoop : public ::testing::Test {
     return passes;
   }
 
+  // When a pass that does not rest comes after one at `now`.
+  std::function<uint32_t(uint32_t)> m_nextTick = [](uint32_t now) { return now + kTickMs; };
   fixtures::TempDir m_config;
   std::unique_ptr<fixtures::ScopedChdir> m_chdir;
   platform::Window m_window;
@@ -154,6 +156,37 @@ TEST_F(RestingLoop, AShortVolumeTapStepsOnce) {
     RunUntil(start + c.apartMs * static_cast<uint32_t>(c.taps) + 1000, keys);
     EXPECT_EQ(game->m_soundManager.m_soundVolume - before, c.taps);
   }
+}
+
+// The loop's own ticks: its sleep ends at the next 1/64 s of the clock, so the pass after the
+// one a press wakes from a rest comes 1 to 16 ms later, within a 15 ms tap as often as not. Taps
+// about a second apart, each after the menu has rested, step once each, whatever the phase of
+// the press against the ticks and the 20 ms marks; a key held still steps at every mark.
+TEST_F(RestingLoop, VolumeTapsAfterARestStepOnceEachOnTheLoopsOwnTicks) {
+  m_nextTick = [](uint32_t now) {
+    const uint64_t tick = uint64_t{now} * 64 / 1000 + 1;
+    return static_cast<uint32_t>((tick * 1000 + 63) / 64);
+  };
+  Root().SetMenu(MENU_MAIN);
+  Root().SetMenu(MENU_OPTIONS);
+  Root().m_selected = 1;
+  game->m_soundManager.SetSoundVolume(50);
+  for (uint32_t tap = 0; tap < 16; ++tap) {
+    SCOPED_TRACE("tap " + std::to_string(tap));
+    RunUntil(Now() + 1000);
+    ASSERT_GT(RestMs(*game), 0u) << "at rest before the press";
+    const int32_t before = game->m_soundManager.m_soundVolume;
+    const uint32_t press = Now() + 100 + 3 * tap;
+    RunUntil(press + 100, {{press, SDL_SCANCODE_RIGHT, true}, {press + 15, SDL_SCANCODE_RIGHT, false}});
+    EXPECT_EQ(game->m_soundManager.m_soundVolume - before, 1);
+  }
+  RunUntil(Now() + 1000);
+  ASSERT_GT(RestMs(*game), 0u);
+  // Pressed 1 ms before a mark, the key is seen held across the 15 marks of its 300 ms.
+  const int32_t before = game->m_soundManager.m_soundVolume;
+  const uint32_t press = Now() + 119 - Now() % 20;
+  RunUntil(press + 1000, {{press, SDL_SCANCODE_LEFT, true}, {press + 300, SDL_SCANCODE_LEFT, false}});
+  EXPECT_EQ(before - game->m_soundManager.m_soundVolume, 15);
 }
 
 // The intro pages turn on time, and the main menu, built again every 30 s, rests in between as

@@ -468,6 +468,49 @@ TEST_F(InputTest, BindingsThatCannotBeReadAreKeptAsideBeforeNewKeysReplaceThem) 
   EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(mine).parent_path()), fs::directory_iterator()), 2);
 }
 
+// A link at the bindings path that leads round to itself, directly or through another link,
+// names no file: the default keys, with a note that the path cannot be read rather than that no
+// bindings were saved; before new keys are stored at the path the link is kept beside them as
+// "<name>.bad", as it stood, and stderr says so.
+TEST_F(InputTest, ALoopingLinkAtTheBindingsPathIsUnreadableAndKeptAside) {
+  const std::string path = BindingsPath();
+  const std::string folder = fs::path(path).parent_path();
+  const std::string other = folder + "/other.txt";
+  struct Case {
+    const char* name;
+    std::string target;
+    std::string aside;
+  };
+  const Case cases[] = {
+      {"a link to itself", path, path + ".bad"},
+      {"a link to a link back to it", other, path + ".bad.1"},
+  };
+  fs::create_directories(folder);
+  fs::create_symlink(path, other);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(path);
+    fs::create_symlink(c.target, path);
+    DI_Shutdown();
+    DI_Init();
+    testing::internal::CaptureStderr();
+    Build();
+    const std::string loadNote = testing::internal::GetCapturedStderr();
+    EXPECT_NE(loadNote.find("not a readable file of key bindings"), std::string::npos) << loadNote;
+    EXPECT_EQ(loadNote.find("no saved key bindings"), std::string::npos) << loadNote;
+    EXPECT_EQ(DI_GetBindingNames()[4], "key A");
+
+    testing::internal::CaptureStderr();
+    Rebind(4, SDL_SCANCODE_G);
+    const std::string saveNote = testing::internal::GetCapturedStderr();
+    EXPECT_NE(saveNote.find("kept in " + c.aside), std::string::npos) << saveNote;
+    ASSERT_TRUE(fs::is_symlink(c.aside));
+    EXPECT_EQ(fs::read_symlink(c.aside), c.target);
+    EXPECT_FALSE(fs::is_symlink(path));
+    EXPECT_NE(ReadFile(path).find("\n4 Attack = key G\n"), std::string::npos);
+  }
+}
+
 TEST_F(InputTest, HandWrittenBindingsWithCrLfAndOmittedEntriesLoad) {
   fs::create_directories(fs::path(BindingsPath()).parent_path());
   std::ofstream(BindingsPath(), std::ios::binary)

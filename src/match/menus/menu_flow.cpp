@@ -218,19 +218,23 @@ void CGameObject::RunMenus() {
       menu.Back();
     }
   }
+  bool sidePressed = false;
   if (!GetState(local.m_state, state_field::kReady)) {
     if (pressed.Has0(CommandWord::kUp)) menu.MoveUp();
     if (pressed.Has0(CommandWord::kDown)) menu.MoveDown();
     if (pressed.Has0(CommandWord::kLeft)) menu.MoveLeft();
     if (pressed.Has0(CommandWord::kRight)) menu.MoveRight();
-    if (pressed.Has0(CommandWord::kLeft) || pressed.Has0(CommandWord::kRight))
+    sidePressed = pressed.Has0(CommandWord::kLeft) || pressed.Has0(CommandWord::kRight);
+    if (sidePressed)
       menu.m_volumeStepDue = menu.m_command == MENUCMD_SOUND_VOLUME || menu.m_command == MENUCMD_MUSIC_VOLUME;
   }
   if (m_screenState == SCREEN_MENUS && pressed.Has1(CommandWord::kSwitchScreenMode)) SwitchScreenModes();
 
-  // A held key steps at every 20 ms mark; a press let go before its first mark steps once all the same.
+  // A held key steps at every 20 ms mark after its press; a press let go before its first mark
+  // steps once all the same. The frame of the press counts no mark: its time step lies before the
+  // press, all the long wait of a menu at rest, and a mark in it would be one step too many.
   const bool volumeHeld = held.Has0(CommandWord::kLeft) || held.Has0(CommandWord::kRight);
-  if (volumeHeld ? PeriodElapsed(kVolumePeriodMs) : menu.m_volumeStepDue) {
+  if (!sidePressed && (volumeHeld ? PeriodElapsed(kVolumePeriodMs) : menu.m_volumeStepDue)) {
     menu.m_volumeStepDue = false;
     if (menu.m_command == MENUCMD_SOUND_VOLUME) m_soundManager.SetSoundVolume(m_soundManager.m_soundVolume + menu.m_arg);
     if (menu.m_command == MENUCMD_MUSIC_VOLUME) m_soundManager.SetMusicVolume(m_soundManager.m_musicVolume + menu.m_arg);

@@ -9,6 +9,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -31,12 +32,7 @@ std::string ErrorText(int error) { return std::error_code(error, std::generic_ca
 // name has one, and named so no other file is taken: -1 with errno when none can be made.
 int CreateTemporary(const std::string& folder, std::string& temporary) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    uint32_t salt = 0;
-    if (::getrandom(&salt, sizeof salt, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof salt))
-      salt = static_cast<uint32_t>(::getpid()) * 2654435761u + static_cast<uint32_t>(attempt);
-    char name[24];
-    std::snprintf(name, sizeof name, ".save-%08x.new", salt);
-    temporary = folder + name;
+    temporary = folder + TemporaryName(".save-", ".new");
     // The new file takes the user's usual permissions (the umask applies).
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd >= 0) MarkInUse(fd);
@@ -75,27 +71,6 @@ bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
     done += static_cast<std::size_t>(n);
   }
   return true;
-}
-
-// Whether the name is one CreateTemporary gives: ".save-", eight hex digits, ".new".
-bool TemporaryName(const char* name) {
-  if (std::strlen(name) != 18 || std::strncmp(name, ".save-", 6) != 0 || std::strcmp(name + 14, ".new") != 0)
-    return false;
-  for (int i = 6; i < 14; ++i)
-    if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return false;
-  return true;
-}
-
-// Removes the new files that saves killed part way left in the folder.
-void ClearAbandoned(const std::string& folder) {
-  DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (!listing) return;
-  while (const dirent* entry = ::readdir(listing)) {
-    if (!TemporaryName(entry->d_name)) continue;
-    const std::string path = folder + entry->d_name;
-    if (Abandoned(path)) ::unlink(path.c_str());
-  }
-  ::closedir(listing);
 }
 
 constexpr char kAccessList[] = "system.posix_acl_access";
@@ -172,7 +147,92 @@ int CopyAttributes(const std::string& from, int to, bool groupKept, std::string&
   return 0;
 }
 
+// The check a name of a writer's carries: of the rest of the name, mixed so that a name a person
+// gives carries it only by a chance of one in four thousand million.
+uint32_t NameCheck(const std::string& rest) {
+  uint32_t hash = 0x9e3779b9u;  // FNV-1a from a basis of this program's own
+  for (const char c : rest) hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
+  hash = (hash ^ (hash >> 16)) * 0x7feb352du;
+  hash = (hash ^ (hash >> 15)) * 0x846ca68bu;
+  return hash ^ (hash >> 16);
+}
+
+std::string Hex8(uint32_t value) {
+  char text[9];
+  std::snprintf(text, sizeof text, "%08x", value);
+  return text;
+}
+
+// Removes the folder `name` in `parent` and what it holds, as far as that is this user's own files
+// and folders: a link, a pipe or another user's file stays, and so do the folders that hold it.
+// True when the folder is gone.
+bool RemoveOwn(int parent, const char* name) {
+  const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  DIR* listing = ::fdopendir(fd);
+  if (!listing) {
+    ::close(fd);
+    return false;
+  }
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(listing))
+    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) names.push_back(entry->d_name);
+  bool whole = true;
+  for (const std::string& inner : names) {
+    struct stat info {};
+    bool gone = false;
+    if (::fstatat(fd, inner.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && info.st_uid == ::geteuid()) {
+      if (S_ISDIR(info.st_mode)) gone = RemoveOwn(fd, inner.c_str());
+      if (S_ISREG(info.st_mode)) gone = ::unlinkat(fd, inner.c_str(), 0) == 0;
+    }
+    whole = whole && gone;
+  }
+  ::closedir(listing);
+  return whole && ::unlinkat(parent, name, AT_REMOVEDIR) == 0;
+}
+
 }  // namespace
+
+std::string TemporaryName(const std::string& lead, const std::string& tail) {
+  static std::atomic<uint32_t> made{0};
+  uint32_t salt = 0;
+  if (::getrandom(&salt, sizeof salt, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof salt))
+    salt = (static_cast<uint32_t>(::getpid()) * 2654435761u) ^ static_cast<uint32_t>(::time(nullptr)) ^ (made++ * 40503u);
+  const std::string random = Hex8(salt);
+  return lead + random + Hex8(NameCheck(lead + random + tail)) + tail;
+}
+
+bool IsTemporaryName(const std::string& name) {
+  // The mark: eight hex digits at random and eight of their check, after the lead's last '-'.
+  constexpr std::size_t kMark = 16;
+  const std::size_t at = name.rfind('-') + 1;
+  if (at == 0 || name.size() < at + kMark || name[0] != '.') return false;
+  for (std::size_t i = at; i < at + kMark; ++i)
+    if (!std::isdigit(static_cast<unsigned char>(name[i])) && (name[i] < 'a' || name[i] > 'f')) return false;
+  const std::string rest = name.substr(0, at + kMark / 2) + name.substr(at + kMark);
+  return name.compare(at + kMark / 2, kMark / 2, Hex8(NameCheck(rest))) == 0;
+}
+
+void ClearAbandoned(const std::string& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  DIR* listing = ::fdopendir(fd);
+  if (!listing) {
+    ::close(fd);
+    return;
+  }
+  const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(listing))
+    if (IsTemporaryName(entry->d_name)) names.push_back(entry->d_name);
+  for (const std::string& name : names) {
+    struct stat info {};
+    if (!Abandoned(prefix + name) || ::fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISDIR(info.st_mode)) RemoveOwn(fd, name.c_str());
+    else ::unlinkat(fd, name.c_str(), 0);
+  }
+  ::closedir(listing);
+}
 
 bool MarkInUse(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }
 

@@ -18,6 +18,7 @@
 
 #include "fixtures/broken_files.h"
 #include "fixtures/forked_run.h"
+#include "fixtures/look_alikes.h"
 #include "fixtures/other_user.h"
 #include "fixtures/small_disk.h"
 #include "fixtures/spawn.h"
@@ -343,12 +344,39 @@ TEST(WriteWholeFile, KeepsTheAccessListAndAttributesAndWidensNothing) {
                          ":rw-\ngroup::---\nmask::rw-\nother::---\n\n");
 }
 
-// A save killed part way leaves its new file behind; a later save in that folder clears it once
-// it is old, but never one a live save holds (its lock), one that may have only just been made,
-// another user's, or a name not of a save.
-TEST(WriteWholeFile, ASaveClearsWhatKilledSavesLeftAndNothingElse) {
+// A save killed part way leaves its new file behind, a makedata run its folder; a later save in
+// that folder clears such leftovers once old, and in a folder of theirs only this user's own
+// files and folders. It never clears one a live writer holds (its lock), one that may have only
+// just been made, another user's, nor any name that only looks like theirs.
+TEST(WriteWholeFile, ASaveClearsWhatKilledWritersLeftAndNothingElse) {
   fixtures::TempDir dir;
   const std::string path = dir / "keep.bin";
+  const bool root = geteuid() == 0;
+  const std::string fresh = dir / platform::TemporaryName(".save-", ".new");
+  const std::string held = dir / platform::TemporaryName(".save-", ".new");
+  const std::string theirs = dir / platform::TemporaryName(".save-", ".new");
+  const std::string run = dir / platform::TemporaryName(".makedata-");
+  std::ofstream(fresh) << "x";
+  std::ofstream(held) << "x";
+  fixtures::MakeOld(held);
+  const int live = open(held.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(flock(live, LOCK_EX), 0);
+  // Only root can give a file to another user: an ordinary user's own is cleared.
+  if (root) {
+    std::filesystem::create_directory(run);
+    std::ofstream(theirs) << "x";
+    ASSERT_EQ(lchown(theirs.c_str(), 65534, 65534), 0);
+    std::ofstream(run + "/theirs.txt") << "x";
+    ASSERT_EQ(lchown((run + "/theirs.txt").c_str(), 65534, 65534), 0);
+  }
+  fixtures::PlantLookAlikes(dir.Path(), "keep.bin");
+  const std::string kept = fixtures::OwnersAndSizes(dir.Path());
+  if (!root) std::ofstream(theirs) << "x";
+  fixtures::MakeOld(theirs);
+  std::filesystem::create_directories(run + "/datafiles/cdf");
+  std::ofstream(run + "/datafiles/cdf/a.cdf") << "x";
+  std::ofstream(run + "/story.txt") << "x";
+  for (const char* name : {"/datafiles/cdf", "/datafiles", ""}) fixtures::MakeOld(run + name);
   // A save killed by the system as it writes past the size a file may have here.
   const pid_t killed = fixtures::Spawn([&] {
     signal(SIGXFSZ, SIG_DFL);
@@ -358,26 +386,14 @@ TEST(WriteWholeFile, ASaveClearsWhatKilledSavesLeftAndNothingElse) {
   });
   ASSERT_EQ(fixtures::WaitFor(killed, std::chrono::seconds(60)), 128 + SIGXFSZ);
   std::vector<std::string> left;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) left.push_back(entry.path());
-  ASSERT_EQ(left.size(), 1u);
-  fixtures::MakeOld(left[0]);
-  const std::vector<std::string> kept = {".save-00c0ffee.new", ".save-11111111.new", ".save-22222222.new",
-                                         ".save-xyz.new", "save-33333333.new", ".save-44444444.new.mine"};
-  for (const std::string& name : kept) {
-    std::ofstream(dir / name) << "x";
-    if (name != ".save-00c0ffee.new") fixtures::MakeOld(dir / name);  // that one is new
-  }
-  const int held = open((dir / ".save-11111111.new").c_str(), O_RDONLY | O_CLOEXEC);  // a live save's
-  ASSERT_EQ(flock(held, LOCK_EX), 0);
-  if (geteuid() == 0) ASSERT_EQ(lchown((dir / ".save-22222222.new").c_str(), 65534, 65534), 0);  // another user's
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+    if (kept.find(entry.path().filename().string() + " ") == std::string::npos) left.push_back(entry.path());
+  ASSERT_EQ(left.size(), root ? 1u : 3u);  // with this user's own in place of another's
+  for (const std::string& leftover : left) fixtures::MakeOld(leftover);
 
   ASSERT_EQ(platform::WriteWholeFile(path, {'n', 'e', 'w'}), platform::WriteResult::Ok);
-  close(held);
-  EXPECT_FALSE(std::filesystem::exists(left[0]));
-  for (const std::string& name : kept) {
-    if (name == ".save-22222222.new" && geteuid() != 0) continue;  // then this user's own
-    EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
-  }
+  close(live);
+  EXPECT_EQ(fixtures::OwnersAndSizes(dir.Path()), kept + "keep.bin " + std::to_string(geteuid()) + " 3\n");
   EXPECT_EQ(FileText(path), "new");
 }
 

@@ -106,8 +106,7 @@ void ClearOwningGroup(std::vector<char>& list) {
 // write it) and the user's own attributes. One of those that cannot be kept fails the save (the
 // error, with its name in `failed`), so that the file never stands without its list and with the
 // list's mask in the group bits of its mode. Others (a security label) go where they may; file
-// capabilities never, as a write drops them. A list the folder handed the new file down is taken
-// off when the old file had none.
+// capabilities never, as a write drops them.
 int CopyAttributes(const std::string& from, int to, bool groupKept, std::string& failed) {
   std::vector<char> names;
   for (;;) {
@@ -122,7 +121,6 @@ int CopyAttributes(const std::string& from, int to, bool groupKept, std::string&
     }
     if (errno != ERANGE) return errno;
   }
-  bool hadList = false;
   for (std::size_t at = 0; at < names.size(); at += std::strlen(names.data() + at) + 1) {
     const std::string name = names.data() + at;
     if (name.empty() || name == "security.capability") continue;
@@ -130,21 +128,30 @@ int CopyAttributes(const std::string& from, int to, bool groupKept, std::string&
     std::vector<char> value;
     int error = 0;
     if (!ReadAttribute(from, name.c_str(), value)) error = errno;
-    if (name == kAccessList) {
-      hadList = true;
-      if (!groupKept) ClearOwningGroup(value);
-    }
+    if (name == kAccessList && !groupKept) ClearOwningGroup(value);
     if (!error && ::fsetxattr(to, name.c_str(), value.data(), value.size(), 0) != 0) error = errno;
     if (error && needed) {
       failed = name;
       return error;
     }
   }
-  if (!hadList && ::fremovexattr(to, kAccessList) != 0 && errno != ENODATA && errno != ENOTSUP) {
+  return 0;
+}
+
+// Gives the new file the old one's owner and group as far as this user may give them (root
+// always), then its permissions, then its extended attributes; the permissions it is to keep go
+// to `mode`. A group not kept gets nothing (the old group's rights are not its). The access list the folder handed the new file down goes first: the old file had its own
+// or none, and the room the folder's takes may be what the old file's attributes need.
+int KeepAccess(const std::string& old, const struct stat& info, int fd, mode_t& mode, std::string& failed) {
+  if (::fremovexattr(fd, kAccessList) != 0 && errno != ENODATA && errno != ENOTSUP) {
     failed = kAccessList;
     return errno;
   }
-  return 0;
+  const bool groupKept =
+      ::fchown(fd, info.st_uid, info.st_gid) == 0 || ::fchown(fd, static_cast<uid_t>(-1), info.st_gid) == 0;
+  mode = info.st_mode & (groupKept ? 07777 : 07707);
+  if (::fchmod(fd, mode) != 0) return errno;
+  return CopyAttributes(old, fd, groupKept, failed);
 }
 
 // The check a name of a writer's carries: of the rest of the name, mixed so that a name a person
@@ -305,15 +312,8 @@ WriteResult WriteWholeFile(const std::string& path, const std::vector<uint8_t>& 
   }
   int error = 0;
   std::string attribute;  // the one that could not be kept
-  if (exists) {
-    // The replacement keeps the old file's owner and group as far as this user may give them
-    // (root always), then its permissions, which a change of owner may have cut, then its
-    // extended attributes. A group not kept gets nothing: the old group's rights are not its.
-    const bool groupKept =
-        ::fchown(fd, info.st_uid, info.st_gid) == 0 || ::fchown(fd, static_cast<uid_t>(-1), info.st_gid) == 0;
-    if (::fchmod(fd, info.st_mode & (groupKept ? 07777 : 07707)) != 0) error = errno;
-    if (!error) error = CopyAttributes(target, fd, groupKept, attribute);
-  }
+  mode_t mode = 0;
+  if (exists) error = KeepAccess(target, info, fd, mode, attribute);
   if (!error && !WriteAll(fd, bytes)) error = errno;
   if (!error && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && !error) error = errno;

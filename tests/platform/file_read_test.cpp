@@ -344,6 +344,36 @@ TEST(WriteWholeFile, KeepsTheAccessListAndAttributesAndWidensNothing) {
                          ":rw-\ngroup::---\nmask::rw-\nother::---\n\n");
 }
 
+// In a folder whose default access list new files take, a replaced file without a list of its own
+// keeps attributes that fill nearly all the room a file has for them (an ext4 disk of 1 KB
+// blocks): what the folder gave the new file goes before the old file's attributes come.
+TEST(WriteWholeFile, AFoldersDefaultAccessListTakesNoRoomFromTheOldFilesAttributes) {
+  if (std::system("setfacl --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "setfacl (package acl) is not installed";
+  fixtures::TempDir disk;
+  const std::optional<std::string> answer = fixtures::RunForked(
+      [&]() -> std::string {
+        const std::string why = fixtures::PutExt4Disk(disk.Path(), 32 << 20, 1024);
+        if (!why.empty()) return "skip: " + why;
+        const std::string folder = disk / "saves", path = folder + "/kept.bin";
+        std::filesystem::create_directory(folder);
+        std::ofstream(path) << "old";
+        const std::string small(60, 's'), big(968, 'b');
+        if (setxattr(path.c_str(), "user.small", small.data(), small.size(), 0) != 0 ||
+            setxattr(path.c_str(), "user.big", big.data(), big.size(), 0) != 0)
+          return std::string("no room for the attributes: ") + std::strerror(errno);
+        if (std::system(("setfacl -d -m u:23456:rw '" + folder + "'").c_str()) != 0) return "no default list";
+        const std::string before = AccessOf(path);
+        std::string reason;
+        if (platform::WriteWholeFile(path, {'n', 'e', 'w'}, &reason) != platform::WriteResult::Ok) return reason;
+        const std::string after = AccessOf(path);
+        return after == before && FileText(path) == "new" ? "kept" : before + "became\n" + after;
+      },
+      std::chrono::seconds(120));
+  ASSERT_TRUE(answer.has_value());
+  if (answer->rfind("skip: ", 0) == 0) GTEST_SKIP() << answer->substr(6);
+  EXPECT_EQ(*answer, "kept");
+}
+
 // A save killed part way leaves its new file behind, a makedata run its folder; a later save in
 // that folder clears such leftovers once old, and in a folder of theirs only this user's own
 // files and folders. It never clears one a live writer holds (its lock), one that may have only

@@ -140,7 +140,9 @@ int CopyAttributes(const std::string& from, int to, bool groupKept, std::string&
 
 // Gives the new file the old one's owner and group as far as this user may give them (root
 // always), then its permissions, then its extended attributes; the permissions it is to keep go
-// to `mode`. A group not kept gets nothing (the old group's rights are not its). The access list the folder handed the new file down goes first: the old file had its own
+// to `mode`. A group not kept gets nothing (the old group's rights are not its), and as with the
+// system's own change of owner, a file whose owner or group is not kept loses its setuid or setgid
+// bit. The access list the folder handed the new file down goes first: the old file had its own
 // or none, and the room the folder's takes may be what the old file's attributes need.
 int KeepAccess(const std::string& old, const struct stat& info, int fd, mode_t& mode, std::string& failed) {
   if (::fremovexattr(fd, kAccessList) != 0 && errno != ENODATA && errno != ENOTSUP) {
@@ -149,9 +151,24 @@ int KeepAccess(const std::string& old, const struct stat& info, int fd, mode_t& 
   }
   const bool groupKept =
       ::fchown(fd, info.st_uid, info.st_gid) == 0 || ::fchown(fd, static_cast<uid_t>(-1), info.st_gid) == 0;
-  mode = info.st_mode & (groupKept ? 07777 : 07707);
+  struct stat made {};
+  if (::fstat(fd, &made) != 0) return errno;
+  mode = info.st_mode & 07777;
+  if (made.st_uid != info.st_uid) mode &= ~static_cast<mode_t>(S_ISUID);
+  if (!groupKept) mode &= ~static_cast<mode_t>(S_ISGID | S_IRWXG);
   if (::fchmod(fd, mode) != 0) return errno;
   return CopyAttributes(old, fd, groupKept, failed);
+}
+
+// A write by anyone but root takes the setuid and setgid bits off the file: those it is to keep
+// go back on.
+int KeepSpecialBits(int fd, mode_t mode) {
+  constexpr mode_t kSpecial = S_ISUID | S_ISGID;
+  struct stat now {};
+  if ((mode & kSpecial) == 0) return 0;
+  if (::fstat(fd, &now) != 0) return errno;
+  if ((now.st_mode & kSpecial) == (mode & kSpecial)) return 0;
+  return ::fchmod(fd, (now.st_mode & 07777 & ~kSpecial) | (mode & kSpecial)) == 0 ? 0 : errno;
 }
 
 // The check a name of a writer's carries: of the rest of the name, mixed so that a name a person
@@ -315,6 +332,7 @@ WriteResult WriteWholeFile(const std::string& path, const std::vector<uint8_t>& 
   mode_t mode = 0;
   if (exists) error = KeepAccess(target, info, fd, mode, attribute);
   if (!error && !WriteAll(fd, bytes)) error = errno;
+  if (!error && exists) error = KeepSpecialBits(fd, mode);
   if (!error && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && !error) error = errno;
   if (error) {

@@ -19,9 +19,10 @@ enum class WriteResult {
 // and extended attributes, as far as this user may give them: a group not kept gets nothing). The
 // path is taken as it stands ('\' is a character of a name), a link is written through to the
 // file it names, and a file opening for writing would refuse (read-only to this user) is refused.
-// On any failure the file at the path is as it was and nothing else is left in the folder;
-// `reason`, when given, then says why in a line for a message. A save clears what writers killed
-// part way left in its folder (ClearAbandoned).
+// The file keeps the setuid and setgid bits only with its owner and group. On any failure the file
+// at the path is as it was and nothing else is left in the folder; `reason`, when given, then says
+// why in a line for a message. A save clears what writers killed part way left in its folder
+// (ClearAbandoned).
 WriteResult WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* reason = nullptr);
 
 // Files and folders a writer makes on its way to a whole one take a TemporaryName: `lead` (a

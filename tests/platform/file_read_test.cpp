@@ -203,7 +203,7 @@ TEST(WriteWholeFile, AReadOnlyFileIsRefusedToItsUserAndWrittenByRoot) {
   ASSERT_TRUE(answer.has_value());
   EXPECT_EQ(*answer, path + ": Permission denied | old in 1 files");
 
-  if (geteuid() != 0) return;
+  if (geteuid() != 0) GTEST_SKIP() << "only root may write a read-only file";
   ASSERT_EQ(platform::WriteWholeFile(path, {'r', 'o', 'o', 't'}), platform::WriteResult::Ok);
   EXPECT_EQ(FileText(path), "root");
   struct stat info {};
@@ -242,7 +242,7 @@ TEST(WriteWholeFile, LinksAreWrittenThroughToFilesNotYetMadeAndLoopsAreRefused) 
 
   // In a folder everybody may write (as /tmp), another user's link is not followed, by root
   // either, as opening it would not be: the file it points at stays as it was.
-  if (geteuid() != 0) return;
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give a link to another user";
   { std::ofstream(dir / "mine.bin") << "mine"; }
   std::filesystem::create_directory(dir / "shared");
   ASSERT_EQ(chmod((dir / "shared").c_str(), 01777), 0);
@@ -325,7 +325,7 @@ TEST(WriteWholeFile, KeepsTheAccessListAndAttributesAndWidensNothing) {
   // Root's file with a list that lets the user nobody write it, saved by nobody: the file becomes
   // nobody's (the owner is not theirs to give), and neither nobody's group nor the named user
   // gains anything.
-  if (geteuid() != 0) return;
+  if (geteuid() != 0) GTEST_SKIP() << "only root can make a file another user saves";
   fixtures::TempDir dir;
   const std::string path = dir / "roots.bin";
   std::ofstream(path) << "old";
@@ -372,6 +372,46 @@ TEST(WriteWholeFile, AFoldersDefaultAccessListTakesNoRoomFromTheOldFilesAttribut
   ASSERT_TRUE(answer.has_value());
   if (answer->rfind("skip: ", 0) == 0) GTEST_SKIP() << answer->substr(6);
   EXPECT_EQ(*answer, "kept");
+}
+
+// An ordinary user's save keeps a setgid bit only with the group and a setuid bit only with the
+// owner: where one is not theirs to give, the file loses the bit with it, as a change of owner
+// drops it.
+TEST(WriteWholeFile, ASetuidOrSetgidFileKeepsTheBitOnlyWithItsOwnerAndGroup) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give a file an owner or group its ordinary user has not";
+  const passwd* nobody = getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  const std::string own = std::to_string(nobody->pw_uid) + ":" + std::to_string(nobody->pw_gid);
+  struct Case {
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+    std::string after;
+  } cases[] = {
+      {nobody->pw_uid, 0, 02670, "0600 " + own},
+      {nobody->pw_uid, nobody->pw_gid, 02670, "2670 " + own},
+      {0, nobody->pw_gid, 04666, "0666 " + own},
+      {nobody->pw_uid, nobody->pw_gid, 06750, "6750 " + own},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.owner) + ":" + std::to_string(c.group));
+    fixtures::TempDir dir;
+    const std::string path = dir / "shared.bin";
+    std::ofstream(path) << "old";
+    ASSERT_EQ(chown(path.c_str(), c.owner, c.group), 0);
+    ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+    const std::optional<std::string> answer = fixtures::RunAsOrdinaryUser(dir.Path(), [&]() -> std::string {
+      std::string reason;
+      if (platform::WriteWholeFile(path, {'n', 'e', 'w'}, &reason) != platform::WriteResult::Ok) return reason;
+      struct stat info {};
+      stat(path.c_str(), &info);
+      char mode[8];
+      std::snprintf(mode, sizeof mode, "%04o", info.st_mode & 07777);
+      return std::string(mode) + " " + std::to_string(info.st_uid) + ":" + std::to_string(info.st_gid);
+    });
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(*answer, c.after);
+  }
 }
 
 // A save killed part way leaves its new file behind, a makedata run its folder; a later save in

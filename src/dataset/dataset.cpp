@@ -99,12 +99,16 @@ bool OtherThreadsRun() {
 
 std::string ErrorText(int error) { return std::error_code(error, std::generic_category()).message(); }
 
+// The folders of the set, each after the one that holds it.
+constexpr const char* kSetFolders[] = {"datafiles",        "datafiles/odf_sdf",      "datafiles/cdf",    "datafiles/pdf",
+                                       "datafiles/ldf",    "images",                 "images/characters",
+                                       "images/objects_sprites", "images/interface", "images/level",
+                                       "images/particles", "sfx",                    "music"};
+
 // Writes every file of the set into `outDir`, a new folder of this run's own.
 void WriteSet(const std::string& outDir) {
   namespace fs = std::filesystem;
-  for (const char* dir : {"datafiles/odf_sdf", "datafiles/cdf", "datafiles/pdf", "datafiles/ldf", "images/characters",
-                          "images/objects_sprites", "images/interface", "images/level", "images/particles", "sfx", "music"})
-    fs::create_directories(fs::path(outDir) / dir);
+  for (const char* dir : kSetFolders) fs::create_directories(fs::path(outDir) / dir);
   // The speech in a child process, started while this one has no threads of its own yet.
   std::fflush(nullptr);
   const pid_t generator = getpid();
@@ -243,20 +247,6 @@ void PutInPlace(const std::filesystem::path& made, const std::filesystem::path& 
   fs::remove_all(made);
 }
 
-// Removes the folders that runs killed part way left in `folder`, under names this program gives
-// them: `prefix` and six characters of mkdtemp's.
-void ClearAbandonedRuns(const std::filesystem::path& folder, const std::string& prefix) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    const std::string name = it->path().filename().string();
-    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
-    std::error_code ignored;
-    if (it->symlink_status(ignored).type() == fs::file_type::directory && platform::Abandoned(it->path().string()))
-      fs::remove_all(it->path(), ignored);
-  }
-}
-
 // The lock that tells later runs this run's folder is in use while it lives.
 class FolderLock {
  public:
@@ -285,10 +275,11 @@ void MakeDataSet(const std::string& outDirName) {
   struct stat info {};
   if (::stat(outDir.c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
     throw std::runtime_error("cannot make the data set in " + outDir.string() + ": Not a folder");
-  // The names of the folders runs make the set in: inside a folder that is there, or beside it.
-  const std::string inside = ".makedata-", beside = "." + outDir.filename().string() + ".making-";
-  ClearAbandonedRuns(outDir, inside);
-  ClearAbandonedRuns(outDir.parent_path(), beside);
+  // What runs killed part way left: their folders beside the set's place or inside it, their
+  // files among the set's.
+  platform::ClearAbandoned(outDir.parent_path());
+  platform::ClearAbandoned(outDir);
+  for (const char* dir : kSetFolders) platform::ClearAbandoned(outDir / dir);
   // The set is made in a new folder of its own, so that a run that fails leaves no part of a set
   // where the game or the tools would take it for a whole one: beside its place, which it then
   // takes by one rename, or inside the folder that is there already (whose parent may be closed).
@@ -297,10 +288,13 @@ void MakeDataSet(const std::string& outDirName) {
   const fs::path home = there ? outDir : outDir.parent_path();
   if (!there) fs::create_directories(home, error);
   if (error) throw std::runtime_error("cannot make the folder " + home.string() + ": " + error.message());
-  std::string pattern = (home / ((there ? inside : beside) + "XXXXXX")).string();
-  if (!::mkdtemp(pattern.data()))
-    throw std::runtime_error("cannot make a folder in " + home.string() + ": " + ErrorText(errno));
-  const fs::path made = pattern;
+  fs::path made;
+  for (int attempt = 0; made.empty(); ++attempt) {
+    const fs::path name = home / platform::TemporaryName(".makedata-");
+    if (::mkdir(name.c_str(), 0700) == 0) made = name;
+    else if (errno != EEXIST || attempt == 100)
+      throw std::runtime_error("cannot make a folder in " + home.string() + ": " + ErrorText(errno));
+  }
   const FolderLock inUse(made);
   try {
     // The set's folder takes the permissions of a folder made as usual, not the private ones of

@@ -9,6 +9,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -31,12 +32,7 @@ std::string ErrorText(int error) { return std::error_code(error, std::generic_ca
 // name has one, and named so no other file is taken: -1 with errno when none can be made.
 int CreateTemporary(const std::string& folder, std::string& temporary) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    uint32_t salt = 0;
-    if (::getrandom(&salt, sizeof salt, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof salt))
-      salt = static_cast<uint32_t>(::getpid()) * 2654435761u + static_cast<uint32_t>(attempt);
-    char name[24];
-    std::snprintf(name, sizeof name, ".save-%08x.new", salt);
-    temporary = folder + name;
+    temporary = folder + TemporaryName(".save-", ".new");
     // The new file takes the user's usual permissions (the umask applies).
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd >= 0) MarkInUse(fd);
@@ -77,27 +73,6 @@ bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
   return true;
 }
 
-// Whether the name is one CreateTemporary gives: ".save-", eight hex digits, ".new".
-bool TemporaryName(const char* name) {
-  if (std::strlen(name) != 18 || std::strncmp(name, ".save-", 6) != 0 || std::strcmp(name + 14, ".new") != 0)
-    return false;
-  for (int i = 6; i < 14; ++i)
-    if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return false;
-  return true;
-}
-
-// Removes the new files that saves killed part way left in the folder.
-void ClearAbandoned(const std::string& folder) {
-  DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (!listing) return;
-  while (const dirent* entry = ::readdir(listing)) {
-    if (!TemporaryName(entry->d_name)) continue;
-    const std::string path = folder + entry->d_name;
-    if (Abandoned(path)) ::unlink(path.c_str());
-  }
-  ::closedir(listing);
-}
-
 constexpr char kAccessList[] = "system.posix_acl_access";
 
 // The value of one extended attribute of the file at the path: false, with errno, when it cannot
@@ -131,8 +106,7 @@ void ClearOwningGroup(std::vector<char>& list) {
 // write it) and the user's own attributes. One of those that cannot be kept fails the save (the
 // error, with its name in `failed`), so that the file never stands without its list and with the
 // list's mask in the group bits of its mode. Others (a security label) go where they may; file
-// capabilities never, as a write drops them. A list the folder handed the new file down is taken
-// off when the old file had none.
+// capabilities never, as a write drops them.
 int CopyAttributes(const std::string& from, int to, bool groupKept, std::string& failed) {
   std::vector<char> names;
   for (;;) {
@@ -147,7 +121,6 @@ int CopyAttributes(const std::string& from, int to, bool groupKept, std::string&
     }
     if (errno != ERANGE) return errno;
   }
-  bool hadList = false;
   for (std::size_t at = 0; at < names.size(); at += std::strlen(names.data() + at) + 1) {
     const std::string name = names.data() + at;
     if (name.empty() || name == "security.capability") continue;
@@ -155,24 +128,135 @@ int CopyAttributes(const std::string& from, int to, bool groupKept, std::string&
     std::vector<char> value;
     int error = 0;
     if (!ReadAttribute(from, name.c_str(), value)) error = errno;
-    if (name == kAccessList) {
-      hadList = true;
-      if (!groupKept) ClearOwningGroup(value);
-    }
+    if (name == kAccessList && !groupKept) ClearOwningGroup(value);
     if (!error && ::fsetxattr(to, name.c_str(), value.data(), value.size(), 0) != 0) error = errno;
     if (error && needed) {
       failed = name;
       return error;
     }
   }
-  if (!hadList && ::fremovexattr(to, kAccessList) != 0 && errno != ENODATA && errno != ENOTSUP) {
-    failed = kAccessList;
-    return errno;
-  }
   return 0;
 }
 
+// Gives the new file the old one's owner and group as far as this user may give them (root
+// always), then its permissions, then its extended attributes; the permissions it is to keep go
+// to `mode`. A group not kept gets nothing (the old group's rights are not its), and as with the
+// system's own change of owner, a file whose owner or group is not kept loses its setuid or setgid
+// bit. The access list the folder handed the new file down goes first: the old file had its own
+// or none, and the room the folder's takes may be what the old file's attributes need.
+int KeepAccess(const std::string& old, const struct stat& info, int fd, mode_t& mode, std::string& failed) {
+  if (::fremovexattr(fd, kAccessList) != 0 && errno != ENODATA && errno != ENOTSUP) {
+    failed = kAccessList;
+    return errno;
+  }
+  const bool groupKept =
+      ::fchown(fd, info.st_uid, info.st_gid) == 0 || ::fchown(fd, static_cast<uid_t>(-1), info.st_gid) == 0;
+  struct stat made {};
+  if (::fstat(fd, &made) != 0) return errno;
+  mode = info.st_mode & 07777;
+  if (made.st_uid != info.st_uid) mode &= ~static_cast<mode_t>(S_ISUID);
+  if (!groupKept) mode &= ~static_cast<mode_t>(S_ISGID | S_IRWXG);
+  if (::fchmod(fd, mode) != 0) return errno;
+  return CopyAttributes(old, fd, groupKept, failed);
+}
+
+// A write by anyone but root takes the setuid and setgid bits off the file: those it is to keep
+// go back on.
+int KeepSpecialBits(int fd, mode_t mode) {
+  constexpr mode_t kSpecial = S_ISUID | S_ISGID;
+  struct stat now {};
+  if ((mode & kSpecial) == 0) return 0;
+  if (::fstat(fd, &now) != 0) return errno;
+  if ((now.st_mode & kSpecial) == (mode & kSpecial)) return 0;
+  return ::fchmod(fd, (now.st_mode & 07777 & ~kSpecial) | (mode & kSpecial)) == 0 ? 0 : errno;
+}
+
+// The check a name of a writer's carries: of the rest of the name, mixed so that a name a person
+// gives carries it only by a chance of one in four thousand million.
+uint32_t NameCheck(const std::string& rest) {
+  uint32_t hash = 0x9e3779b9u;  // FNV-1a from a basis of this program's own
+  for (const char c : rest) hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
+  hash = (hash ^ (hash >> 16)) * 0x7feb352du;
+  hash = (hash ^ (hash >> 15)) * 0x846ca68bu;
+  return hash ^ (hash >> 16);
+}
+
+std::string Hex8(uint32_t value) {
+  char text[9];
+  std::snprintf(text, sizeof text, "%08x", value);
+  return text;
+}
+
+// Removes the folder `name` in `parent` and what it holds, as far as that is this user's own files
+// and folders: a link, a pipe or another user's file stays, and so do the folders that hold it.
+// True when the folder is gone.
+bool RemoveOwn(int parent, const char* name) {
+  const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  DIR* listing = ::fdopendir(fd);
+  if (!listing) {
+    ::close(fd);
+    return false;
+  }
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(listing))
+    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) names.push_back(entry->d_name);
+  bool whole = true;
+  for (const std::string& inner : names) {
+    struct stat info {};
+    bool gone = false;
+    if (::fstatat(fd, inner.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && info.st_uid == ::geteuid()) {
+      if (S_ISDIR(info.st_mode)) gone = RemoveOwn(fd, inner.c_str());
+      if (S_ISREG(info.st_mode)) gone = ::unlinkat(fd, inner.c_str(), 0) == 0;
+    }
+    whole = whole && gone;
+  }
+  ::closedir(listing);
+  return whole && ::unlinkat(parent, name, AT_REMOVEDIR) == 0;
+}
+
 }  // namespace
+
+std::string TemporaryName(const std::string& lead, const std::string& tail) {
+  static std::atomic<uint32_t> made{0};
+  uint32_t salt = 0;
+  if (::getrandom(&salt, sizeof salt, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof salt))
+    salt = (static_cast<uint32_t>(::getpid()) * 2654435761u) ^ static_cast<uint32_t>(::time(nullptr)) ^ (made++ * 40503u);
+  const std::string random = Hex8(salt);
+  return lead + random + Hex8(NameCheck(lead + random + tail)) + tail;
+}
+
+bool IsTemporaryName(const std::string& name) {
+  // The mark: eight hex digits at random and eight of their check, after the lead's last '-'.
+  constexpr std::size_t kMark = 16;
+  const std::size_t at = name.rfind('-') + 1;
+  if (at == 0 || name.size() < at + kMark || name[0] != '.') return false;
+  for (std::size_t i = at; i < at + kMark; ++i)
+    if (!std::isdigit(static_cast<unsigned char>(name[i])) && (name[i] < 'a' || name[i] > 'f')) return false;
+  const std::string rest = name.substr(0, at + kMark / 2) + name.substr(at + kMark);
+  return name.compare(at + kMark / 2, kMark / 2, Hex8(NameCheck(rest))) == 0;
+}
+
+void ClearAbandoned(const std::string& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  DIR* listing = ::fdopendir(fd);
+  if (!listing) {
+    ::close(fd);
+    return;
+  }
+  const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(listing))
+    if (IsTemporaryName(entry->d_name)) names.push_back(entry->d_name);
+  for (const std::string& name : names) {
+    struct stat info {};
+    if (!Abandoned(prefix + name) || ::fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISDIR(info.st_mode)) RemoveOwn(fd, name.c_str());
+    else ::unlinkat(fd, name.c_str(), 0);
+  }
+  ::closedir(listing);
+}
 
 bool MarkInUse(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }
 
@@ -245,16 +329,10 @@ WriteResult WriteWholeFile(const std::string& path, const std::vector<uint8_t>& 
   }
   int error = 0;
   std::string attribute;  // the one that could not be kept
-  if (exists) {
-    // The replacement keeps the old file's owner and group as far as this user may give them
-    // (root always), then its permissions, which a change of owner may have cut, then its
-    // extended attributes. A group not kept gets nothing: the old group's rights are not its.
-    const bool groupKept =
-        ::fchown(fd, info.st_uid, info.st_gid) == 0 || ::fchown(fd, static_cast<uid_t>(-1), info.st_gid) == 0;
-    if (::fchmod(fd, info.st_mode & (groupKept ? 07777 : 07707)) != 0) error = errno;
-    if (!error) error = CopyAttributes(target, fd, groupKept, attribute);
-  }
+  mode_t mode = 0;
+  if (exists) error = KeepAccess(target, info, fd, mode, attribute);
   if (!error && !WriteAll(fd, bytes)) error = errno;
+  if (!error && exists) error = KeepSpecialBits(fd, mode);
   if (!error && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && !error) error = errno;
   if (error) {

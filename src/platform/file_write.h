@@ -19,18 +19,31 @@ enum class WriteResult {
 // and extended attributes, as far as this user may give them: a group not kept gets nothing). The
 // path is taken as it stands ('\' is a character of a name), a link is written through to the
 // file it names, and a file opening for writing would refuse (read-only to this user) is refused.
-// On any failure the file at the path is as it was and nothing else is left in the folder;
-// `reason`, when given, then says why in a line for a message. A save clears the new files that
-// saves killed part way left in its folder (see Abandoned).
+// The file keeps the setuid and setgid bits only with its owner and group. On any failure the file
+// at the path is as it was and nothing else is left in the folder; `reason`, when given, then says
+// why in a line for a message. A save clears what writers killed part way left in its folder
+// (ClearAbandoned).
 WriteResult WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* reason = nullptr);
 
-// Files and folders a writer makes on its way to a whole one are held by it with a lock while it
-// lives: MarkInUse takes that lock on the descriptor (false when the disk has no locks). A later
-// run may remove such a file or folder, under a name only the writers give, when Abandoned: this
-// user's own file or folder (never a link), not changed for a minute (so never one just made and
-// not locked yet), and nobody holds its lock: its writer ended without finishing (killed).
+// Files and folders a writer makes on its way to a whole one take a TemporaryName: `lead` (a
+// hidden name's start that ends in '-'), eight hex digits at random, eight of a check that only
+// these names carry, and `tail` (without '-'). IsTemporaryName tells such a name by its check, so
+// that no name a user gives is taken for one.
+std::string TemporaryName(const std::string& lead, const std::string& tail = "");
+bool IsTemporaryName(const std::string& name);
+
+// A writer holds what it makes with a lock while it lives: MarkInUse takes that lock on the
+// descriptor (false when the disk has no locks). Abandoned: this user's own file or folder (never
+// a link), not changed for a minute (so never one just made and not locked yet), and nobody holds
+// its lock: its writer ended without finishing (killed).
 bool MarkInUse(int fd);
 bool Abandoned(const std::string& path);
+
+// Removes from the folder what writers killed part way left there: the files and folders under a
+// TemporaryName that are Abandoned; of such a folder only this user's own files and folders inside
+// go (a link, or another user's file, stays, and so does the folder that holds it). Nothing else
+// in the folder is touched.
+void ClearAbandoned(const std::string& folder);
 
 // Follows the links at the end of the path to the name a save there would write, whether a file
 // stands there yet or not. False, with errno, for links that never end (ELOOP), that a save does

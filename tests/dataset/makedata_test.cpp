@@ -19,9 +19,11 @@
 #include <vector>
 
 #include "fixtures/forked_run.h"
+#include "fixtures/look_alikes.h"
 #include "fixtures/small_disk.h"
 #include "fixtures/spawn.h"
 #include "fixtures/temp_dir.h"
+#include "platform/file_write.h"
 
 namespace {
 
@@ -169,10 +171,19 @@ std::string Names(const std::string& dir) {
   return out;
 }
 
+// The names in the folder that were not there before, as paths.
+std::vector<std::string> NewNames(const std::string& dir, const std::string& before) {
+  std::vector<std::string> added;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (before.find(e.path().filename().string() + "\n") == std::string::npos) added.push_back(e.path());
+  return added;
+}
+
 // A run killed part way leaves the folder it made the set in, beside the set's place or inside
-// the folder there; a later run clears such folders once they are old, but not one a live run
-// holds, nor any name it does not give.
-TEST(MakeData, ARunClearsTheFoldersThatKilledRunsLeft) {
+// the folder there; a later run, and a save there, clear such folders once they are old, but not
+// one a live run holds, nor anything whose name only looks like theirs: the user's own or
+// another's, however old.
+TEST(MakeData, ARunClearsTheFoldersThatKilledRunsLeftAndNothingElse) {
   fixtures::TempDir dir, logs;
   const std::string data = dir / "data";
   // Killed by the system as it writes past the size a file may have here.
@@ -185,26 +196,49 @@ TEST(MakeData, ARunClearsTheFoldersThatKilledRunsLeft) {
     });
     return fixtures::WaitFor(pid, kRunLimit);
   };
+  const std::string live = dir / platform::TemporaryName(".makedata-");
+  fs::create_directory(live);
+  fixtures::MakeOld(live);
+  const int held = open(live.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  fixtures::PlantLookAlikes(dir.Path(), "data");
+  const std::string besideKept = fixtures::OwnersAndSizes(dir.Path(), true);
+  const std::string besideBefore = Names(dir.Path());
   ASSERT_EQ(killedRun(), 128 + SIGXFSZ);  // into a new folder
+  const std::vector<std::string> besideLeft = NewNames(dir.Path(), besideBefore);
+  ASSERT_EQ(besideLeft.size(), 1u) << Names(dir.Path());
+  fixtures::MakeOld(besideLeft[0]);
   fs::create_directory(data);
   WriteText(data + "/ip.cfg", "10.0.0.7\n");
+  // Among the set's files: a file a killed writer left, and a name that only looks like one.
+  const std::string cdf = data + "/datafiles/cdf/";
+  const std::string savedLeft = cdf + platform::TemporaryName(".save-", ".new");
+  fs::create_directories(cdf);
+  for (const std::string& path : {savedLeft, cdf + ".save-0123ABCD.new"}) {
+    WriteText(path, "x");
+    fixtures::MakeOld(path);
+  }
+  fixtures::PlantLookAlikes(data, "data");
+  const std::string insideKept = fixtures::OwnersAndSizes(data, true);
+  const std::string insideBefore = Names(data);
   ASSERT_EQ(killedRun(), 128 + SIGXFSZ);  // into the folder that is there
-  for (const char* name : {".data.making-live00", ".data.making-x", ".other.making-abcdef"})
-    fs::create_directory(dir / name);
-  fs::create_directory(data + "/.makedata-mine");
-  for (const auto& e : fs::directory_iterator(dir.Path())) fixtures::MakeOld(e.path());
-  for (const auto& e : fs::directory_iterator(data)) fixtures::MakeOld(e.path());
-  const int live = open((dir / ".data.making-live00").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ASSERT_EQ(flock(live, LOCK_EX), 0);
-  // One folder left by a killed run in each.
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 5) << Names(dir.Path());
-  EXPECT_EQ(std::distance(fs::directory_iterator(data), fs::directory_iterator()), 3) << Names(data);
+  const std::vector<std::string> insideLeft = NewNames(data, insideBefore);
+  ASSERT_EQ(insideLeft.size(), 1u) << Names(data);
+  fixtures::MakeOld(insideLeft[0]);
 
   const Outcome run = RunMakeData(data, dir.Path(), logs / "stderr");
-  close(live);
   ASSERT_EQ(run.status, 0) << run.said;
-  EXPECT_EQ(Names(dir.Path()), ".data.making-live00\n.data.making-x\n.other.making-abcdef\ndata\n");
-  EXPECT_EQ(Names(data), ".makedata-mine\ncredits.txt\ndatafiles\nimages\nip.cfg\nmusic\nsfx\nstory.txt\n");
+  EXPECT_EQ(fixtures::OwnersAndSizes(data, true), insideKept);
+  EXPECT_FALSE(fs::exists(savedLeft));
+  EXPECT_TRUE(fs::exists(cdf + ".save-0123ABCD.new"));
+  ASSERT_EQ(platform::WriteWholeFile(data + "/ip.cfg", {'1', '\n'}), platform::WriteResult::Ok);
+  ASSERT_EQ(platform::WriteWholeFile(dir / "notes.txt", {'1', '\n'}), platform::WriteResult::Ok);
+  close(held);
+  EXPECT_EQ(fixtures::OwnersAndSizes(dir.Path(), true), besideKept);
+  EXPECT_EQ(fixtures::OwnersAndSizes(data, true), insideKept);
+  const std::string names = Names(data);
+  EXPECT_EQ(names.substr(names.find("\ncredits.txt\n") + 1),
+            "credits.txt\ndatafiles\nimages\nip.cfg\nmusic\nsfx\nstory.txt\n");
 }
 
 // A whole run puts the set's folder in place with the permissions of any folder made under the

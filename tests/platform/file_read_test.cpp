@@ -18,6 +18,7 @@
 
 #include "fixtures/broken_files.h"
 #include "fixtures/forked_run.h"
+#include "fixtures/look_alikes.h"
 #include "fixtures/other_user.h"
 #include "fixtures/small_disk.h"
 #include "fixtures/spawn.h"
@@ -202,7 +203,7 @@ TEST(WriteWholeFile, AReadOnlyFileIsRefusedToItsUserAndWrittenByRoot) {
   ASSERT_TRUE(answer.has_value());
   EXPECT_EQ(*answer, path + ": Permission denied | old in 1 files");
 
-  if (geteuid() != 0) return;
+  if (geteuid() != 0) GTEST_SKIP() << "only root may write a read-only file";
   ASSERT_EQ(platform::WriteWholeFile(path, {'r', 'o', 'o', 't'}), platform::WriteResult::Ok);
   EXPECT_EQ(FileText(path), "root");
   struct stat info {};
@@ -241,7 +242,7 @@ TEST(WriteWholeFile, LinksAreWrittenThroughToFilesNotYetMadeAndLoopsAreRefused) 
 
   // In a folder everybody may write (as /tmp), another user's link is not followed, by root
   // either, as opening it would not be: the file it points at stays as it was.
-  if (geteuid() != 0) return;
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give a link to another user";
   { std::ofstream(dir / "mine.bin") << "mine"; }
   std::filesystem::create_directory(dir / "shared");
   ASSERT_EQ(chmod((dir / "shared").c_str(), 01777), 0);
@@ -324,7 +325,7 @@ TEST(WriteWholeFile, KeepsTheAccessListAndAttributesAndWidensNothing) {
   // Root's file with a list that lets the user nobody write it, saved by nobody: the file becomes
   // nobody's (the owner is not theirs to give), and neither nobody's group nor the named user
   // gains anything.
-  if (geteuid() != 0) return;
+  if (geteuid() != 0) GTEST_SKIP() << "only root can make a file another user saves";
   fixtures::TempDir dir;
   const std::string path = dir / "roots.bin";
   std::ofstream(path) << "old";
@@ -343,12 +344,109 @@ TEST(WriteWholeFile, KeepsTheAccessListAndAttributesAndWidensNothing) {
                          ":rw-\ngroup::---\nmask::rw-\nother::---\n\n");
 }
 
-// A save killed part way leaves its new file behind; a later save in that folder clears it once
-// it is old, but never one a live save holds (its lock), one that may have only just been made,
-// another user's, or a name not of a save.
-TEST(WriteWholeFile, ASaveClearsWhatKilledSavesLeftAndNothingElse) {
+// In a folder whose default access list new files take, a replaced file without a list of its own
+// keeps attributes that fill nearly all the room a file has for them (an ext4 disk of 1 KB
+// blocks): what the folder gave the new file goes before the old file's attributes come.
+TEST(WriteWholeFile, AFoldersDefaultAccessListTakesNoRoomFromTheOldFilesAttributes) {
+  if (std::system("setfacl --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "setfacl (package acl) is not installed";
+  fixtures::TempDir disk;
+  const std::optional<std::string> answer = fixtures::RunForked(
+      [&]() -> std::string {
+        const std::string why = fixtures::PutExt4Disk(disk.Path(), 32 << 20, 1024);
+        if (!why.empty()) return "skip: " + why;
+        const std::string folder = disk / "saves", path = folder + "/kept.bin";
+        std::filesystem::create_directory(folder);
+        std::ofstream(path) << "old";
+        const std::string small(60, 's'), big(968, 'b');
+        if (setxattr(path.c_str(), "user.small", small.data(), small.size(), 0) != 0 ||
+            setxattr(path.c_str(), "user.big", big.data(), big.size(), 0) != 0)
+          return std::string("no room for the attributes: ") + std::strerror(errno);
+        if (std::system(("setfacl -d -m u:23456:rw '" + folder + "'").c_str()) != 0) return "no default list";
+        const std::string before = AccessOf(path);
+        std::string reason;
+        if (platform::WriteWholeFile(path, {'n', 'e', 'w'}, &reason) != platform::WriteResult::Ok) return reason;
+        const std::string after = AccessOf(path);
+        return after == before && FileText(path) == "new" ? "kept" : before + "became\n" + after;
+      },
+      std::chrono::seconds(120));
+  ASSERT_TRUE(answer.has_value());
+  if (answer->rfind("skip: ", 0) == 0) GTEST_SKIP() << answer->substr(6);
+  EXPECT_EQ(*answer, "kept");
+}
+
+// An ordinary user's save keeps a setgid bit only with the group and a setuid bit only with the
+// owner: where one is not theirs to give, the file loses the bit with it, as a change of owner
+// drops it.
+TEST(WriteWholeFile, ASetuidOrSetgidFileKeepsTheBitOnlyWithItsOwnerAndGroup) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give a file an owner or group its ordinary user has not";
+  const passwd* nobody = getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  const std::string own = std::to_string(nobody->pw_uid) + ":" + std::to_string(nobody->pw_gid);
+  struct Case {
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+    std::string after;
+  } cases[] = {
+      {nobody->pw_uid, 0, 02670, "0600 " + own},
+      {nobody->pw_uid, nobody->pw_gid, 02670, "2670 " + own},
+      {0, nobody->pw_gid, 04666, "0666 " + own},
+      {nobody->pw_uid, nobody->pw_gid, 06750, "6750 " + own},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.owner) + ":" + std::to_string(c.group));
+    fixtures::TempDir dir;
+    const std::string path = dir / "shared.bin";
+    std::ofstream(path) << "old";
+    ASSERT_EQ(chown(path.c_str(), c.owner, c.group), 0);
+    ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+    const std::optional<std::string> answer = fixtures::RunAsOrdinaryUser(dir.Path(), [&]() -> std::string {
+      std::string reason;
+      if (platform::WriteWholeFile(path, {'n', 'e', 'w'}, &reason) != platform::WriteResult::Ok) return reason;
+      struct stat info {};
+      stat(path.c_str(), &info);
+      char mode[8];
+      std::snprintf(mode, sizeof mode, "%04o", info.st_mode & 07777);
+      return std::string(mode) + " " + std::to_string(info.st_uid) + ":" + std::to_string(info.st_gid);
+    });
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(*answer, c.after);
+  }
+}
+
+// A save killed part way leaves its new file behind, a makedata run its folder; a later save in
+// that folder clears such leftovers once old, and in a folder of theirs only this user's own
+// files and folders. It never clears one a live writer holds (its lock), one that may have only
+// just been made, another user's, nor any name that only looks like theirs.
+TEST(WriteWholeFile, ASaveClearsWhatKilledWritersLeftAndNothingElse) {
   fixtures::TempDir dir;
   const std::string path = dir / "keep.bin";
+  const bool root = geteuid() == 0;
+  const std::string fresh = dir / platform::TemporaryName(".save-", ".new");
+  const std::string held = dir / platform::TemporaryName(".save-", ".new");
+  const std::string theirs = dir / platform::TemporaryName(".save-", ".new");
+  const std::string run = dir / platform::TemporaryName(".makedata-");
+  std::ofstream(fresh) << "x";
+  std::ofstream(held) << "x";
+  fixtures::MakeOld(held);
+  const int live = open(held.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(flock(live, LOCK_EX), 0);
+  // Only root can give a file to another user: an ordinary user's own is cleared.
+  if (root) {
+    std::filesystem::create_directory(run);
+    std::ofstream(theirs) << "x";
+    ASSERT_EQ(lchown(theirs.c_str(), 65534, 65534), 0);
+    std::ofstream(run + "/theirs.txt") << "x";
+    ASSERT_EQ(lchown((run + "/theirs.txt").c_str(), 65534, 65534), 0);
+  }
+  fixtures::PlantLookAlikes(dir.Path(), "keep.bin");
+  const std::string kept = fixtures::OwnersAndSizes(dir.Path());
+  if (!root) std::ofstream(theirs) << "x";
+  fixtures::MakeOld(theirs);
+  std::filesystem::create_directories(run + "/datafiles/cdf");
+  std::ofstream(run + "/datafiles/cdf/a.cdf") << "x";
+  std::ofstream(run + "/story.txt") << "x";
+  for (const char* name : {"/datafiles/cdf", "/datafiles", ""}) fixtures::MakeOld(run + name);
   // A save killed by the system as it writes past the size a file may have here.
   const pid_t killed = fixtures::Spawn([&] {
     signal(SIGXFSZ, SIG_DFL);
@@ -358,26 +456,14 @@ TEST(WriteWholeFile, ASaveClearsWhatKilledSavesLeftAndNothingElse) {
   });
   ASSERT_EQ(fixtures::WaitFor(killed, std::chrono::seconds(60)), 128 + SIGXFSZ);
   std::vector<std::string> left;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) left.push_back(entry.path());
-  ASSERT_EQ(left.size(), 1u);
-  fixtures::MakeOld(left[0]);
-  const std::vector<std::string> kept = {".save-00c0ffee.new", ".save-11111111.new", ".save-22222222.new",
-                                         ".save-xyz.new", "save-33333333.new", ".save-44444444.new.mine"};
-  for (const std::string& name : kept) {
-    std::ofstream(dir / name) << "x";
-    if (name != ".save-00c0ffee.new") fixtures::MakeOld(dir / name);  // that one is new
-  }
-  const int held = open((dir / ".save-11111111.new").c_str(), O_RDONLY | O_CLOEXEC);  // a live save's
-  ASSERT_EQ(flock(held, LOCK_EX), 0);
-  if (geteuid() == 0) ASSERT_EQ(lchown((dir / ".save-22222222.new").c_str(), 65534, 65534), 0);  // another user's
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+    if (kept.find(entry.path().filename().string() + " ") == std::string::npos) left.push_back(entry.path());
+  ASSERT_EQ(left.size(), root ? 1u : 3u);  // with this user's own in place of another's
+  for (const std::string& leftover : left) fixtures::MakeOld(leftover);
 
   ASSERT_EQ(platform::WriteWholeFile(path, {'n', 'e', 'w'}), platform::WriteResult::Ok);
-  close(held);
-  EXPECT_FALSE(std::filesystem::exists(left[0]));
-  for (const std::string& name : kept) {
-    if (name == ".save-22222222.new" && geteuid() != 0) continue;  // then this user's own
-    EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
-  }
+  close(live);
+  EXPECT_EQ(fixtures::OwnersAndSizes(dir.Path()), kept + "keep.bin " + std::to_string(geteuid()) + " 3\n");
   EXPECT_EQ(FileText(path), "new");
 }
 

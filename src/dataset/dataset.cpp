@@ -230,6 +230,8 @@ void PutIntoFolder(const std::filesystem::path& made, const std::filesystem::pat
       std::vector<uint8_t> bytes;
       if (!platform::ReadWholeFile(from.string(), bytes, platform::kMaxReadFileBytes, platform::PathOrigin::User))
         throw std::runtime_error("cannot read back " + from.string());
+      // Its room goes to the staged copy: a disk with room for the set once takes it.
+      ::unlink(from.c_str());
       std::string reason;
       if (platform::PrepareWholeFile(to.string(), bytes, staged[i], &reason) != platform::WriteResult::Ok)
         throw std::runtime_error("cannot write " + to.string() + ": " + reason);

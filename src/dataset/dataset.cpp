@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -177,25 +179,32 @@ void CheckFolder(const std::filesystem::path& folder) {
   if (error != ENOENT) throw std::runtime_error("cannot make the folder " + folder.string() + ": " + ErrorText(error));
 }
 
-// Throws unless a file of the set can go at `file`: nothing there yet, a regular file, or a link
-// that a save follows to one of those in a folder.
-void CheckFile(const std::filesystem::path& file) {
-  std::string target = file.string();
-  if (!platform::FollowLinks(target)) throw std::runtime_error("cannot write " + file.string() + ": " + ErrorText(errno));
-  struct stat info {};
-  if (::stat(target.c_str(), &info) == 0) {
-    if (!S_ISREG(info.st_mode))
-      throw std::runtime_error("cannot write " + file.string() + ": Not a regular file: a folder, pipe or device");
-    return;
+// The folders a run makes inside the set's folder that is there already: removed again unless the
+// set went in (those that hold none of its files by then).
+class MadeFolders {
+ public:
+  MadeFolders() = default;
+  MadeFolders(const MadeFolders&) = delete;
+  MadeFolders& operator=(const MadeFolders&) = delete;
+  ~MadeFolders() {
+    for (auto it = m_made.rbegin(); it != m_made.rend(); ++it) ::rmdir(it->c_str());
   }
-  const std::filesystem::path folder = std::filesystem::path(target).parent_path();
-  if (target != file.string() && (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)))
-    throw std::runtime_error("cannot write " + file.string() + ": its link names a file in no folder");
-}
+  // Makes the folder unless something stands at its name (CheckFolder has judged that).
+  void Make(const std::filesystem::path& folder) {
+    if (::mkdir(folder.c_str(), 0777) == 0) m_made.push_back(folder);
+    else if (errno != EEXIST) throw std::runtime_error("cannot make the folder " + folder.string() + ": " + ErrorText(errno));
+  }
+  void Keep() { m_made.clear(); }
 
-// The set made in `made` takes its place in the folder `outDir` that is there already, file by
-// file, each whole; anything else in that folder (the server history, the user's own files) stays.
-// Nothing is put in unless every folder and file name of the set can take its part.
+ private:
+  std::vector<std::filesystem::path> m_made;  // in the order made: a folder before those inside it
+};
+
+// The set made in `made` takes its place in the folder `outDir` that is there already; anything
+// else in that folder (the server history, the user's own files) stays. Every file of the set is
+// first written whole beside the name it replaces, as a save writes it (a link is written through,
+// a read-only file refused); only once all are there do they take their names, so a run that
+// fails before leaves every file as it was.
 void PutIntoFolder(const std::filesystem::path& made, const std::filesystem::path& outDir) {
   namespace fs = std::filesystem;
   std::vector<fs::path> files;
@@ -205,24 +214,38 @@ void PutIntoFolder(const std::filesystem::path& made, const std::filesystem::pat
     if (it->is_directory()) folders.insert(name);
     if (it->is_regular_file()) files.push_back(name);
   }
+  std::sort(files.begin(), files.end());
   for (const fs::path& folder : folders) CheckFolder(outDir / folder);
-  for (const fs::path& file : files) CheckFile(outDir / file);
-  for (const fs::path& file : files) {
-    const fs::path from = made / file, to = outDir / file;
-    std::error_code error;
-    fs::create_directories(to.parent_path(), error);
-    if (error) throw std::runtime_error("cannot make the folder of " + to.string() + ": " + error.message());
-    // The made file is whole on the disk: its rename replaces the old one at once. A link is
-    // written through, as every file the game writes is, and so is a file on another disk.
-    struct stat info {};
-    const bool link = ::lstat(to.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
-    if (!link && ::rename(from.c_str(), to.c_str()) == 0) continue;
-    if (!link && errno != EXDEV) throw std::runtime_error("cannot write " + to.string() + ": " + ErrorText(errno));
-    std::vector<uint8_t> bytes;
-    if (!platform::ReadWholeFile(from.string(), bytes, platform::kMaxReadFileBytes, platform::PathOrigin::User))
-      throw std::runtime_error("cannot read back " + from.string());
-    WriteFile(to.string(), bytes);
+  // Every staged file stays open, its lock telling other runs it is in use, until it has its name.
+  rlimit openFiles{};
+  if (::getrlimit(RLIMIT_NOFILE, &openFiles) == 0 && openFiles.rlim_cur < openFiles.rlim_max) {
+    openFiles.rlim_cur = openFiles.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &openFiles);
   }
+  MadeFolders madeFolders;
+  for (const fs::path& folder : folders) madeFolders.Make(outDir / folder);
+  // Each file read back and staged on a thread of its own, as they were made: the run's time is
+  // mostly waiting for the disk.
+  std::vector<platform::StagedFile> staged(files.size());  // gone before the folders made for them
+  std::vector<std::function<void()>> jobs;
+  for (size_t i = 0; i < files.size(); ++i) {
+    jobs.push_back([&, i] {
+      const fs::path from = made / files[i], to = outDir / files[i];
+      std::vector<uint8_t> bytes;
+      if (!platform::ReadWholeFile(from.string(), bytes, platform::kMaxReadFileBytes, platform::PathOrigin::User))
+        throw std::runtime_error("cannot read back " + from.string());
+      // Its room goes to the staged copy: a disk with room for the set once takes it.
+      ::unlink(from.c_str());
+      std::string reason;
+      if (platform::PrepareWholeFile(to.string(), bytes, staged[i], &reason) != platform::WriteResult::Ok)
+        throw std::runtime_error("cannot write " + to.string() + ": " + reason);
+    });
+  }
+  RunParallel(std::move(jobs));
+  std::string reason;
+  if (platform::CommitAll(staged, &reason) != platform::WriteResult::Ok)
+    throw std::runtime_error("cannot write the data set into " + outDir.string() + ": " + reason);
+  madeFolders.Keep();
 }
 
 // Where nothing stands at its name yet, the folder of the whole set takes it by one rename; a

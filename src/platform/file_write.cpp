@@ -15,7 +15,9 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <set>
 #include <system_error>
+#include <utility>
 
 namespace platform {
 
@@ -301,7 +303,86 @@ bool FollowLinks(std::string& path) {
   }
 }
 
-WriteResult WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* reason) {
+StagedFile::StagedFile(StagedFile&& other) noexcept
+    : m_path(std::move(other.m_path)),
+      m_target(std::move(other.m_target)),
+      m_temporary(std::move(other.m_temporary)),
+      m_fd(std::exchange(other.m_fd, -1)) {
+  other.m_temporary.clear();
+}
+
+StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
+  if (this != &other) {
+    Drop();
+    m_path = std::move(other.m_path);
+    m_target = std::move(other.m_target);
+    m_temporary = std::exchange(other.m_temporary, std::string());
+    m_fd = std::exchange(other.m_fd, -1);
+  }
+  return *this;
+}
+
+StagedFile::~StagedFile() { Drop(); }
+
+void StagedFile::Drop() {
+  if (!m_temporary.empty()) ::unlink(m_temporary.c_str());
+  m_temporary.clear();
+  if (m_fd >= 0) ::close(m_fd);
+  m_fd = -1;
+}
+
+WriteResult StagedFile::Rename(std::string* reason) {
+  if (m_temporary.empty()) return Fail(WriteResult::CannotOpen, reason, m_path + ": nothing staged");
+  if (::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+    const int renameError = errno;
+    Drop();
+    return Fail(WriteResult::CannotOpen, reason, m_path + ": " + ErrorText(renameError));
+  }
+  m_temporary.clear();
+  Drop();  // its lock goes once it has its name
+  return WriteResult::Ok;
+}
+
+namespace {
+
+// After new names went into the folder: clears what saves killed there left, and puts the
+// names on the disk.
+void SettleFolder(const std::string& folder) {
+  ClearAbandoned(folder);
+  const int folderFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd >= 0) {
+    ::fsync(folderFd);
+    ::close(folderFd);
+  }
+}
+
+}  // namespace
+
+WriteResult StagedFile::Commit(std::string* reason) {
+  const std::string folder = FolderOf(m_target);
+  const WriteResult result = Rename(reason);
+  if (result == WriteResult::Ok) SettleFolder(folder);
+  return result;
+}
+
+WriteResult CommitAll(std::vector<StagedFile>& files, std::string* reason) {
+  std::set<std::string> folders;
+  WriteResult result = WriteResult::Ok;
+  for (StagedFile& file : files) {
+    if (result != WriteResult::Ok) {
+      file.Drop();
+      continue;
+    }
+    folders.insert(FolderOf(file.m_target));
+    result = file.Rename(reason);
+  }
+  for (const std::string& folder : folders) SettleFolder(folder);
+  return result;
+}
+
+WriteResult PrepareWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, StagedFile& staged,
+                             std::string* reason) {
+  staged = StagedFile();
   if (path.empty()) return Fail(WriteResult::CannotOpen, reason, "No file name");
   // Writing through a link replaces the file it names, not the link, and makes that file when
   // it does not exist yet.
@@ -327,6 +408,10 @@ WriteResult WriteWholeFile(const std::string& path, const std::vector<uint8_t>& 
     return Fail(WriteResult::CannotOpen, reason,
                 "No file can be made in " + (folder.empty() ? std::string("./") : folder) + ": " + ErrorText(errno));
   }
+  staged.m_path = path;
+  staged.m_target = target;
+  staged.m_temporary = temporary;
+  staged.m_fd = fd;
   int error = 0;
   std::string attribute;  // the one that could not be kept
   mode_t mode = 0;
@@ -334,26 +419,19 @@ WriteResult WriteWholeFile(const std::string& path, const std::vector<uint8_t>& 
   if (!error && !WriteAll(fd, bytes)) error = errno;
   if (!error && exists) error = KeepSpecialBits(fd, mode);
   if (!error && ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && !error) error = errno;
   if (error) {
-    ::unlink(temporary.c_str());
+    staged = StagedFile();
     if (!attribute.empty())
       return Fail(WriteResult::WriteFailed, reason, "Its extended attribute " + attribute + " cannot be kept: " + ErrorText(error));
     return Fail(WriteResult::WriteFailed, reason, "Writing failed: " + ErrorText(error));
   }
-  if (::rename(temporary.c_str(), target.c_str()) != 0) {
-    const int renameError = errno;
-    ::unlink(temporary.c_str());
-    return Fail(WriteResult::CannotOpen, reason, path + ": " + ErrorText(renameError));
-  }
-  ClearAbandoned(folder);
-  // The new name reaches the disk with the folder.
-  const int folderFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folderFd >= 0) {
-    ::fsync(folderFd);
-    ::close(folderFd);
-  }
   return WriteResult::Ok;
+}
+
+WriteResult WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* reason) {
+  StagedFile staged;
+  const WriteResult prepared = PrepareWholeFile(path, bytes, staged, reason);
+  return prepared == WriteResult::Ok ? staged.Commit(reason) : prepared;
 }
 
 }  // namespace platform

@@ -32,6 +32,45 @@ WriteResult WriteWholeFile(const std::string& path, const std::vector<uint8_t>& 
 std::string TemporaryName(const std::string& lead, const std::string& tail = "");
 bool IsTemporaryName(const std::string& name);
 
+// New bytes for a path, whole on the disk in their new file beside the name they are to take
+// (PrepareWholeFile), so that many files can be replaced together: none takes its name until
+// every one is staged. Held open and locked (MarkInUse) until Commit; removed with the object
+// unless committed.
+class StagedFile {
+ public:
+  StagedFile() = default;
+  StagedFile(StagedFile&& other) noexcept;
+  StagedFile& operator=(StagedFile&& other) noexcept;
+  StagedFile(const StagedFile&) = delete;
+  StagedFile& operator=(const StagedFile&) = delete;
+  ~StagedFile();
+
+  // Gives the bytes their name, replacing the old file at once: Ok, or CannotOpen with `reason`
+  // saying why, the old file then as it was.
+  WriteResult Commit(std::string* reason = nullptr);
+
+ private:
+  friend WriteResult PrepareWholeFile(const std::string&, const std::vector<uint8_t>&, StagedFile&, std::string*);
+  friend WriteResult CommitAll(std::vector<StagedFile>&, std::string*);
+  WriteResult Rename(std::string* reason);
+  void Drop();
+
+  std::string m_path;       // as the caller named it
+  std::string m_target;     // the name the bytes take: the file a link names
+  std::string m_temporary;  // where they wait
+  int m_fd = -1;
+};
+
+// Everything WriteWholeFile does before its new file takes the name: the same refusals, and the
+// same reasons; on Ok, `staged` holds the new file.
+WriteResult PrepareWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, StagedFile& staged,
+                             std::string* reason = nullptr);
+
+// Commits the staged files in turn (their folders' new names reach the disk together at the end):
+// Ok, or the first failure with `reason`, the files before it then under their new names and
+// those after it dropped.
+WriteResult CommitAll(std::vector<StagedFile>& files, std::string* reason = nullptr);
+
 // A writer holds what it makes with a lock while it lives: MarkInUse takes that lock on the
 // descriptor (false when the disk has no locks). Abandoned: this user's own file or folder (never
 // a link), not changed for a minute (so never one just made and not locked yet), and nobody holds

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -20,6 +21,7 @@
 
 #include "fixtures/forked_run.h"
 #include "fixtures/look_alikes.h"
+#include "fixtures/other_user.h"
 #include "fixtures/small_disk.h"
 #include "fixtures/spawn.h"
 #include "fixtures/temp_dir.h"
@@ -298,6 +300,158 @@ TEST(MakeData, AFullDiskLeavesNoPartOfASet) {
     EXPECT_TRUE(said.find("No space left on device") != std::string::npos ||
                 said.find("File too large") != std::string::npos)
         << said;
+  }
+}
+
+// Every entry below the folder with its permissions, a link's target and a file's bytes, one a
+// line in order: two runs alike leave the folder byte for byte as it was.
+std::string Snapshot(const std::string& dir) {
+  std::vector<std::string> lines;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    std::string line = e.path().lexically_relative(dir).string();
+    struct stat info {};
+    if (lstat(e.path().c_str(), &info) != 0) continue;
+    line += " " + std::to_string(info.st_mode);
+    if (e.is_symlink()) {
+      line += " -> " + fs::read_symlink(e.path()).string();
+    } else if (e.is_regular_file()) {
+      std::ifstream in(e.path(), std::ios::binary);
+      const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+      line += " " + std::to_string(bytes.size()) + " " + std::to_string(std::hash<std::string>()(bytes));
+    }
+    lines.push_back(line);
+  }
+  std::sort(lines.begin(), lines.end());
+  std::string out;
+  for (const std::string& line : lines) out += line + "\n";
+  return out;
+}
+
+// The lines of one snapshot missing from the other, at most a few of each.
+std::string Difference(const std::string& before, const std::string& after) {
+  const auto linesOf = [](const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+      lines.push_back(text.substr(at, end - at));
+    return lines;
+  };
+  const std::vector<std::string> old = linesOf(before), now = linesOf(after);
+  std::string out;
+  const auto missing = [&](const std::vector<std::string>& from, const std::vector<std::string>& in, const char* sign) {
+    int shown = 0;
+    for (const std::string& line : from)
+      if (!std::binary_search(in.begin(), in.end(), line) && shown++ < 5) out += sign + line + "\n";
+  };
+  missing(old, now, "- ");
+  missing(now, old, "+ ");
+  return out;
+}
+
+// Runs makedata into `home`/data that `arrange` has set up to fail part way, on a folder that holds
+// only what `arrange` puts there or on one that holds a set already (made by a run, with other
+// bytes in each file, so that a file replaced shows). Its exit code, then "as it was" when
+// everything below `home` is byte for byte as before the run or what changed, then what it said.
+std::string RunThatFails(const std::string& home, const std::string& log, bool setThere,
+                         const std::function<std::string(const std::string& data)>& arrange) {
+  const std::string data = home + "/data";
+  if (!setThere) {
+    fs::create_directory(data);
+  } else {
+    const Outcome first = RunMakeData(data, home, log);
+    if (first.status != 0) return "the first run failed: " + first.said;
+    for (const auto& e : fs::recursive_directory_iterator(data))
+      if (e.is_regular_file()) WriteText(e.path(), "old " + e.path().lexically_relative(data).string() + "\n");
+  }
+  const std::string problem = arrange(data);
+  if (!problem.empty()) return problem;
+  const std::string before = Snapshot(home);
+  const Outcome run = RunMakeData(data, home, log);
+  const std::string after = Snapshot(home);
+  return std::to_string(run.status) + "\n" + (after == before ? "as it was\n" : Difference(before, after)) + run.said;
+}
+
+// A run whose set cannot all go in (a read-only file at one of its names, as a save refuses one,
+// also through a link; a link into a read-only folder) fails after much of the set is written,
+// and leaves every file as it was: the new files, written whole beside the names they would
+// replace, go again. So in a folder with nothing but the link and in one holding a set.
+TEST(MakeData, ARunThatCannotWriteOneFileLeavesEveryFileAsItWas) {
+  struct Case {
+    const char* kind;
+    const char* said;
+  } cases[] = {
+      {"read-only file", "Permission denied"},
+      {"link to a read-only file", "Permission denied"},
+      {"link into a read-only folder", "Permission denied"},
+  };
+  for (const Case& c : cases) {
+    for (const bool setThere : {false, true}) {
+      SCOPED_TRACE(std::string(c.kind) + (setThere ? " in a folder holding a set" : " in a new folder"));
+      fixtures::TempDir dir;
+      const std::string home = dir / "home";
+      const std::string kind = c.kind;
+      const auto arrange = [&](const std::string& data) -> std::string {
+        const std::string story = data + "/story.txt";
+        const std::string elsewhere = home + "/elsewhere";
+        fs::create_directory(elsewhere);
+        WriteText(elsewhere + "/story.mine", "my story\n");
+        if (kind == "read-only file") {
+          WriteText(story, "my story\n");
+          if (chmod(story.c_str(), 0444) != 0) return "no read-only file";
+        } else {
+          fs::remove(story);
+          fs::create_symlink(elsewhere + "/story.mine", story);
+          if (kind == "link to a read-only file" && chmod((elsewhere + "/story.mine").c_str(), 0444) != 0)
+            return "no read-only file";
+          if (kind == "link into a read-only folder" && chmod(elsewhere.c_str(), 0555) != 0)
+            return "no read-only folder";
+        }
+        return "";
+      };
+      // As an ordinary user, whom a read-only file or folder stops (root's writes it would take).
+      const std::optional<std::string> answer = fixtures::RunAsOrdinaryUser(
+          dir.Path(),
+          [&]() -> std::string {
+            fs::create_directory(home);
+            return RunThatFails(home, dir / "stderr", setThere, arrange);
+          },
+          2 * kRunLimit);
+      ASSERT_TRUE(answer.has_value());
+      EXPECT_EQ(answer->substr(0, answer->find('\n', answer->find('\n') + 1) + 1), "1\nas it was\n") << *answer;
+      EXPECT_NE(answer->find(home + "/data/story.txt: "), std::string::npos) << *answer;
+      EXPECT_NE(answer->find(c.said), std::string::npos) << *answer;
+    }
+  }
+}
+
+// A run whose set does not fit on the disk a folder of it links to fails after the set's files
+// before it are written, and leaves every file as it was: in a folder with nothing but that link,
+// and in one holding a set whose music is on that disk.
+TEST(MakeData, ARunOntoAFullDiskThroughALinkLeavesEveryFileAsItWas) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root mounts the small disk the run fills";
+  for (const bool setThere : {false, true}) {
+    SCOPED_TRACE(setThere ? "a folder holding a set" : "a new folder");
+    fixtures::TempDir dir;
+    const std::string home = dir / "home", disk = dir / "home/disk";
+    const auto arrange = [&](const std::string& data) -> std::string {
+      fs::create_directory(disk + "/music");
+      if (setThere) {
+        fs::copy_file(data + "/music/grooves.mp3", disk + "/music/grooves.mp3");
+        fs::remove_all(data + "/music");
+      }
+      fs::create_symlink(disk + "/music", data + "/music");
+      return "";
+    };
+    // The small disk is seen only in the forked copy.
+    const std::optional<std::string> answer = fixtures::RunForked(
+        [&]() -> std::string {
+          fs::create_directories(disk);
+          if (!fixtures::PutSmallDisk(disk, 512 << 10)) return "no small disk";
+          return RunThatFails(home, dir / "stderr", setThere, arrange);
+        },
+        2 * kRunLimit);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->substr(0, answer->find('\n', answer->find('\n') + 1) + 1), "1\nas it was\n") << *answer;
+    EXPECT_NE(answer->find("No space left on device"), std::string::npos) << *answer;
   }
 }
 

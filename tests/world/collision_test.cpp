@@ -550,7 +550,7 @@ TEST_F(CollisionTest, ADamagedFighterThatLandsBounces) {
   EXPECT_EQ(a.m_bounced, 1);
 }
 
-TEST_F(CollisionTest, ALongStepLandsOnTheFirstFloorItWentThrough) {
+TEST_F(CollisionTest, ALongStepStopsAtTheFirstFloorOrCeilingItWentThrough) {
   // A thin platform (300..310, x 0..400) over a floor (600..640): steps far longer than a body.
   CLevel level;
   CSprite platform, floor;
@@ -572,7 +572,10 @@ TEST_F(CollisionTest, ALongStepLandsOnTheFirstFloorItWentThrough) {
       {380, 230, 100, 200, 383, 237, true},   // met near its end, where it met it
       {395, 230, 200, 200, 595, 430, false},  // past the end before its feet were level with the top
       {500, 500, 0, 120, 500, 537, true},     // sunk into the floor, below where the landing rule lifts
-      {100, 320, 0, -200, 100, 120, false},   // rising through from below is no fall
+      {100, 320, 0, -200, 100, 310, true},    // rising through from below: the head stops under it
+      {100, 650, 0, -600, 100, 640, true},    // through both from below: the first one holds it
+      {380, 320, 60, -200, 383, 310, true},   // met rising near its end, where it met it
+      {395, 320, 200, -200, 595, 120, false},  // past the end before its head was level with the bottom
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << ", " << c.y << " by " << c.dx << ", " << c.dy);

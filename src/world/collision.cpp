@@ -291,6 +291,10 @@ bool ResolveSolidContact(CSprite& a, const CSprite& b) {
       } else if (vy < 0.0f && aBottom > bBottom && aTop < bBottom) {
         a.m_pos.y = bBottom - ab.top;
         a.m_contact.onGround = 1;
+      } else if (vx == 0.0f && vy > 0.0f && aTop >= bTop) {
+        // A still body under gravity's pull, wholly below B's top (a crouch beside a step): it
+        // reached into B's side and goes out the shorter way, unless B's top or bottom is nearer.
+        OutSidewaysIfShorter(a, aLeft, aRight, bLeft, bRight, std::min(wayUp, bBottom - aTop));
       }
     }
   }

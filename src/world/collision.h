@@ -33,8 +33,8 @@ bool ProjectileHitTest(CCharacter& character, CSprite& projectile, bool skipOwne
 // True when the character ate the food item, which is then expired.
 bool TestFoodPickup(CCharacter& character, CSprite& food);
 // Moves A out of B's Solid boxes (sideways first, else vertically; a still A that reached into
-// B's side goes out the shorter way) and marks A killed when its body meets an Out box. True when
-// a box of A met a Solid box of B.
+// B's side, standing or crouching, goes out the shorter way) and marks A killed when its body
+// meets an Out box. True when a box of A met a Solid box of B.
 bool ResolveSolidContact(CSprite& a, const CSprite& b);
 // A sprite whose last move took it past a Solid box's top going down, or past its bottom going
 // up, beyond where ResolveSolidContact puts a body back, is put where it met the first such face

@@ -80,8 +80,8 @@ class BenchMatch {
     // As a match started from the menus: they close, and nothing is drawn over the match.
     m_game->m_menu.reset();
     m_game->m_screenState = SCREEN_GAME;
-    m_game->m_countdownMs = COUNTDOWN_MS;
-    m_game->m_countdownDigit = 0;
+    m_game->m_match.m_countdownMs = COUNTDOWN_MS;
+    m_game->m_match.m_countdownDigit = 0;
     m_game->m_lastTime = timeGetTime();
   }
   ~BenchMatch() {

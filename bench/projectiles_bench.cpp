@@ -38,8 +38,8 @@ class ProjectileMatch {
     m_game->m_net.SetPlayerCount(2);
     for (uint32_t i = 0; i < 2; ++i) m_game->m_players[i].m_fighterId = 100;
     m_game->LoadGame("Map1");
-    m_game->m_countdownMs = COUNTDOWN_MS;
-    m_game->m_countdownDigit = 0;
+    m_game->m_match.m_countdownMs = COUNTDOWN_MS;
+    m_game->m_match.m_countdownDigit = 0;
   }
   ~ProjectileMatch() {
     m_game.reset();

@@ -48,10 +48,10 @@ bool FrameSoundOf(uint32_t fighter, uint32_t frame, FrameSound* out) {
 }
 
 bool CGameObject::PlayAnimationSounds(uint32_t index, CCharacter* character) {
-  if (!m_soundAvailable || !character || index >= std::size(m_lastSoundFrame)) return false;
+  if (!m_soundAvailable || !character || index >= std::size(m_match.m_lastSoundFrame)) return false;
   CCharacter& ch = *character;
-  if (m_lastSoundFrame[index] == ch.m_frame) return false;
-  m_lastSoundFrame[index] = ch.m_frame;
+  if (m_match.m_lastSoundFrame[index] == ch.m_frame) return false;
+  m_match.m_lastSoundFrame[index] = ch.m_frame;
 
   bool played = false;
   played |= PlayFlag(ch, ch.m_ateFood, kAteFoodSound);

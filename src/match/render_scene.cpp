@@ -83,9 +83,9 @@ void CGameObject::RenderScene(uint32_t r, uint32_t g, uint32_t b) {
       }
       sprite.SetTransform(saved);
       if (m_screenState == SCREEN_GAME) {
-        if (m_countdownDigit != 0) {
+        if (m_match.m_countdownDigit != 0) {
           SetFontColor(kCountdownColour);
-          DrawFontNumber(&sprite, m_countdownDigit, kCountdownSize, 272, 172);
+          DrawFontNumber(&sprite, m_match.m_countdownDigit, kCountdownSize, 272, 172);
           ResetFont();
         }
         const CCharacter* me = local < count ? m_players[local].m_character : nullptr;

@@ -60,7 +60,8 @@ int32_t CGameObject::CheckForWinner(uint32_t) {
   const uint32_t n = m_net.MatchPlayers();
   if (mode == MODE_SERIAL_KILLER) {
     for (uint32_t i = 0; i < n; ++i) {
-      if (static_cast<int8_t>(m_players[i].m_kills) >= static_cast<int64_t>(m_killLimit)) return static_cast<int32_t>(i);
+      const int64_t kills = static_cast<int8_t>(m_players[i].m_kills);
+      if (kills >= static_cast<int64_t>(m_match.m_killLimit)) return static_cast<int32_t>(i);
     }
     // A lone player (a hosted match nobody joined) plays on.
     return n == 0 ? 0 : -1;
@@ -99,17 +100,17 @@ namespace {
 
 // The start countdown: the digit for this frame, the "fight" call at 4000 ms, and a frozen world.
 void RunCountdown(CGameObject& game) {
-  if (game.m_countdownMs >= COUNTDOWN_MS) return;
-  const int32_t c = game.m_countdownMs;
+  if (game.m_match.m_countdownMs >= COUNTDOWN_MS) return;
+  const int32_t c = game.m_match.m_countdownMs;
   const int32_t t = c + static_cast<int32_t>(game.m_elapsedMs);
-  if (c == 0) game.m_countdownDigit = 3;
-  if (c < kCountdownTwoMs && t >= kCountdownTwoMs) game.m_countdownDigit = 2;
-  if (c < kCountdownOneMs && t >= kCountdownOneMs) game.m_countdownDigit = 1;
+  if (c == 0) game.m_match.m_countdownDigit = 3;
+  if (c < kCountdownTwoMs && t >= kCountdownTwoMs) game.m_match.m_countdownDigit = 2;
+  if (c < kCountdownOneMs && t >= kCountdownOneMs) game.m_match.m_countdownDigit = 1;
   if (t >= COUNTDOWN_MS) {
     if (CSound* fight = game.m_announcerSounds[kFightSound]) fight->Play();
-    game.m_countdownDigit = 0;
+    game.m_match.m_countdownDigit = 0;
   }
-  game.m_countdownMs = t;
+  game.m_match.m_countdownMs = t;
   game.m_elapsedMs = 0;
 }
 
@@ -151,17 +152,17 @@ void CGameObject::RunGame() {
   }
 
   // A client's match is decided when the server's final scores arrive (ApplyServerSnapshot).
-  if (m_winner == -1 && m_net.Role() != ROLE_CLIENT) m_winner = CheckForWinner(MODE_SURVIVAL);
-  if (m_winner >= 0) {
-    if (!m_matchOver) {
-      m_matchOver = 1;
+  if (m_match.m_winner == -1 && m_net.Role() != ROLE_CLIENT) m_match.m_winner = CheckForWinner(MODE_SURVIVAL);
+  if (m_match.m_winner >= 0) {
+    if (!m_match.m_matchOver) {
+      m_match.m_matchOver = 1;
       m_menu.reset();
       if (m_net.Role() == ROLE_SERVER) SendFinalScores();
       m_screenState = SCREEN_GAME;
     }
-    m_slowMotionMs = std::max(m_slowMotionMs - static_cast<int32_t>(m_elapsedMs), 0);
-    m_elapsedMs = SlowMotionStep(m_slowMotionMs, m_elapsedMs);
-    if (m_slowMotionMs == 0 && m_screenState == SCREEN_GAME) {
+    m_match.m_slowMotionMs = std::max(m_match.m_slowMotionMs - static_cast<int32_t>(m_elapsedMs), 0);
+    m_elapsedMs = SlowMotionStep(m_match.m_slowMotionMs, m_elapsedMs);
+    if (m_match.m_slowMotionMs == 0 && m_screenState == SCREEN_GAME) {
       OpenResultScreen();
       return;
     }
@@ -206,7 +207,7 @@ void CGameObject::RunGame() {
     if (state == FighterState::Stand || state == FighterState::Walk) std::fill(std::begin(ch->m_soundArmed), std::end(ch->m_soundArmed), 1);
   }
 
-  if (m_countdownMs >= COUNTDOWN_MS) {
+  if (m_match.m_countdownMs >= COUNTDOWN_MS) {
     ApplyPhysics();
     DoCollisions();
   }
@@ -244,7 +245,7 @@ void CGameObject::OpenPauseMenu() {
 void CGameObject::OpenResultScreen() {
   m_menu = std::make_unique<Menu>(m_device, 4);
   Menu& result = *m_menu;
-  const PlayerSlot& winnerSlot = m_players[m_winner];
+  const PlayerSlot& winnerSlot = m_players[m_match.m_winner];
   const WinAnnouncement win = winnerSlot.m_character ? WinAnnouncementFor(winnerSlot.m_character->m_kind)
                                                      : WinAnnouncement{nullptr, -1};
   if (win.text) {
@@ -253,7 +254,7 @@ void CGameObject::OpenResultScreen() {
                       kMessageSize);
     if (CSound* sound = m_announcerSounds[win.soundSlot]) sound->Play();
   }
-  result.m_stats[1] = m_winner;
+  result.m_stats[1] = m_match.m_winner;
   result.m_stats[2] = static_cast<int32_t>(m_net.LocalIndex());
   // The server's own table shows the final scores it sent at the decision: a death in the slow
   // motion after it counts on neither table.
@@ -267,7 +268,7 @@ void CGameObject::OpenResultScreen() {
     result.m_rows[i] = {slot.m_kills, slot.m_deaths, slot.m_suicides};
   }
   for (uint32_t i = 0; i < n; ++i) {
-    if (static_cast<int32_t>(i) == m_winner) {
+    if (static_cast<int32_t>(i) == m_match.m_winner) {
       m_players[i].m_wins += 1;
     } else {
       m_players[i].m_losses += 1;

@@ -11,8 +11,11 @@
 
 namespace {
 
-// A body at rest stands one pixel inside its floor; the slack covers rounding of the way back.
-constexpr float kLandingSlack = 1.0f + 1.0f / 64.0f;
+// A body at rest stands one pixel inside its floor; a head stopped by a ceiling touches it from
+// below. The slack covers rounding of the way back.
+constexpr float kFloorDepth = 1.0f;
+constexpr float kRoundingSlack = 1.0f / 64.0f;
+constexpr float kLandingSlack = kFloorDepth + kRoundingSlack;
 
 std::array<float, 360> MakeTable(double (*fn)(double)) {
   std::array<float, 360> table{};
@@ -46,6 +49,16 @@ FrameBoxes BoxesOf(const CSprite& sprite) {
 bool StrictOverlap(float aLeft, float aRight, float aTop, float aBottom, float bLeft, float bRight, float bTop,
                    float bBottom) {
   return bLeft < aRight && bRight > aLeft && bTop < aBottom && bBottom > aTop;
+}
+
+// A still body that reached into B's side goes out sideways, the shorter way, when that is
+// shorter than `vertical`, the way out over or under B. True when it moved.
+bool OutSidewaysIfShorter(CSprite& a, float aLeft, float aRight, float bLeft, float bRight, float vertical) {
+  const float left = aRight - bLeft + 1.0f, right = bRight - aLeft + 1.0f;
+  if (!(std::min(left, right) < vertical)) return false;
+  a.m_pos.x += left < right ? -left : right;
+  a.m_contact.blocked = 1;
+  return true;
 }
 
 // Does an Attack box of the attacker overlap a Body box of the victim?
@@ -262,36 +275,39 @@ bool ResolveSolidContact(CSprite& a, const CSprite& b) {
       }
       if (!StrictOverlap(aLeft, aRight, aTop, aBottom, bLeft, bRight, bTop, bBottom)) continue;
       touched = true;
+      // The way up onto B's top, leaving one pixel inside as a landing does.
+      const float wayUp = aBottom - bTop - kFloorDepth;
       if (vy > 0.0f && aBottom > bTop && aTop < bTop) {
         // A still body whose feet were already below the top before this frame's move came to B's
         // side, not down onto it (a pose that reaches into a step beside it): it goes out the
         // shorter way, not up a step taller than its reach into B.
-        if (vx == 0.0f && aBottom - a.m_lastMove[1] > bTop + kLandingSlack) {
-          const float left = aRight - bLeft + 1.0f, right = bRight - aLeft + 1.0f;
-          if (std::min(left, right) < aBottom - bTop - 1.0f) {
-            a.m_pos.x += left < right ? -left : right;
-            a.m_contact.blocked = 1;
-            continue;
-          }
+        if (vx == 0.0f && aBottom - a.m_lastMove[1] > bTop + kLandingSlack &&
+            OutSidewaysIfShorter(a, aLeft, aRight, bLeft, bRight, wayUp)) {
+          continue;
         }
         // One pixel stays inside, so the contact is found again next frame.
-        a.m_pos.y = bTop - ab.bottom + 1.0f;
+        a.m_pos.y = bTop - ab.bottom + kFloorDepth;
         a.m_contact.onGround = 1;
       } else if (vy < 0.0f && aBottom > bBottom && aTop < bBottom) {
         a.m_pos.y = bBottom - ab.top;
         a.m_contact.onGround = 1;
+      } else if (vx == 0.0f && vy > 0.0f && aTop >= bTop) {
+        // A still body under gravity's pull, wholly below B's top (a crouch beside a step): it
+        // reached into B's side and goes out the shorter way, unless B's top or bottom is nearer.
+        OutSidewaysIfShorter(a, aLeft, aRight, bLeft, bRight, std::min(wayUp, bBottom - aTop));
       }
     }
   }
   return touched;
 }
 
-bool LandFallThrough(CSprite& a, const std::list<CSprite>& objects) {
+bool StopAtFirstFaceCrossed(CSprite& a, const std::list<CSprite>& objects) {
   const float moveX = a.m_lastMove[0], moveY = a.m_lastMove[1];
-  if (!(moveY > 0.0f)) return false;
+  if (moveY == 0.0f || std::isnan(moveY)) return false;
+  const bool down = moveY > 0.0f;
   const float fromX = a.m_pos.x - moveX, fromY = a.m_pos.y - moveY;
   float first = 2.0f;  // the earliest meeting, as a fraction of the move
-  float landX = 0.0f, landY = 0.0f;
+  float stopX = 0.0f, stopY = 0.0f;
   for (const CSprite& b : objects) {
     if (b.m_expired) continue;
     const float bx = static_cast<float>(static_cast<int32_t>(b.m_pos.x));
@@ -299,31 +315,39 @@ bool LandFallThrough(CSprite& a, const std::list<CSprite>& objects) {
     for (const CollisionBox& bStored : BoxesOf(b)) {
       if (bStored.kind != BoxKind::Solid) continue;
       const CollisionBox bb = Facing(bStored, b);
-      const float bLeft = bx + bb.left, bRight = bx + bb.right, bTop = by + bb.top;
+      const float bLeft = bx + bb.left, bRight = bx + bb.right;
+      // Going down a body meets a floor's top with its bottom; going up, a ceiling's bottom with
+      // its top. `ahead` turns a distance into one along the move.
+      const float face = by + (down ? bb.top : bb.bottom);
+      const float ahead = down ? 1.0f : -1.0f;
+      const float depth = down ? kFloorDepth : 0.0f;
       for (const CollisionBox& aStored : BoxesOf(a)) {
         if (aStored.kind != BoxKind::Body && aStored.kind != BoxKind::Food && aStored.kind != BoxKind::Solid) continue;
         const CollisionBox ab = Facing(aStored, a);
-        const float fromBottom = fromY + ab.bottom;
-        // A top still above the floor's is the landing rule's to lift.
-        if (fromBottom > bTop + kLandingSlack || a.m_pos.y + ab.top < bTop) continue;
-        const float t = std::clamp((bTop - fromBottom) / moveY, 0.0f, 1.0f);
+        const float lead = down ? ab.bottom : ab.top;
+        const float trail = down ? ab.top : ab.bottom;
+        const float fromLead = fromY + lead;
+        // A body that started beyond the face, or whose far edge has not crossed it yet, is the
+        // contact rule's: it lifts a landing body and stops a head from below.
+        if ((fromLead - face) * ahead > depth + kRoundingSlack || (face - (a.m_pos.y + trail)) * ahead > 0.0f) continue;
+        const float t = std::clamp((face - fromLead) / moveY, 0.0f, 1.0f);
         const float x = fromX + t * moveX;
         if (t >= first || !(x + ab.left < bRight && x + ab.right > bLeft)) continue;
         first = t;
-        landX = x;
-        landY = bTop - ab.bottom + 1.0f;
+        stopX = x;
+        stopY = face - lead + depth * ahead;
       }
     }
   }
   if (first > 1.0f) return false;
-  a.m_pos.x = landX;
-  a.m_pos.y = landY;
+  a.m_pos.x = stopX;
+  a.m_pos.y = stopY;
+  a.m_contact.onGround = 1;
   return true;
 }
 
 bool ResolveLevelContacts(CSprite& a, const std::list<CSprite>& objects) {
-  LandFallThrough(a, objects);
-  bool touched = false;
+  bool touched = StopAtFirstFaceCrossed(a, objects);
   for (const CSprite& object : objects) {
     if (!object.m_expired && ResolveSolidContact(a, object)) touched = true;
   }

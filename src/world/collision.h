@@ -33,16 +33,18 @@ bool ProjectileHitTest(CCharacter& character, CSprite& projectile, bool skipOwne
 // True when the character ate the food item, which is then expired.
 bool TestFoodPickup(CCharacter& character, CSprite& food);
 // Moves A out of B's Solid boxes (sideways first, else vertically; a still A that reached into
-// B's side goes out the shorter way) and marks A killed when its body meets an Out box. True when
-// a box of A met a Solid box of B.
+// B's side, standing or crouching, goes out the shorter way) and marks A killed when its body
+// meets an Out box. True when a box of A met a Solid box of B.
 bool ResolveSolidContact(CSprite& a, const CSprite& b);
-// A sprite whose last move took it from above a Solid box's top to below it, beyond where
-// ResolveSolidContact lifts a body back, is put where it met the first such floor on its way,
-// one pixel inside as a landing leaves it: however long the frame, a fall lands. True when so.
-bool LandFallThrough(CSprite& a, const std::list<CSprite>& objects);
+// A sprite whose last move took it past a Solid box's top going down, or past its bottom going
+// up, beyond where ResolveSolidContact puts a body back, is put where it met the first such face
+// on its way: a fall lands one pixel inside the floor as a landing leaves it, a rise stops with
+// its head under the ceiling; on ground either way, as those rules set it. However long the
+// frame, a body comes to rest where a short frame's would. True when so.
+bool StopAtFirstFaceCrossed(CSprite& a, const std::list<CSprite>& objects);
 // The level's solids against a body that moves among them, a fighter or a food item alike: a long
-// fall first lands (LandFallThrough), then every live object lifts, stops or kills it
-// (ResolveSolidContact). True when a Solid box was met.
+// move first stops at what it crossed (StopAtFirstFaceCrossed), then every live object lifts,
+// stops or kills it (ResolveSolidContact). True when a Solid box was met.
 bool ResolveLevelContacts(CSprite& a, const std::list<CSprite>& objects);
 // B's friction when A stands in or on a Solid box of B; -1 otherwise.
 float GetSurfaceFriction(const CSprite& a, const CSprite& b);

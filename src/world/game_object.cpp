@@ -12,7 +12,7 @@ CGameObject* g_game = nullptr;
 
 CGameObject::CGameObject() {
   m_physics.SetGravity(0.0f, m_gravity * 0.55f);
-  m_physics.m_effects = &m_effects;
+  m_physics.m_effects = &m_match.m_effects;
 }
 
 CGameObject::~CGameObject() { Shutdown(); }

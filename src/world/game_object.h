@@ -25,8 +25,8 @@ class Menu;
 static_assert(kPlayerSlots == NUM_CHARACTERS);
 
 // The game: owns every part of the running program for the whole run, and the state of the match
-// being played (its MatchState base).
-class CGameObject : public CGFX, public MatchState {
+// being played (m_match).
+class CGameObject : public CGFX {
  public:
   CGameObject();
   ~CGameObject();
@@ -122,7 +122,6 @@ class CGameObject : public CGFX, public MatchState {
   uint32_t m_screenBpp = 32;
   uint8_t m_fullscreen = 0;
   uint32_t m_numBots = 0;
-  uint32_t m_killLimit = 0;  // set by the menus when a match starts
   platform::Window* m_hWnd = nullptr;
   void* m_hInstance = nullptr;
   uint8_t m_matchLoaded = 0;
@@ -136,6 +135,7 @@ class CGameObject : public CGFX, public MatchState {
   int32_t m_screenState = SCREEN_MENUS;
   uint8_t m_soundAvailable = 0;
   std::unique_ptr<Menu> m_menu;  // the menu shown, none while a match runs without one
+  MatchState m_match;  // the match being played; a fresh one between matches
   MatchSetup m_setup;  // the menu flow's set-up of the next match
   uint8_t m_reacquireInput = 1;
   // The identifier under which the user's key bindings are stored; set by Init. The bindings

@@ -40,7 +40,7 @@ void CGameObject::LoadGame(const char* map) {
   }
 
   // Nothing of the last match carries into this one: its state, its specials under way.
-  static_cast<MatchState&>(*this) = MatchState{};
+  m_match = {};
   m_screenState = SCREEN_GAME;
   ForgetSharedMoves();
 
@@ -61,7 +61,7 @@ void CGameObject::LoadGame(const char* map) {
                              std::to_string(needed));
     }
     slot.m_character = &ch;
-    ch.m_matchEffects = &m_effects;
+    ch.m_matchEffects = &m_match.m_effects;
     ch.m_machine.BuildForType(static_cast<uint32_t>(ch.m_kind), &slot);
     const Vec3 spawn = m_level.GetRandomSpawnLocation(ch.m_kind);
     ch.SetPosition(spawn.x, spawn.y, spawn.z);
@@ -86,7 +86,7 @@ void CGameObject::LoadGame(const char* map) {
 
 void CGameObject::UnloadGame() {
   m_setup = m_setup.Kept();
-  static_cast<MatchState&>(*this) = MatchState{};
+  m_match = {};
   m_net.Leave();
   for (uint32_t k = 0; k < m_numBots; ++k) m_ai[k].Reset();
   m_numBots = 0;
@@ -161,7 +161,7 @@ void CGameObject::ReadLocalInput() {
   }
   const bool inGame = m_screenState == SCREEN_GAME;
   // Once the match is over the devices are no longer polled: the last poll's words repeat.
-  if (inGame && !m_matchOver) {
+  if (inGame && !m_match.m_matchOver) {
     DI_ClearCommandPressed();
     DI_Update();
   }

@@ -2,15 +2,16 @@
 // What lives for one match, and the menus' set-up of the next one: each is one value the game
 // object owns and resets by assigning a fresh one.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "world/physics.h"
 #include "world/player_slot.h"
 #include "world/player_state.h"
 
-// The state of the match being played. A match starts with a fresh one (LoadGame) and leaves a
-// fresh one behind (UnloadGame): nothing of one match carries into the next. The game object
-// holds it as a base, so its fields read as the game's own.
+// The state of the match being played, the game object's m_match. A match starts with a fresh one
+// (LoadGame) and leaves a fresh one behind (UnloadGame): nothing of one match carries into the
+// next.
 struct MatchState {
   int32_t m_countdownMs = 0;
   int32_t m_countdownDigit = 0;  // the digit the start countdown shows; 0: none
@@ -19,8 +20,11 @@ struct MatchState {
   int32_t m_slowMotionMs = 2000;  // what is left of the slow motion after the decision
   // The windows and the pending hit Morrek's specials open for everybody.
   MatchEffects m_effects;
-  // The animation frame each player's sound pass last ran for: once per change of frame.
-  uint32_t m_lastSoundFrame[kPlayerSlots] = {};
+  // The kills that win a kill race; set by the menus when the match starts, -1 outside one.
+  uint32_t m_killLimit = 0;
+  // The animation frame each player's sound pass last ran for: once per change of frame. None
+  // before the match's first pass, so a sound due on the first frame plays in every match.
+  std::optional<uint32_t> m_lastSoundFrame[kPlayerSlots];
 };
 
 // The menu flow's set-up of the next match, carried between menu frames. A new set-up starts

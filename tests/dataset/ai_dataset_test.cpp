@@ -72,8 +72,8 @@ class AiMatch {
   }
   void Load(int map) {
     game->LoadGame(MapName(map).c_str());
-    game->m_countdownMs = COUNTDOWN_MS;
-    game->m_countdownDigit = 0;
+    game->m_match.m_countdownMs = COUNTDOWN_MS;
+    game->m_match.m_countdownDigit = 0;
   }
   void Frame(CommandWord scripted = {}) {
     platform::AdvanceClockForTest(kFrameMs);
@@ -259,12 +259,12 @@ TEST_F(AiOnDefaultMaps, AScriptedKadrelAgainstSevenComputerPlayersPlaysToAResult
     }
   }
   EXPECT_EQ(match.game->m_screenState, SCREEN_MENUS) << "no result after " << frame << " frames";
-  EXPECT_GE(match.game->m_winner, 0);
+  EXPECT_GE(match.game->m_match.m_winner, 0);
   for (uint32_t i = 1; i < 8; ++i) EXPECT_LT(longest[i], kLongestStill) << "fighter " << i;
   // Every computer player took part: each lost a life or outlived the others.
   for (uint32_t i = 1; i < 8; ++i) {
     const PlayerSlot& slot = match.game->m_players[i];
-    EXPECT_TRUE(slot.m_deaths > 0 || match.game->m_winner == static_cast<int32_t>(i)) << "fighter " << i;
+    EXPECT_TRUE(slot.m_deaths > 0 || match.game->m_match.m_winner == static_cast<int32_t>(i)) << "fighter " << i;
   }
 }
 

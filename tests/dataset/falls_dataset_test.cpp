@@ -40,10 +40,10 @@ TEST(DefaultDataSet, AFastFallOutOfTheLevelCostsOneLifeAndTheFighterLands) {
     // Alone in a kill race nobody can win, the fighter plays on through every death, and no
     // other body lands on it.
     game.m_players[0].m_state.mode = MODE_SERIAL_KILLER;
-    game.m_killLimit = 1;
+    game.m_match.m_killLimit = 1;
     PlayerSlot& slot = game.m_players[0];
     CCharacter& ch = *slot.m_character;
-    while (game.m_countdownMs < COUNTDOWN_MS) match.Frame();
+    while (game.m_match.m_countdownMs < COUNTDOWN_MS) match.Frame();
     for (uint32_t f = 0; f < 60; ++f) match.Frame();  // from the spawn point onto its floor
     ASSERT_TRUE(Standing(ch));
     const float bottom = static_cast<float>(game.m_level.m_height);
@@ -88,10 +88,10 @@ TEST(DefaultDataSet, AFighterPutBackOnMap6StaysInTheLevelInLongFrames) {
       CGameObject& game = match.Game();
       match.Load({facts.type}, "Map6", FULL_HEALTH);
       game.m_players[0].m_state.mode = MODE_SERIAL_KILLER;
-      game.m_killLimit = 1;
+      game.m_match.m_killLimit = 1;
       PlayerSlot& slot = game.m_players[0];
       CCharacter& ch = *slot.m_character;
-      while (game.m_countdownMs < COUNTDOWN_MS) match.Frame();
+      while (game.m_match.m_countdownMs < COUNTDOWN_MS) match.Frame();
       // Out of the level under its bottom edge: the fighter dies and is put back.
       ch.SetPosition(ch.m_pos.x, static_cast<float>(game.m_level.m_height) + 201.0f, 0.0f);
       ch.SetVelocity(0.0f, 350.0f);

@@ -35,7 +35,7 @@ TEST(DefaultDataSet, FourFightersDrivenByCommandWordsFightToAResult) {
 
   ASSERT_NE(game.m_menu, nullptr);
   const Menu& result = *game.m_menu;  // the result screen
-  const int32_t winner = game.m_winner;
+  const int32_t winner = game.m_match.m_winner;
   ASSERT_GE(winner, 0);
   ASSERT_LT(winner, static_cast<int32_t>(kPlayers));
   EXPECT_STREQ(result.m_message.c_str(), FactsOf(lineup[static_cast<size_t>(winner)]).winText);

@@ -71,7 +71,7 @@ class MenuFlow : public ::testing::Test {
   uint32_t Field(int slot, uint32_t PlayerState::*f) { return game->m_players[slot].m_state.*f; }
   // The match frame's end of a match: the result screen with the winner counted.
   void Finish(int32_t winner) {
-    game->m_winner = winner;
+    game->m_match.m_winner = winner;
     game->OpenResultScreen();
     ASSERT_EQ(Root().m_menuId, MENU_RESULT);
   }
@@ -225,7 +225,7 @@ TEST_F(MenuFlow, AnIdlePlayerIsBeatenInTheFirstLadderMatchByTheComputerPlayersBl
   });
   ASSERT_EQ(game->m_screenState, SCREEN_MENUS) << "no result after " << played / kMinuteMs << " minutes";
   ASSERT_EQ(Root().m_menuId, MENU_RESULT);
-  EXPECT_GT(game->m_winner, 0);
+  EXPECT_GT(game->m_match.m_winner, 0);
   EXPECT_EQ(idle.m_deaths, 5);
   EXPECT_EQ(idle.m_suicides, 0);
   EXPECT_GE(kills, 3) << "most lives are lost to kills";
@@ -329,7 +329,7 @@ TEST_F(MenuFlow, HostedGamesTheLobbyKeyAndAKillRaceWithinTheLimitsOfAMatch) {
   ASSERT_EQ(game->m_menu, nullptr);
   ASSERT_EQ(game->m_screenState, SCREEN_GAME);
   EXPECT_EQ(game->m_players[0].m_fighterId, 103u);
-  EXPECT_EQ(game->m_killLimit, 1u) << "a kill race is won by one kill at least";
+  EXPECT_EQ(game->m_match.m_killLimit, 1u) << "a kill race is won by one kill at least";
   for (int i = 0; i < 2; ++i) EXPECT_EQ(game->m_players[i].m_character->m_lives, 1);
 
   // After the match the host is back in the lobby on the next map, with the same computer player.
@@ -418,12 +418,12 @@ TEST_F(MenuFlow, ASerialKillerGameOfTwoComputerPlayersAndAnIdleHostReachesItsKil
   Frame();
   ASSERT_EQ(game->m_screenState, SCREEN_GAME);
   ASSERT_EQ(game->m_net.PlayerCount(), 3u);
-  EXPECT_EQ(game->m_killLimit, 5u);
+  EXPECT_EQ(game->m_match.m_killLimit, 5u);
 
   const uint32_t played = PlayUntilResult(5 * kMinuteMs, [] {});
   ASSERT_EQ(game->m_screenState, SCREEN_MENUS) << "no winner after " << played << " ms of play";
   ASSERT_EQ(Root().m_menuId, MENU_RESULT);
-  const int32_t winner = game->m_winner;
+  const int32_t winner = game->m_match.m_winner;
   ASSERT_TRUE(winner == 1 || winner == 2) << winner;
   EXPECT_EQ(game->m_players[winner].m_kills, 5);
   EXPECT_EQ(game->m_players[0].m_kills, 0);

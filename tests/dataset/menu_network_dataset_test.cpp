@@ -149,7 +149,9 @@ int Host(int hostLingers) {
   const float below = static_cast<float>(side.game->m_level.m_height) + 400.0f;
   if (!side.RunUntil(
           [&] {
-            if (side.game->m_countdownMs >= COUNTDOWN_MS && guest.m_health > 0) guest.SetPosition(guest.m_pos.x, below, 0);
+            if (side.game->m_match.m_countdownMs >= COUNTDOWN_MS && guest.m_health > 0) {
+              guest.SetPosition(guest.m_pos.x, below, 0);
+            }
             return side.OnResult();
           },
           60)) {
@@ -246,7 +248,9 @@ int RejoinHost() {
   const float below = static_cast<float>(side.game->m_level.m_height) + 400.0f;
   if (!side.RunUntil(
           [&] {
-            if (side.game->m_countdownMs >= COUNTDOWN_MS && guest.m_health > 0) guest.SetPosition(guest.m_pos.x, below, 0);
+            if (side.game->m_match.m_countdownMs >= COUNTDOWN_MS && guest.m_health > 0) {
+              guest.SetPosition(guest.m_pos.x, below, 0);
+            }
             return side.OnResult();
           },
           60)) {
@@ -283,7 +287,7 @@ int RejoinGuest() {
   bool decided = false, snapshots = false;
   side.RunUntil(
       [&] {
-        decided = decided || side.game->m_winner >= 0 || !side.InMatch();
+        decided = decided || side.game->m_match.m_winner >= 0 || !side.InMatch();
         snapshots = snapshots || side.game->m_net.ReceivedCount() > 0;
         return false;
       },
@@ -330,7 +334,7 @@ int CycleHost() {
     float farthest = 0.0f;
     side.RunUntil(
         [&] {
-          if (side.game->m_countdownMs < COUNTDOWN_MS) return false;
+          if (side.game->m_match.m_countdownMs < COUNTDOWN_MS) return false;
           if (!counted) startX = guest.m_pos.x;
           counted = true;
           farthest = std::max(farthest, std::abs(guest.m_pos.x - startX));
@@ -341,7 +345,7 @@ int CycleHost() {
     const float below = static_cast<float>(side.game->m_level.m_height) + 400.0f;
     if (!side.RunUntil(
             [&] {
-              if (side.InMatch() && side.game->m_countdownMs >= COUNTDOWN_MS && guest.m_health > 0)
+              if (side.InMatch() && side.game->m_match.m_countdownMs >= COUNTDOWN_MS && guest.m_health > 0)
                 guest.SetPosition(guest.m_pos.x, below, 0);
               return side.OnResult();
             },

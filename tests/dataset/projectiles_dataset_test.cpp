@@ -45,9 +45,9 @@ class FlatFloorMatch {
     game.m_net.SetRole(ROLE_SERVER, true);
     game.m_net.SetPlayerCount(2);
     game.m_screenState = SCREEN_GAME;
-    game.m_countdownMs = COUNTDOWN_MS;
-    game.m_slowMotionMs = SLOW_MOTION_MS;
-    game.m_winner = -1;
+    game.m_match.m_countdownMs = COUNTDOWN_MS;
+    game.m_match.m_slowMotionMs = SLOW_MOTION_MS;
+    game.m_match.m_winner = -1;
     world.AddPlatform(0, 600, 2000, 40, 1.25f);  // brakes 5 px / 112 ms every 20 ms frame
     AddKadrel(0, 300);
     AddKadrel(1, 1800);

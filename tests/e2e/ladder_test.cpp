@@ -136,7 +136,9 @@ TEST_F(LadderTest, TheFirstMatchThenALossGivesGameOverAndTheMainMenu) {
   // The player falls out of the level until every life is gone.
   CCharacter& me = *game->m_players[0].m_character;
   for (int pass = 0; pass < 10000 && Screen() != MENU_RESULT; ++pass) {
-    if (game->m_countdownMs >= COUNTDOWN_MS && me.m_health > 0) me.SetPosition(me.m_pos.x, game->m_level.m_height + 400.0f, 0);
+    if (game->m_match.m_countdownMs >= COUNTDOWN_MS && me.m_health > 0) {
+      me.SetPosition(me.m_pos.x, game->m_level.m_height + 400.0f, 0);
+    }
     Pass();
   }
   ASSERT_EQ(Screen(), MENU_RESULT) << "lives " << me.m_lives << ", health " << me.m_health;

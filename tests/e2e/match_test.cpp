@@ -127,7 +127,7 @@ TEST(WholeMatch, TwoKadrelsFightToAResultInTheRealRenderer) {
     platform::AdvanceClockForTest(kFrameMs);
     game->UpdateFrameTimer();
     const Intent mine = Script(local, remote, frame, 0);
-    PressKeys(window, game->m_matchOver ? 0 : mine.held, keysDown);
+    PressKeys(window, game->m_match.m_matchOver ? 0 : mine.held, keysDown);
     const Intent theirs = Script(remote, local, frame, 6);
     game->m_players[1].m_held = CommandWord(theirs.held ? V | theirs.held : 0, 0);
     game->m_players[1].m_pressed = CommandWord(theirs.pressed ? V | theirs.pressed : 0, 0);

@@ -356,7 +356,7 @@ TEST_F(NetGame, AClientsMessagesHaveTheirExactBytesAndMalformedOnesAreDropped) {
 // ---- A whole match: server and client of the game, the client's fighter walking off the level. ----
 
 void WriteMatchResult(const CGameObject& game, Report& report) {
-  report.Set("winner", game.m_winner);
+  report.Set("winner", game.m_match.m_winner);
   for (uint32_t i = 0; i < 2; ++i) {
     const PlayerSlot& slot = game.m_players[i];
     report.Set("scores" + std::to_string(i), std::to_string(slot.m_kills) + "/" + std::to_string(slot.m_deaths) + "/" +
@@ -378,7 +378,7 @@ std::string Describe(const CGameObject& game) {
     out << "fighter " << i << " at " << ch.m_pos.x << "," << ch.m_pos.y << " health " << ch.m_health << " lives "
         << ch.m_lives << " held " << std::hex << game.m_players[i].m_held.word0 << std::dec << "; ";
   }
-  out << "winner " << game.m_winner << " slow motion " << game.m_slowMotionMs;
+  out << "winner " << game.m_match.m_winner << " slow motion " << game.m_match.m_slowMotionMs;
   return out.str();
 }
 
@@ -488,13 +488,13 @@ int SlowDeathServer() {
   auto game = ServerInAMatch(report);
   if (!game) return 1;
   PlaceFighters(*game);
-  if (!PlayUntil(*game, [&] { return game->m_winner >= 0; }, 40000)) {
+  if (!PlayUntil(*game, [&] { return game->m_match.m_winner >= 0; }, 40000)) {
     return report.Fail("no winner: " + Describe(*game));
   }
-  CCharacter& winner = *game->m_players[game->m_winner].m_character;
+  CCharacter& winner = *game->m_players[game->m_match.m_winner].m_character;
   winner.SetPosition(winner.m_pos.x, static_cast<float>(game->m_level.m_height) + 400.0f, 0.0f);
   bool died = false;
-  const PlayerSlot& winnerSlot = game->m_players[game->m_winner];
+  const PlayerSlot& winnerSlot = game->m_players[game->m_match.m_winner];
   if (!PlayUntil(*game, [&] {
         died = died || winnerSlot.m_deaths > 0;
         return game->m_screenState == SCREEN_MENUS;
@@ -533,7 +533,7 @@ int ManyLivesServer() {
   CCharacter& fighter = *guest.m_character;
   if (!PlayUntil(*game, [&] { return guest.m_deaths == 1; }, 40000)) return report.Fail("no fall: " + Describe(*game));
   PlayUntil(*game, [] { return false; }, 3000);
-  if (game->m_winner != -1) return report.Fail("decided after one death: " + Describe(*game));
+  if (game->m_match.m_winner != -1) return report.Fail("decided after one death: " + Describe(*game));
   // The rest of its lives at once.
   guest.m_deaths = kManyLives - 1;
   fighter.m_lives = 1;

@@ -125,15 +125,15 @@ class SceneDevice : public testing::Test {
 
 TEST_F(SceneDevice, TheCountdownDigitShowsInTheGameButNotUnderThePauseMenu) {
   m_game->m_screenState = SCREEN_GAME;
-  m_game->m_countdownDigit = 3;
+  m_game->m_match.m_countdownDigit = 3;
   m_game->RenderScene(0, 0, 0);
   EXPECT_TRUE(Lit(300, 200));
 
-  m_game->m_countdownDigit = 0;  // "fight": nothing drawn
+  m_game->m_match.m_countdownDigit = 0;  // "fight": nothing drawn
   m_game->RenderScene(0, 0, 0);
   EXPECT_FALSE(Lit(300, 200));
 
-  m_game->m_countdownDigit = 2;
+  m_game->m_match.m_countdownDigit = 2;
   m_game->m_screenState = SCREEN_GAME_MENU;
   m_game->RenderScene(0, 0, 0);
   EXPECT_FALSE(Lit(300, 200));

@@ -35,9 +35,9 @@ class MatchFrameTest : public ::testing::Test {
     game->m_net.SetPlayerCount(2);
     for (uint32_t i = 0; i < 2; ++i) AddKadrel(i);
     game->m_screenState = SCREEN_GAME;
-    game->m_countdownMs = COUNTDOWN_MS;
-    game->m_slowMotionMs = SLOW_MOTION_MS;
-    game->m_winner = -1;
+    game->m_match.m_countdownMs = COUNTDOWN_MS;
+    game->m_match.m_slowMotionMs = SLOW_MOTION_MS;
+    game->m_match.m_winner = -1;
   }
   void TearDown() override { platform::ReleaseClockForTest(); }
 
@@ -74,26 +74,26 @@ class MatchFrameTest : public ::testing::Test {
 };
 
 TEST_F(MatchFrameTest, CountdownShowsThreeTwoOneThenFightsWithTheWorldFrozen) {
-  game->m_countdownMs = 0;
-  game->m_effects.hitAllPending = 1;  // a collision pass would clear it
+  game->m_match.m_countdownMs = 0;
+  game->m_match.m_effects.hitAllPending = 1;  // a collision pass would clear it
   struct Step {
     uint32_t dt;
     int32_t digit;
   } steps[] = {{0, 3}, {1000, 3}, {1000, 2}, {999, 2}, {1, 1}, {999, 1}};
   for (const Step& s : steps) {
     Frame(s.dt);
-    EXPECT_EQ(game->m_countdownDigit, s.digit) << game->m_countdownMs;
+    EXPECT_EQ(game->m_match.m_countdownDigit, s.digit) << game->m_match.m_countdownMs;
     EXPECT_EQ(game->m_elapsedMs, 0u);
-    EXPECT_EQ(game->m_effects.hitAllPending, 1);
+    EXPECT_EQ(game->m_match.m_effects.hitAllPending, 1);
   }
   // The frame that reaches 4000 says "fight" and already runs physics and collisions, with dt 0.
   const float y = Fighter(0).m_pos.y;
   Frame(1);
-  EXPECT_EQ(game->m_countdownMs, 4000);
-  EXPECT_EQ(game->m_countdownDigit, 0);
-  EXPECT_EQ(game->m_effects.hitAllPending, 0);
+  EXPECT_EQ(game->m_match.m_countdownMs, 4000);
+  EXPECT_EQ(game->m_match.m_countdownDigit, 0);
+  EXPECT_EQ(game->m_match.m_effects.hitAllPending, 0);
   EXPECT_EQ(Fighter(0).m_pos.y, y);
-  game->m_effects.hitAllPending = 0;
+  game->m_match.m_effects.hitAllPending = 0;
   // Then full frames: gravity pulls.
   Frame(20);
   Frame(20);
@@ -127,7 +127,7 @@ TEST_F(MatchFrameTest, SurvivalAndSerialKillerWinners) {
       {3, 2, 0, 0, 0, 0, 9, 9, -1},
       {3, 0, 0, 0, 0, 0, 0, 0, 0},
   };
-  game->m_killLimit = 5;
+  game->m_match.m_killLimit = 5;
   for (const Case& c : cases) {
     SetMode(c.mode);
     game->m_net.SetPlayerCount(c.players);
@@ -170,16 +170,16 @@ TEST_F(MatchFrameTest, TheWinnerGetsSlowMotionThenTheResultScreen) {
   game->m_players[0].m_kills = 2;
   game->m_menu.reset();
   game->m_screenState = SCREEN_GAME_MENU;  // the pause menu is closed by the winner
-  game->m_slowMotionMs = 1020;
+  game->m_match.m_slowMotionMs = 1020;
   Frame(20);
-  EXPECT_EQ(game->m_winner, 0);
-  EXPECT_EQ(game->m_matchOver, 1);
+  EXPECT_EQ(game->m_match.m_winner, 0);
+  EXPECT_EQ(game->m_match.m_matchOver, 1);
   EXPECT_EQ(game->m_screenState, SCREEN_GAME);
-  EXPECT_EQ(game->m_slowMotionMs, 1000);
+  EXPECT_EQ(game->m_match.m_slowMotionMs, 1000);
   EXPECT_EQ(game->m_elapsedMs, 5u);
 
   Frame(1000);
-  EXPECT_EQ(game->m_slowMotionMs, 0);
+  EXPECT_EQ(game->m_match.m_slowMotionMs, 0);
   EXPECT_EQ(game->m_screenState, SCREEN_MENUS);
   ASSERT_NE(game->m_menu, nullptr);
   const Menu& r = *game->m_menu;
@@ -201,9 +201,9 @@ TEST_F(MatchFrameTest, TheWinnerGetsSlowMotionThenTheResultScreen) {
 TEST_F(MatchFrameTest, TheResultTableHoldsEightRowsAtMost) {
   game->m_net.SetPlayerCount(12);
   for (uint32_t i = 2; i < 12; ++i) game->m_players[i].m_character = &game->m_level.m_characters[i];
-  game->m_winner = 0;
-  game->m_matchOver = 1;
-  game->m_slowMotionMs = 1;
+  game->m_match.m_winner = 0;
+  game->m_match.m_matchOver = 1;
+  game->m_match.m_slowMotionMs = 1;
   Frame(20);
   EXPECT_EQ(game->m_screenState, SCREEN_MENUS);
   EXPECT_EQ(game->m_menu->m_rowCount, 8);

@@ -350,34 +350,41 @@ TEST_F(CollisionTest, WallsStopASpriteOnePixelShortFromEitherSide) {
   EXPECT_EQ(a.m_contact.blocked, 0);
 }
 
-// A standing fighter, friction-stopped (vx 0) with gravity's pull on (vy > 0), whose new pose
-// reaches into a solid beside it: it is not taken up onto that solid unless the way up is the
-// shorter one. A fall onto the top still lands.
+// A standing or crouching fighter, friction-stopped (vx 0) with gravity's pull on (vy > 0), whose
+// new pose reaches into a solid beside it: it is not taken up onto that solid unless the way up is
+// the shorter one. A crouch lies wholly below the step's top and goes out sideways too, unless the
+// step's top or bottom is nearer. A fall onto the top still lands.
 TEST_F(CollisionTest, AStillBodyReachingIntoAStepBesideItGoesOutTheShorterWay) {
   CSprite step;  // 64 px high, x 200 to 300, top at 236, on a floor at 300
   Shape(step, 200, 236, {{0, 64, 0, 100, BoxKind::Solid}});
+  constexpr float kStanding = 124, kCrouching = 50;
   struct Case {
     const char* what;
-    float x, bottom, fallen;  // body position x, its bottom edge, its move down this frame
+    float height, x, bottom, fallen;  // the body's height, position x and bottom edge; its move down
     float endX, endBottom;
     uint8_t blocked, onGround;
   };
   const Case cases[] = {
-      {"left side, 5 px in", 155, 301, 0.5f, 149, 301, 1, 0},
-      {"right side, 6 px in", 284, 301, 0.5f, 291, 301, 1, 0},
-      {"falls onto the top at its end", 155, 240, 10, 155, 237, 0, 1},
-      {"feet 3 px into the top it stands on", 250, 239, 0.5f, 250, 237, 0, 1},
+      {"left side, 5 px in", kStanding, 155, 301, 0.5f, 149, 301, 1, 0},
+      {"right side, 6 px in", kStanding, 284, 301, 0.5f, 291, 301, 1, 0},
+      {"falls onto the top at its end", kStanding, 155, 240, 10, 155, 237, 0, 1},
+      {"feet 3 px into the top it stands on", kStanding, 250, 239, 0.5f, 250, 237, 0, 1},
+      {"crouched, left side, 2 px in", kCrouching, 152, 301, 0.5f, 149, 301, 1, 0},
+      {"crouched, right side, 12 px in", kCrouching, 278, 301, 0.5f, 291, 301, 1, 0},
+      {"crouched, still, 12 px in", kCrouching, 278, 301, 0, 291, 301, 1, 0},
+      {"crouched in the middle: the top is nearer than a side", kCrouching, 230, 301, 0.5f, 230, 301, 0, 0},
+      {"head 3 px into the step's bottom: nearer than its side", kCrouching, 155, 347, 0.5f, 155, 347, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Shape(a, c.x, c.bottom - 124, {{0, 124, 10, 50, BoxKind::Body}});
+    Shape(a, c.x, c.bottom - c.height, {{0, static_cast<int32_t>(c.height), 10, 50, BoxKind::Body}});
     a.m_contact.Reset();
     a.SetVelocity(0.0f, 4.84f);
     a.m_lastMove[0] = 0.0f;
     a.m_lastMove[1] = c.fallen;
     EXPECT_TRUE(ResolveSolidContact(a, step));
     EXPECT_FLOAT_EQ(a.m_pos.x, c.endX);
-    EXPECT_FLOAT_EQ(a.m_pos.y + 124, c.endBottom);
+    EXPECT_FLOAT_EQ(a.m_pos.y + c.height, c.endBottom);
     EXPECT_EQ(a.m_contact.blocked, c.blocked);
     EXPECT_EQ(a.m_contact.onGround, c.onGround);
   }
@@ -550,7 +557,7 @@ TEST_F(CollisionTest, ADamagedFighterThatLandsBounces) {
   EXPECT_EQ(a.m_bounced, 1);
 }
 
-TEST_F(CollisionTest, ALongStepLandsOnTheFirstFloorItWentThrough) {
+TEST_F(CollisionTest, ALongStepStopsAtTheFirstFloorOrCeilingItWentThrough) {
   // A thin platform (300..310, x 0..400) over a floor (600..640): steps far longer than a body.
   CLevel level;
   CSprite platform, floor;
@@ -572,7 +579,10 @@ TEST_F(CollisionTest, ALongStepLandsOnTheFirstFloorItWentThrough) {
       {380, 230, 100, 200, 383, 237, true},   // met near its end, where it met it
       {395, 230, 200, 200, 595, 430, false},  // past the end before its feet were level with the top
       {500, 500, 0, 120, 500, 537, true},     // sunk into the floor, below where the landing rule lifts
-      {100, 320, 0, -200, 100, 120, false},   // rising through from below is no fall
+      {100, 320, 0, -200, 100, 310, true},    // rising through from below: the head stops under it
+      {100, 650, 0, -600, 100, 640, true},    // through both from below: the first one holds it
+      {380, 320, 60, -200, 383, 310, true},   // met rising near its end, where it met it
+      {395, 320, 200, -200, 595, 120, false},  // past the end before its head was level with the bottom
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << ", " << c.y << " by " << c.dx << ", " << c.dy);

@@ -172,6 +172,31 @@ TEST_F(LevelPasses, FoodFallingInLongFramesLandsOnAThinFloor) {
   }
 }
 
+// A dropped item pops up under a thin platform: however long the frame, it stops beneath the
+// platform and comes down on the floor below, as in short frames, never onto the platform.
+TEST_F(LevelPasses, FoodPoppingUpUnderAThinPlatformComesDownOnTheFloorBelow) {
+  AddPlatform(game->m_level, 100, 500, 400, 32);  // the floor
+  AddPlatform(game->m_level, 100, 380, 400, 12);  // 8 px over the item
+  for (const uint32_t frameMs : {16u, 33u, 100u, 250u, 500u, 1000u}) {
+    SCOPED_TRACE(testing::Message() << frameMs << " ms frames");
+    auto& items = game->m_level.m_foodItems;
+    items.clear();
+    CSprite& item = AddFood(game->m_level, 200, 400, -100);  // a dropped item's pop
+    game->m_elapsedMs = frameMs;
+    bool stoppedUnder = false;
+    for (uint32_t t = 0; t < 3000; t += frameMs) {
+      if (t > 0) ApplyPhysicsPass(game->m_physics, game->m_level, game->m_players, 0, frameMs);
+      game->UpdateFoodItems();
+      if (item.m_pos.y == 392) stoppedUnder = true;
+    }
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_TRUE(stoppedUnder);
+    EXPECT_FLOAT_EQ(item.m_pos.x, 200);
+    EXPECT_FLOAT_EQ(item.m_pos.y, 500 - 32 + 1);
+    EXPECT_FLOAT_EQ(item.m_velocity[1], 0);
+  }
+}
+
 TEST_F(LevelPasses, TexturesAreFetchedAgainByNameAfterTheDeviceWasMadeAnew) {
   fixtures::WriteFile("images/objects_sprites/taco.bmp", fixtures::MakeBmp24(32, 32, [](int, int) {
     return Rgba{0, 200, 0, 255};

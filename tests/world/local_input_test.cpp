@@ -101,7 +101,7 @@ TEST_F(LocalInputTest, PauseMenuStoresZeroWordsAndMatchOverRepeatsTheLastPoll) {
   game.m_screenState = SCREEN_GAME;
   game.ReadLocalInput();
   ASSERT_TRUE(local.m_held.Has0(CW::kRight));
-  game.m_matchOver = 1;
+  game.m_match.m_matchOver = 1;
   Key(SDL_SCANCODE_RIGHT, false);
   game.ReadLocalInput();
   game.ReadLocalInput();

@@ -109,8 +109,8 @@ TEST_F(MatchLoadingTest, LoadBindsEachSlotToItsCharacterAndUnloadReturnsToTheMen
 
   EXPECT_EQ(game->m_screenState, SCREEN_GAME);
   EXPECT_EQ(game->m_matchLoaded, 1);
-  EXPECT_EQ(game->m_slowMotionMs, 2000);
-  EXPECT_EQ(game->m_winner, -1);
+  EXPECT_EQ(game->m_match.m_slowMotionMs, 2000);
+  EXPECT_EQ(game->m_match.m_winner, -1);
   for (uint32_t i = 0; i < 2; ++i) {
     CCharacter& ch = game->m_level.m_characters[i];
     EXPECT_EQ(game->m_players[i].m_character, &ch);
@@ -141,16 +141,16 @@ TEST_F(MatchLoadingTest, LoadBindsEachSlotToItsCharacterAndUnloadReturnsToTheMen
 
   // And again, on the same map, started while the last match's specials were still under way:
   // none of them carries into the new match.
-  game->m_effects.heavyGravityStart = game->m_effects.doubleDamageStart = timeGetTime();
-  game->m_effects.hitAllPending = 1;
+  game->m_match.m_effects.heavyGravityStart = game->m_match.m_effects.doubleDamageStart = timeGetTime();
+  game->m_match.m_effects.hitAllPending = 1;
   KadrelBestHold() = {timeGetTime(), true};
   game->m_players[0].m_fighterId = 100;
   game->LoadGame("Arena");
   EXPECT_EQ(game->m_players[0].m_character, &game->m_level.m_characters[0]);
   EXPECT_NE(game->m_radarTexture, nullptr);
-  EXPECT_FALSE(game->m_effects.InHeavyGravityWindow());
-  EXPECT_FALSE(game->m_effects.InDoubleDamageWindow());
-  EXPECT_EQ(game->m_effects.hitAllPending, 0);
+  EXPECT_FALSE(game->m_match.m_effects.InHeavyGravityWindow());
+  EXPECT_FALSE(game->m_match.m_effects.InDoubleDamageWindow());
+  EXPECT_EQ(game->m_match.m_effects.hitAllPending, 0);
   EXPECT_FALSE(KadrelBestHold().holding);
 }
 
@@ -169,13 +169,35 @@ TEST_F(MatchLoadingTest, AMatchLeftEarlyLeavesNothingToTheNext) {
     return game->PlayAnimationSounds(0, &ch);
   };
   start();
-  game->m_countdownDigit = 2;
+  game->m_match.m_countdownDigit = 2;
+  game->m_match.m_killLimit = 3;
   EXPECT_TRUE(soundPassOnFrame8());
   game->UnloadGame();
+  EXPECT_EQ(game->m_match.m_killLimit, 0u) << "no kill limit outlives its match";
 
   start();
-  EXPECT_EQ(game->m_countdownDigit, 0) << "no digit drawn before the countdown's first step";
+  EXPECT_EQ(game->m_match.m_countdownDigit, 0) << "no digit drawn before the countdown's first step";
   EXPECT_TRUE(soundPassOnFrame8()) << "the new match's first pass on frame 8";
+}
+
+// A sound due on a fighter's frame 0 when a match starts plays in the first match and in every
+// later one: no frame counts as heard before a match's first sound pass. Each frame is heard once.
+TEST_F(MatchLoadingTest, ASoundDueOnFrameZeroPlaysAtTheStartOfEveryMatch) {
+  game->m_soundAvailable = 1;
+  for (const char* match : {"first match", "second match"}) {
+    SCOPED_TRACE(match);
+    game->m_players[0].m_fighterId = 100;
+    game->m_net.SetPlayerCount(1);
+    game->LoadGame("Arena");
+    CCharacter& ch = *game->m_players[0].m_character;
+    ch.m_frame = 0;
+    ch.m_ateFood = 1;
+    EXPECT_TRUE(game->PlayAnimationSounds(0, &ch));
+    EXPECT_EQ(ch.m_ateFood, 0);
+    ch.m_ateFood = 1;
+    EXPECT_FALSE(game->PlayAnimationSounds(0, &ch)) << "frame 0 again";
+    game->UnloadGame();
+  }
 }
 
 // A lost device and a screen-mode switch both make the device anew: every holder fetches its

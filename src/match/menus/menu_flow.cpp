@@ -88,7 +88,7 @@ void ApplyMatchSettings(CGameObject& game) {
     SetState(slot.m_state, state_field::kStart, 0);
   }
   // A kill race needs at least one kill to be won.
-  game.m_killLimit = mode == MODE_SERIAL_KILLER ? std::max<uint32_t>(field, 1) : static_cast<uint32_t>(-1);
+  game.m_match.m_killLimit = mode == MODE_SERIAL_KILLER ? std::max<uint32_t>(field, 1) : static_cast<uint32_t>(-1);
 }
 
 }  // namespace

@@ -129,5 +129,5 @@ void CGameObject::ApplyServerSnapshot() {
     }
   }
   // The server sends scores only once it has decided: the client decides the match on them.
-  if (finalScores && m_winner == -1) m_winner = CheckForWinner(MODE_SURVIVAL);
+  if (finalScores && m_match.m_winner == -1) m_match.m_winner = CheckForWinner(MODE_SURVIVAL);
 }

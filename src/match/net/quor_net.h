@@ -158,7 +158,7 @@ class CQuorNet : public CNetwork {
 
   // What the exchange last sent: the state of player i to client j (on a client [0][0] is its
   // own), the held word.
-  const PlayerState& SentState(uint32_t client, uint32_t player) const { return m_stateCache[client][player]; }
+  const PlayerState& SentState(uint32_t client, uint32_t player) const { return m_lobby.stateCache[client][player]; }
   const CommandWord& LastHeldSent() const { return m_match.lastHeldSent; }
   int ReceiveSocket(NetPort port) const { return m_sockets[2 * port]; }
   int SendSocket(NetPort port) const { return m_sockets[2 * port + 1]; }
@@ -176,7 +176,6 @@ class CQuorNet : public CNetwork {
   uint32_t m_maxPlayers = 0;
   SnapshotCallback m_snapshotCallback;
   WaitCallback m_waitCallback;
-  PlayerState m_stateCache[kMaxMatchPlayers][kMaxMatchPlayers];
   PlayerSlot* m_slots = nullptr;
   uint32_t m_localIndex = 0;
   uint8_t m_singlePlayer = 0;
@@ -231,12 +230,18 @@ class CQuorNet : public CNetwork {
   void TakeHeld(uint32_t player, const CommandWord& word);
 
   bool m_socketsCreated = false;
-  // Per lobby and its match, forgotten with the exchange when the next lobby opens or this machine
-  // leaves: the players that joined over the network (the server, on a client), and when the
-  // lobby last sent its states again (m_stateCache holds what it sent). The sockets, ports and
-  // callbacks outlive every match, for the whole run.
-  bool m_peer[kMaxMatchPlayers] = {};
-  uint32_t m_lastStateRepeat = 0;
+  // What one lobby keeps of its peers, for the lobby and its match: one value, forgotten whole by
+  // assignment with the match's exchange when the next lobby opens or this machine leaves. The
+  // sockets, ports and callbacks outlive every match, for the whole run.
+  struct LobbyExchange {
+    // The players that joined over the network (the server, on a client).
+    bool peer[kMaxMatchPlayers] = {};
+    // The state of player i last sent to client j (on a client, [0][0]: its own to the server).
+    PlayerState stateCache[kMaxMatchPlayers][kMaxMatchPlayers];
+    // When the lobby last sent its states again.
+    uint32_t lastStateRepeat = 0;
+  };
+  LobbyExchange m_lobby;
   // What one match needs to start and to end: the way in from the lobby, the command words and
   // presses, the final scores. One value, forgotten whole by assignment when a lobby opens (host,
   // join, leave) and when the match ends (EndMatch); nothing of it outlives its match.

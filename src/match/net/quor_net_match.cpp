@@ -64,13 +64,13 @@ void CQuorNet::RepeatLobbyStates(uint32_t now) {
   m_match.lastStateRepeat = now;
   if (m_role == ROLE_CLIENT) {
     // The state it last sent, ready as it was when this side's match started.
-    if (!m_match.seen[0] && m_stateCache[0][0].type == MSG_PLAYER_STATE) SendOwnState(m_stateCache[0][0]);
+    if (!m_match.seen[0] && m_lobby.stateCache[0][0].type == MSG_PLAYER_STATE) SendOwnState(m_lobby.stateCache[0][0]);
     return;
   }
   // To each client, what the lobby last relayed to it.
   SendStatesToClients([this](uint32_t j) { return !m_match.seen[j]; },
                       [this](uint32_t j, uint32_t i) -> const PlayerState* {
-                        return m_stateCache[j][i].type == MSG_PLAYER_STATE ? &m_stateCache[j][i] : nullptr;
+                        return m_lobby.stateCache[j][i].type == MSG_PLAYER_STATE ? &m_lobby.stateCache[j][i] : nullptr;
                       });
 }
 

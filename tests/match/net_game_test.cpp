@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "fixtures/child_process.h"
@@ -21,6 +22,7 @@
 #include "fixtures/lobby_state.h"
 #include "fixtures/local_keys.h"
 #include "fixtures/net_lab.h"
+#include "fixtures/raw_peer.h"
 #include "fixtures/temp_dir.h"
 #include "fixtures/test_match.h"
 #include "match/menus/menu.h"
@@ -33,7 +35,7 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using fixtures::Bytes;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kServer = "10.77.0.1";
@@ -52,39 +54,7 @@ std::string Hex(const Bytes& b) {
   return out.str();
 }
 
-// A plain UDP socket bound to one address and port.
-class RawPeer {
- public:
-  RawPeer(const char* address, uint16_t port) {
-    m_socket = platform::OpenUdpSocket().value;
-    m_bound = m_socket >= 0 && platform::BindUdpSocket(m_socket, port, address).error == 0 &&
-              platform::SetSocketNonBlocking(m_socket).error == 0;
-  }
-  ~RawPeer() { platform::CloseUdpSocket(m_socket); }
-  bool Bound() const { return m_bound; }
-  void Send(const char* to, uint16_t port, const Bytes& bytes) const {
-    platform::SendUdp(m_socket, to, port, bytes.data(), bytes.size());
-  }
-  // The next datagram within the time, with its sender.
-  std::optional<Bytes> Receive(int ms, std::string* sender = nullptr) const {
-    const auto end = Clock::now() + std::chrono::milliseconds(ms);
-    do {
-      uint8_t buffer[600];
-      char from[16] = {};
-      const platform::UdpResult r = platform::ReceiveUdp(m_socket, buffer, sizeof buffer, false, from);
-      if (r.error == 0) {
-        if (sender) *sender = from;
-        return Bytes(buffer, buffer + r.value);
-      }
-      Pause(1);
-    } while (Clock::now() < end);
-    return std::nullopt;
-  }
-
- private:
-  int m_socket = -1;
-  bool m_bound = false;
-};
+using fixtures::RawPeer;
 
 // A game object of this process, with its frames run at 16 ms steps on the real clock.
 std::unique_ptr<CGameObject> NewGame() {
@@ -1034,9 +1004,10 @@ TEST_F(NetGame, TheLastLobbyStatesGoAgainFromTheMatchUntilThePeerIsSeenInIt) {
   EXPECT_EQ(onGuest["after_word"], "none");
 }
 
-// A lobby that sees the match under way: a client a snapshot from its server, the server a
-// command word from a client that is ready while its own player is ready too. What waited before
-// the join, came from anyone else, or came while either was not ready, shows nothing.
+// A lobby that sees the match under way: a client a snapshot from its server while its own player
+// and its host (as last heard) are ready, the server a command word from a client that is ready
+// while its own player is ready too. What waited before the join, came from anyone else, or came
+// while either was not ready, shows nothing.
 int SeenUnderWay() {
   Report report;
   RawPeer other("127.0.0.3", 0);
@@ -1075,6 +1046,20 @@ int SeenUnderWay() {
   if (!game->m_net.JoinServer("127.0.0.2")) return report.Fail("join");
   LobbyFor(*game, 200);
   report.Set("client_before_join", game->m_net.MatchSeenUnderWay() ? 1 : 0);
+  // The server's snapshot while this side's player, its host as last heard, or both are not ready.
+  PlayerState& own = game->m_players[1].m_state;
+  PlayerState& host = game->m_players[0].m_state;
+  for (const auto& [key, ownReady, hostReady] : {std::tuple{"client_nobody_ready", false, false},
+                                                 std::tuple{"client_host_not_ready", true, false},
+                                                 std::tuple{"client_not_ready", false, true}}) {
+    own = LobbyState(1, 0, ownReady, 0);
+    host = LobbyState(0, 0, hostReady, 0);
+    server.Send("127.0.0.2", SNAPSHOT_PORT, kSnapshot);
+    LobbyFor(*game, 200);
+    report.Set(key, game->m_net.MatchSeenUnderWay() ? 1 : 0);
+  }
+  own = LobbyState(1, 0, true, 0);
+  host = LobbyState(0, 0, true, 0);
   other.Send("127.0.0.2", SNAPSHOT_PORT, kSnapshot);
   LobbyFor(*game, 200);
   report.Set("client_stranger", game->m_net.MatchSeenUnderWay() ? 1 : 0);
@@ -1144,8 +1129,11 @@ TEST_F(NetLobby, ALobbyThatSeesItsMatchUnderWayKnowsIt) {
   EXPECT_EQ(result["server_stranger"], "0");
   EXPECT_EQ(result["server_word"], "1") << "a ready client's command word, the host ready";
   EXPECT_EQ(result["client_before_join"], "0") << "a snapshot that waited before the join";
+  EXPECT_EQ(result["client_nobody_ready"], "0");
+  EXPECT_EQ(result["client_host_not_ready"], "0") << "a snapshot while the host was last heard not ready";
+  EXPECT_EQ(result["client_not_ready"], "0") << "a snapshot while this side's player is not ready";
   EXPECT_EQ(result["client_stranger"], "0");
-  EXPECT_EQ(result["client_snapshot"], "1") << "a snapshot from the server";
+  EXPECT_EQ(result["client_snapshot"], "1") << "a snapshot from the server, both ready";
 }
 
 // A joined client's words start no match the host has not readied for: a side enters a match on

@@ -332,8 +332,9 @@ void CQuorNet::ApplyPlayerStates(const PlayerState* states, uint32_t count, cons
     const uint32_t player = state.player;
     // A client speaks only for itself; the server never sends a client its own record.
     if (m_role == ROLE_SERVER ? player != static_cast<uint32_t>(from) : player == m_localIndex) continue;
-    // A value out of range (a fighter beyond the roster) is no choice: never ready.
-    if (!InRange(state)) state.ready = 0;
+    // A value out of range (a fighter beyond the roster) names no player's choice: the record goes
+    // whole, so that it neither counts a player nor reaches a match.
+    if (!InRange(state)) continue;
     m_slots[player].m_state = state;
     if (m_role == ROLE_CLIENT && m_playerCount <= player) m_playerCount = player + 1;
   }
@@ -381,6 +382,13 @@ void CQuorNet::UpdateLobby() {
     }
     RelayPlayerStates();
   }
+}
+
+bool CQuorNet::ReadyWithHost() const {
+  if (!m_slots || m_role != ROLE_CLIENT) return false;
+  const PlayerState& own = m_slots[m_localIndex % kMaxMatchPlayers].m_state;
+  const PlayerState& host = m_slots[0].m_state;
+  return own.ready != 0 && host.type == MSG_PLAYER_STATE && host.ready != 0;
 }
 
 bool CQuorNet::EveryoneReady() const {

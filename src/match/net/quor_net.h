@@ -80,9 +80,10 @@ class CQuorNet : public CNetwork {
   // shows the match under way without this side.
   void UpdateLobby();
   // In a lobby: a peer was seen in the match, so this side enters it too (once its own player is
-  // ready). The server takes a client's command word for this only while every player of its
-  // lobby, as it last heard them, is ready: the client then saw everybody ready and plays; any
-  // other word in a lobby is for no match and goes.
+  // ready). A client takes its server's snapshot for this only while its own player and its host,
+  // as last heard, are ready. The server takes a client's command word for this only while every
+  // player of its lobby, as it last heard them, is ready: the client then saw everybody ready and
+  // plays; any other word in a lobby is for no match and goes.
   bool MatchSeenUnderWay() const;
   // The match was decided and its result shows: what the exchange kept for it is forgotten, so
   // nothing of it starts or ends the next one.
@@ -208,6 +209,15 @@ class CQuorNet : public CNetwork {
   // The join's wait itself: true when the server answered.
   bool WaitForReply(const char* address, uint32_t waitMs);
   void ApplyPlayerStates(const PlayerState* states, uint32_t count, const char* sender);
+  // Client lobby: this side's player is ready, and so is its host as last heard. Only then does a
+  // snapshot show the host's match under way: one that came earlier (a replay of the last match,
+  // say) is for no match of this lobby.
+  bool ReadyWithHost() const;
+  // Client: whether a final score table fits what this match's snapshots showed of its fighters.
+  // The wire carries no match number: a table repeated from an earlier match is told by a player
+  // it counts out of a survival match whose fighter was last shown with health or lives left, or
+  // by arriving before any fighter of this match was shown at all.
+  bool ScoresFitMatch(const SnapshotRecord* records, uint32_t count) const;
   // Reads what waits on the receive socket and drops it.
   void DropWaiting(NetPort port);
   // Command words, snapshots and lobby states of a game this machine is no longer in.
@@ -273,6 +283,10 @@ class CQuorNet : public CNetwork {
     SnapshotRecord finalScores[MAX_SNAPSHOT_RECORDS];
     uint32_t finalScoreCount = 0;
     uint32_t lastScoreRepeat = 0;
+    // Client: each player's fighter as the last snapshot since the first match frame showed it:
+    // what a final score table must fit.
+    SnapshotRecord lastFighter[kMaxMatchPlayers];
+    bool fighterShown[kMaxMatchPlayers] = {};
   };
   MatchExchange m_match;
   static constexpr uint32_t kMaxReceivedRecords = MAX_SNAPSHOT_RECORDS * MAX_DATAGRAMS_PER_FRAME;

@@ -118,6 +118,20 @@ class Side {
     while (Root().m_menuId != MENU_LOBBY && Clock::now() < end) Activate(1);
     return Root().m_menuId == MENU_LOBBY;
   }
+  // Joined the host, its record heard: empty, or what failed.
+  std::string JoinHost() {
+    if (!Join(30)) return "could not join: " + Root().m_message;
+    if (!RunUntil([&] { return game->m_net.PlayerCount() == 2; }, 10)) return "no host record";
+    return "";
+  }
+  // The host readies: in its match, which goes on until the guest has played in it (its report is
+  // written). Empty, or what failed.
+  std::string ReadyAndPlayUntilGuestDone() {
+    Activate(0);
+    if (!RunUntil([&] { return InMatch(); }, 30)) return "no match";
+    if (!RunUntil([] { return Exists("QUORVALE_PEER_REPORT"); }, 90)) return "guest gone";
+    return "";
+  }
   // Whether the file the test named in the variable is there (the other side's report, a mark).
   static bool Exists(const char* variable) {
     const char* path = std::getenv(variable);
@@ -205,10 +219,7 @@ int ReadyHost() {
   if (!side.Host()) return report.Fail("no lobby");
   if (!side.RunUntil([&] { return side.game->m_net.PlayerCount() == 2; }, 30)) return report.Fail("nobody joined");
   if (HostChoosesLast() && !side.RunUntil([&] { return side.Ready(1); }, 30)) return report.Fail("guest not ready");
-  side.Activate(0);
-  if (!side.RunUntil([&] { return side.InMatch(); }, 30)) return report.Fail("no match");
-  // The match goes on until the guest has played in it.
-  if (!side.RunUntil([] { return Side::Exists("QUORVALE_PEER_REPORT"); }, 90)) return report.Fail("guest gone");
+  if (std::string why = side.ReadyAndPlayUntilGuestDone(); !why.empty()) return report.Fail(why);
   return report.Done();
 }
 
@@ -216,8 +227,7 @@ int ReadyGuest() {
   Report report;
   Side side;
   if (!side.Open()) return report.Fail("start");
-  if (!side.Join(30)) return report.Fail("could not join: " + side.Root().m_message);
-  if (!side.RunUntil([&] { return side.game->m_net.PlayerCount() == 2; }, 10)) return report.Fail("no host record");
+  if (std::string why = side.JoinHost(); !why.empty()) return report.Fail(why);
   if (!HostChoosesLast() && !side.RunUntil([&] { return side.Ready(0); }, 30)) return report.Fail("host not ready");
   side.Activate(0);
   if (!side.RunUntil([&] { return side.InMatch(); }, 30)) return report.Fail("no match");
@@ -435,9 +445,7 @@ int ForgingHost() {
   const char* mark = std::getenv("QUORVALE_READY_MARK");
   if (!mark) return report.Fail("no ready mark named");
   std::ofstream(mark) << "ready\n";
-  side.Activate(0);
-  if (!side.RunUntil([&] { return side.InMatch(); }, 30)) return report.Fail("no match");
-  if (!side.RunUntil([] { return Side::Exists("QUORVALE_PEER_REPORT"); }, 90)) return report.Fail("guest gone");
+  if (std::string why = side.ReadyAndPlayUntilGuestDone(); !why.empty()) return report.Fail(why);
   report.Set("players", side.game->m_net.PlayerCount());
   return report.Done();
 }
@@ -448,8 +456,7 @@ int ForgedGuest() {
   Report report;
   Side side;
   if (!side.Open()) return report.Fail("start");
-  if (!side.Join(30)) return report.Fail("could not join: " + side.Root().m_message);
-  if (!side.RunUntil([&] { return side.game->m_net.PlayerCount() == 2; }, 10)) return report.Fail("no host record");
+  if (std::string why = side.JoinHost(); !why.empty()) return report.Fail(why);
   side.RunUntil([&] { return side.InMatch(); }, 3);
   report.Set("players_unready", side.game->m_net.PlayerCount());
   if (side.InMatch()) return report.Fail("in a match before its player was ready");

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -29,6 +30,7 @@
 #include "match/net/quor_net.h"
 #include "match/net/server_history.h"
 #include "match/net/wire.h"
+#include "platform/clock.h"
 #include "platform/random.h"
 #include "platform/udp.h"
 #include "world/game_object.h"
@@ -791,6 +793,84 @@ TEST_F(NetGame, JoinsAndStatesSentDuringAMatchDoNotReachTheNextLobby) {
   EXPECT_EQ(onServer["count"], "2");
   EXPECT_EQ(onServer["address1"], kClient);
   EXPECT_EQ(onServer["state1"], "0") << "no lobby state of the last game";
+}
+
+// ---- The lobby's repeat of every state keeps the time of its own lobby. ----
+
+// A mark file beside the routine's report, where the other routine of the test looks for it.
+std::string MarkPath(const char* name) {
+  const char* report = std::getenv("QUORVALE_REPORT");
+  return (std::filesystem::path(report ? report : ".").parent_path() / name).string();
+}
+
+// On the test's clock: a lobby at 100000 ms relays the host's record to the client that joins; a
+// new lobby 200 ms later does too; then the clock stands at 100300 and 100500. The host's record
+// carries the step in its colour (which no relay compares), so the client tells which step sent
+// each relay.
+int RepeatClockServer() {
+  Report report;
+  auto game = NewGame();
+  PlayerState& host = game->m_players[0].m_state;
+  for (uint32_t lobby = 1; lobby <= 2; ++lobby) {
+    platform::SetClockForTest(100000 + 200 * (lobby - 1));
+    game->m_net.BecomeServer(false, 2);
+    host = LobbyState(0, 0, false, lobby);
+    std::ofstream(MarkPath(("lobby" + std::to_string(lobby)).c_str())) << "open\n";
+    for (const auto end = Clock::now() + std::chrono::seconds(20); game->m_net.PlayerCount() < 2; Pause(1)) {
+      if (Clock::now() > end) return report.Fail("nobody joined lobby " + std::to_string(lobby));
+      game->m_net.UpdateLobby();
+    }
+  }
+  for (const auto& [colour, at] : {std::pair{3u, 100300u}, std::pair{4u, 100500u}}) {
+    platform::SetClockForTest(at);
+    SetState(host, state_field::kColor, colour);
+    game->m_net.UpdateLobby();
+  }
+  std::ofstream(MarkPath("done")) << "done\n";
+  platform::ReleaseClockForTest();
+  return report.Done();
+}
+
+// Joins each lobby once it is open and notes the colour of the host's record in every relay.
+int RepeatClockClient() {
+  Report report;
+  RawPeer join(kClient, JOIN_PORT), states(kClient, PLAYER_STATE_PORT);
+  if (!join.Bound() || !states.Bound()) return report.Fail("bind");
+  std::string colours;
+  const auto note = [&](int ms) {
+    while (const std::optional<Bytes> got = states.Receive(ms)) {
+      PlayerState records[MAX_STATE_RECORDS];
+      const uint32_t n = DecodePlayerStates(got->data(), got->size(), records);
+      for (uint32_t k = 0; k < n; ++k) colours += std::to_string(GetState(records[k], state_field::kColor)) + " ";
+    }
+  };
+  const auto waitFor = [&](const char* name) {
+    for (const auto end = Clock::now() + std::chrono::seconds(30); !std::filesystem::exists(MarkPath(name)); note(5)) {
+      if (Clock::now() > end) return false;
+    }
+    return true;
+  };
+  for (const char* lobby : {"lobby1", "lobby2"}) {
+    if (!waitFor(lobby)) return report.Fail(std::string("no ") + lobby);
+    join.Send(kServer, JOIN_PORT, {0x05, 0, 0, 0});
+  }
+  if (!waitFor("done")) return report.Fail("not done");
+  note(500);
+  report.Set("colours", colours);
+  return report.Done();
+}
+
+const bool kRepeatClockRoutines = fixtures::RegisterChild("repeat_clock_server", RepeatClockServer) &&
+                                  fixtures::RegisterChild("repeat_clock_client", RepeatClockClient);
+
+// Each lobby relays its states at once and then every STATE_REPEAT_MS from then: the next lobby's
+// first repeat does not come early on the time of the last lobby's.
+TEST_F(NetGame, ANewLobbysRepeatsKeepItsOwnTime) {
+  const pid_t server = Start('s', "repeat_clock_server");
+  const pid_t client = Start('c', "repeat_clock_client");
+  EXPECT_EQ(fixtures::NetLab::Wait(server, 60), 0) << Result("repeat_clock_server")["failure"];
+  ASSERT_EQ(fixtures::NetLab::Wait(client, 60), 0) << Result("repeat_clock_client")["failure"];
+  EXPECT_EQ(Result("repeat_clock_client")["colours"], "1 2 4 ");
 }
 
 int LossyJoinServer() {

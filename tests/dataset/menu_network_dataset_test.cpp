@@ -365,8 +365,10 @@ int CycleHost() {
     side.Activate(0);
     report.Set("screen" + n, side.Root().m_menuId);
   }
-  // The guest rejoins for a third match.
+  // The guest rejoins for a third match. The lobby stays open until the guest is done: a lost
+  // answer to its join is made good by the answer to the request it sends again.
   if (!side.RunUntil([&] { return side.game->m_net.PlayerCount() == 2; }, 30)) return report.Fail("nobody came back");
+  side.RunUntil([] { return Side::Exists("QUORVALE_PEER_REPORT"); }, 30);
   return report.Done();
 }
 

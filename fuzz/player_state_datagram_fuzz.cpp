@@ -10,5 +10,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CGameObject& client = net_fuzz::Client();
   client.m_net.OnPlayerStateDatagram(data, size, sender);
   if (client.m_net.PlayerCount() > kMaxMatchPlayers) __builtin_trap();
+  // A record with a value that names nothing never reaches a slot, where a match would load it.
+  for (const CGameObject* game : {&server, &client}) {
+    for (uint32_t i = 0; i < kMaxMatchPlayers; ++i) {
+      if (!InRange(game->m_players[i].m_state)) __builtin_trap();
+    }
+  }
   return 0;
 }

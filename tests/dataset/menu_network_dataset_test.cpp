@@ -1,8 +1,8 @@
 // A hosted game through the menus between two network namespaces: the host sets up a game of
 // two, a client joins by typing the host's address, both choose a fighter in the lobby, the
 // match runs to a result, and both are back in the lobby for the next one on the next map. Also:
-// a lost last ready state, a guest that quits a match and joins the next one, and a join nobody
-// answers.
+// a lost last ready state, a guest that quits a match and joins the next one, datagrams from the
+// host's address that its game never sent, the whole cycle under loss, and a join nobody answers.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -26,6 +26,7 @@
 #include "fixtures/menu_steps.h"
 #include "fixtures/net_lab.h"
 #include "fixtures/own_network.h"
+#include "fixtures/raw_peer.h"
 #include "fixtures/temp_dir.h"
 #include "match/net/wire.h"
 #include "match/menus/menu.h"
@@ -117,6 +118,20 @@ class Side {
     while (Root().m_menuId != MENU_LOBBY && Clock::now() < end) Activate(1);
     return Root().m_menuId == MENU_LOBBY;
   }
+  // Joined the host, its record heard: empty, or what failed.
+  std::string JoinHost() {
+    if (!Join(30)) return "could not join: " + Root().m_message;
+    if (!RunUntil([&] { return game->m_net.PlayerCount() == 2; }, 10)) return "no host record";
+    return "";
+  }
+  // The host readies: in its match, which goes on until the guest has played in it (its report is
+  // written). Empty, or what failed.
+  std::string ReadyAndPlayUntilGuestDone() {
+    Activate(0);
+    if (!RunUntil([&] { return InMatch(); }, 30)) return "no match";
+    if (!RunUntil([] { return Exists("QUORVALE_PEER_REPORT"); }, 90)) return "guest gone";
+    return "";
+  }
   // Whether the file the test named in the variable is there (the other side's report, a mark).
   static bool Exists(const char* variable) {
     const char* path = std::getenv(variable);
@@ -206,10 +221,7 @@ int ReadyHost() {
   if (!side.Host()) return report.Fail("no lobby");
   if (!side.RunUntil([&] { return side.game->m_net.PlayerCount() == 2; }, 30)) return report.Fail("nobody joined");
   if (HostChoosesLast() && !side.RunUntil([&] { return side.Ready(1); }, 30)) return report.Fail("guest not ready");
-  side.Activate(0);
-  if (!side.RunUntil([&] { return side.InMatch(); }, 30)) return report.Fail("no match");
-  // The match goes on until the guest has played in it.
-  if (!side.RunUntil([] { return Side::Exists("QUORVALE_PEER_REPORT"); }, 90)) return report.Fail("guest gone");
+  if (std::string why = side.ReadyAndPlayUntilGuestDone(); !why.empty()) return report.Fail(why);
   return report.Done();
 }
 
@@ -217,8 +229,7 @@ int ReadyGuest() {
   Report report;
   Side side;
   if (!side.Open()) return report.Fail("start");
-  if (!side.Join(30)) return report.Fail("could not join: " + side.Root().m_message);
-  if (!side.RunUntil([&] { return side.game->m_net.PlayerCount() == 2; }, 10)) return report.Fail("no host record");
+  if (std::string why = side.JoinHost(); !why.empty()) return report.Fail(why);
   if (!HostChoosesLast() && !side.RunUntil([&] { return side.Ready(0); }, 30)) return report.Fail("host not ready");
   side.Activate(0);
   if (!side.RunUntil([&] { return side.InMatch(); }, 30)) return report.Fail("no match");
@@ -358,8 +369,10 @@ int CycleHost() {
     side.Activate(0);
     report.Set("screen" + n, side.Root().m_menuId);
   }
-  // The guest rejoins for a third match.
+  // The guest rejoins for a third match. The lobby stays open until the guest is done: a lost
+  // answer to its join is made good by the answer to the request it sends again.
   if (!side.RunUntil([&] { return side.game->m_net.PlayerCount() == 2; }, 30)) return report.Fail("nobody came back");
+  side.RunUntil([] { return Side::Exists("QUORVALE_PEER_REPORT"); }, 30);
   return report.Done();
 }
 
@@ -389,6 +402,86 @@ int CycleGuest() {
   return report.Done();
 }
 
+// ---- Datagrams from the host's address that its game never sent, to a guest in its lobby. ----
+
+// What the host's address sends besides its game: "state", a lobby record of an unknown player
+// (player 7, fighter 31: beyond the roster, ready), or "snapshots", a fighter record of a match.
+std::string Forged() {
+  const char* kind = std::getenv("QUORVALE_FORGED");
+  return kind ? kind : "";
+}
+const fixtures::Bytes kForgedState = {0x46, 0xFF, 0x1A, 0x00, 0x00, 0x00, 0x00, 0x00};
+
+fixtures::Bytes ForgedSnapshot() {
+  const SnapshotRecord record{
+      .type = MSG_SNAPSHOT, .count = 1, .x = 500, .y = 400, .health = 200, .drop = NO_DROP, .lives = 1};
+  fixtures::Bytes bytes(SNAPSHOT_RECORD_SIZE);
+  PutRecord(record, bytes.data());
+  return bytes;
+}
+
+// The host sends the forged datagrams from a socket of its own on its address while its player
+// is not ready: the state record a few times once the guest has joined, the snapshots every frame
+// until the guest is ready and two seconds more. Then it marks that it readies and does.
+int ForgingHost() {
+  Report report;
+  Side side;
+  if (!side.Open()) return report.Fail("start");
+  if (!side.Host()) return report.Fail("no lobby");
+  const fixtures::RawPeer forger(kHost, 0);
+  if (!forger.Bound()) return report.Fail("bind");
+  if (!side.RunUntil([&] { return side.game->m_net.PlayerCount() == 2; }, 30)) return report.Fail("nobody joined");
+  const bool snapshots = Forged() == "snapshots";
+  int sent = 0;
+  Clock::time_point guestReady{};
+  bool leftLobby = false;
+  const bool waited = side.RunUntil(
+      [&] {
+        leftLobby = leftLobby || side.InMatch();
+        if (snapshots) forger.Send(kGuest, SNAPSHOT_PORT, ForgedSnapshot());
+        else if (sent < 3) forger.Send(kGuest, PLAYER_STATE_PORT, kForgedState);
+        ++sent;
+        if (!side.Ready(1)) return false;
+        if (guestReady == Clock::time_point{}) guestReady = Clock::now();
+        return Clock::now() - guestReady > std::chrono::seconds(2);
+      },
+      60);
+  report.Set("left_lobby", leftLobby ? 1 : 0);
+  if (!waited) return report.Fail("guest not ready");
+  const char* mark = std::getenv("QUORVALE_READY_MARK");
+  if (!mark) return report.Fail("no ready mark named");
+  std::ofstream(mark) << "ready\n";
+  if (std::string why = side.ReadyAndPlayUntilGuestDone(); !why.empty()) return report.Fail(why);
+  report.Set("players", side.game->m_net.PlayerCount());
+  return report.Done();
+}
+
+// The guest stays unready for three seconds, then readies: it enters the match only once its
+// host has readied, and plays it.
+int ForgedGuest() {
+  Report report;
+  Side side;
+  if (!side.Open()) return report.Fail("start");
+  if (std::string why = side.JoinHost(); !why.empty()) return report.Fail(why);
+  side.RunUntil([&] { return side.InMatch(); }, 3);
+  report.Set("players_unready", side.game->m_net.PlayerCount());
+  if (side.InMatch()) return report.Fail("in a match before its player was ready");
+  side.Activate(0);  // Kadrel, ready
+  bool early = false;
+  if (!side.RunUntil(
+          [&] {
+            early = side.InMatch() && !Side::Exists("QUORVALE_READY_MARK");
+            return side.InMatch();
+          },
+          60)) {
+    return report.Fail("no match");
+  }
+  report.Set("entered_before_host", early ? 1 : 0);
+  report.Set("players", side.game->m_net.PlayerCount());
+  if (!side.RunUntil([&] { return side.game->m_net.ReceivedCount() > 0; }, 30)) return report.Fail("no snapshot");
+  return report.Done();
+}
+
 const bool kRoutines = fixtures::RegisterChild("menu_host", [] { return Host(0); }) &&
                        fixtures::RegisterChild("ready_host", ReadyHost) &&
                        fixtures::RegisterChild("ready_guest", ReadyGuest) &&
@@ -397,7 +490,9 @@ const bool kRoutines = fixtures::RegisterChild("menu_host", [] { return Host(0);
                        fixtures::RegisterChild("menu_late_host", [] { return Host(6); }) &&
                        fixtures::RegisterChild("menu_guest", Guest) &&
                        fixtures::RegisterChild("cycle_host", CycleHost) &&
-                       fixtures::RegisterChild("cycle_guest", CycleGuest);
+                       fixtures::RegisterChild("cycle_guest", CycleGuest) &&
+                       fixtures::RegisterChild("forging_host", ForgingHost) &&
+                       fixtures::RegisterChild("forged_guest", ForgedGuest);
 
 // The guest takes Enter on its result screen at once; the host after hostRoutine's time.
 void PlayAMatchAndComeBack(const std::string& hostRoutine) {
@@ -441,8 +536,11 @@ class TwoSides {
  public:
   explicit TwoSides(fixtures::NetLab& lab) : m_lab(lab) {}
   std::string Path(const std::string& name) const { return m_dir.Path() + "/" + name + ".txt"; }
-  void Start(const std::string& host, const std::string& guest, bool hostLast = false, bool guestMoves = false) {
-    std::vector<std::pair<std::string, std::string>> env = {{"QUORVALE_QUIT_MARK", Path("quit")}};
+  void Start(const std::string& host, const std::string& guest, bool hostLast = false, bool guestMoves = false,
+             const std::string& forged = "") {
+    std::vector<std::pair<std::string, std::string>> env = {{"QUORVALE_QUIT_MARK", Path("quit")},
+                                                            {"QUORVALE_READY_MARK", Path("ready")}};
+    if (!forged.empty()) env.emplace_back("QUORVALE_FORGED", forged);
     if (hostLast) env.emplace_back("QUORVALE_HOST_LAST", "1");
     if (guestMoves) env.emplace_back("QUORVALE_GUEST_MOVES", "1");
     auto hostEnv = env, guestEnv = env;
@@ -509,6 +607,22 @@ TEST(MenuNetwork, AGuestThatQuitAMatchPlaysTheNextOne) {
   EXPECT_EQ(sides.onHost["in_match"], "1");
 }
 
+// Both sides showed the same table after each of the two matches and reached the next lobby, and
+// the guest's fighter moved in the second match (and in the first when it was told to).
+void ExpectTwoMatches(TwoSides& sides, bool movesFirst) {
+  for (const char* n : {"1", "2"}) {
+    SCOPED_TRACE(std::string("match ") + n);
+    const std::string table = std::string("table") + n;
+    EXPECT_EQ(sides.onHost[table].substr(0, 9), "winner 0 ");
+    EXPECT_EQ(sides.onGuest[table], sides.onHost[table]) << "one result table on both sides";
+    EXPECT_EQ(sides.onHost[std::string("screen") + n], std::to_string(MENU_LOBBY));
+    EXPECT_EQ(sides.onGuest[std::string("screen") + n], std::to_string(MENU_LOBBY));
+    EXPECT_EQ(sides.onGuest[std::string("role") + n], std::to_string(ROLE_CLIENT));
+  }
+  if (movesFirst) EXPECT_EQ(sides.onHost["moved1"], "1") << "the guest's fighter moved in the first match";
+  EXPECT_EQ(sides.onHost["moved2"], "1") << "the guest's fighter moved in the second match";
+}
+
 // Join, lobby, match, result, the next lobby and its match, and the result again: both sides show
 // the same table each time and reach the next lobby, and the guest's fighter moves in the second
 // match; once with a guest idle in the first match, once with one that moved in it.
@@ -520,18 +634,52 @@ TEST(MenuNetwork, TwoMatchesInARowThroughTheResultScreen) {
     TwoSides sides(lab);
     sides.Start("cycle_host", "cycle_guest", false, movesFirst);
     sides.Wait();
-    for (const char* n : {"1", "2"}) {
-      SCOPED_TRACE(std::string("match ") + n);
-      const std::string table = std::string("table") + n;
-      EXPECT_EQ(sides.onHost[table].substr(0, 9), "winner 0 ");
-      EXPECT_EQ(sides.onGuest[table], sides.onHost[table]) << "one result table on both sides";
-      EXPECT_EQ(sides.onHost[std::string("screen") + n], std::to_string(MENU_LOBBY));
-      EXPECT_EQ(sides.onGuest[std::string("screen") + n], std::to_string(MENU_LOBBY));
-      EXPECT_EQ(sides.onGuest[std::string("role") + n], std::to_string(ROLE_CLIENT));
-    }
-    if (movesFirst) EXPECT_EQ(sides.onHost["moved1"], "1") << "the guest's fighter moved in the first match";
-    EXPECT_EQ(sides.onHost["moved2"], "1") << "the guest's fighter moved in the second match";
+    ExpectTwoMatches(sides, movesFirst);
   }
+}
+
+// The same cycle with three datagrams in ten lost both ways, and the first ready state of the
+// host (on its way to the guest) or of the guest (on its way to the host) lost as well.
+TEST(MenuNetwork, TwoMatchesInARowWhenThreeDatagramsInTenAreLost) {
+  for (const char dropsIn : {'g', 'h'}) {
+    SCOPED_TRACE(dropsIn == 'g' ? "the host's first ready state lost" : "the guest's first ready state lost");
+    fixtures::NetLab lab;
+    if (const std::string why = OpenLab(lab); !why.empty()) GTEST_SKIP() << "real-network test skipped: " << why;
+    ASSERT_TRUE(lab.DropUdpInTen('h', 3) && lab.DropUdpInTen('g', 3) && lab.DropFirstReadyState(dropsIn))
+        << "nftables is needed for the loss test (package nftables)";
+    TwoSides sides(lab);
+    sides.Start("cycle_host", "cycle_guest", false, true);
+    sides.Wait();
+    ExpectTwoMatches(sides, true);
+    EXPECT_TRUE(lab.DroppedReadyState(dropsIn)) << "the ready state was not lost: the test proves nothing";
+  }
+}
+
+// A lobby record of an unknown player beyond the roster, sent from the host's address, counts no
+// player and ends nobody's game: the guest keeps two players and plays its host's match.
+TEST(MenuNetwork, AnOutOfRangeStateFromTheHostsAddressLeavesTheGuestInItsHostsGame) {
+  fixtures::NetLab lab;
+  if (const std::string why = OpenLab(lab); !why.empty()) GTEST_SKIP() << "real-network test skipped: " << why;
+  TwoSides sides(lab);
+  sides.Start("forging_host", "forged_guest", false, false, "state");
+  sides.Wait();
+  EXPECT_EQ(sides.onGuest["players_unready"], "2") << "the record counted a player";
+  EXPECT_EQ(sides.onGuest["players"], "2");
+  EXPECT_EQ(sides.onGuest["entered_before_host"], "0");
+  EXPECT_EQ(sides.onHost["players"], "2");
+}
+
+// Snapshots from the host's address reach the guest's lobby before and after its player readies,
+// the host not ready: neither side enters a match until both are ready, and then both do.
+TEST(MenuNetwork, SnapshotsInTheGuestsLobbyStartNoMatchItsHostHasNot) {
+  fixtures::NetLab lab;
+  if (const std::string why = OpenLab(lab); !why.empty()) GTEST_SKIP() << "real-network test skipped: " << why;
+  TwoSides sides(lab);
+  sides.Start("forging_host", "forged_guest", false, false, "snapshots");
+  sides.Wait();
+  EXPECT_EQ(sides.onGuest["entered_before_host"], "0") << "the guest left its lobby on the snapshots";
+  EXPECT_EQ(sides.onHost["left_lobby"], "0");
+  EXPECT_EQ(sides.onGuest["players"], "2");
 }
 
 // ---- Joining a host that does not answer. ----

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -14,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "fixtures/child_process.h"
@@ -21,19 +23,21 @@
 #include "fixtures/lobby_state.h"
 #include "fixtures/local_keys.h"
 #include "fixtures/net_lab.h"
+#include "fixtures/raw_peer.h"
 #include "fixtures/temp_dir.h"
 #include "fixtures/test_match.h"
 #include "match/menus/menu.h"
 #include "match/net/quor_net.h"
 #include "match/net/server_history.h"
 #include "match/net/wire.h"
+#include "platform/clock.h"
 #include "platform/random.h"
 #include "platform/udp.h"
 #include "world/game_object.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using fixtures::Bytes;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kServer = "10.77.0.1";
@@ -52,39 +56,7 @@ std::string Hex(const Bytes& b) {
   return out.str();
 }
 
-// A plain UDP socket bound to one address and port.
-class RawPeer {
- public:
-  RawPeer(const char* address, uint16_t port) {
-    m_socket = platform::OpenUdpSocket().value;
-    m_bound = m_socket >= 0 && platform::BindUdpSocket(m_socket, port, address).error == 0 &&
-              platform::SetSocketNonBlocking(m_socket).error == 0;
-  }
-  ~RawPeer() { platform::CloseUdpSocket(m_socket); }
-  bool Bound() const { return m_bound; }
-  void Send(const char* to, uint16_t port, const Bytes& bytes) const {
-    platform::SendUdp(m_socket, to, port, bytes.data(), bytes.size());
-  }
-  // The next datagram within the time, with its sender.
-  std::optional<Bytes> Receive(int ms, std::string* sender = nullptr) const {
-    const auto end = Clock::now() + std::chrono::milliseconds(ms);
-    do {
-      uint8_t buffer[600];
-      char from[16] = {};
-      const platform::UdpResult r = platform::ReceiveUdp(m_socket, buffer, sizeof buffer, false, from);
-      if (r.error == 0) {
-        if (sender) *sender = from;
-        return Bytes(buffer, buffer + r.value);
-      }
-      Pause(1);
-    } while (Clock::now() < end);
-    return std::nullopt;
-  }
-
- private:
-  int m_socket = -1;
-  bool m_bound = false;
-};
+using fixtures::RawPeer;
 
 // A game object of this process, with its frames run at 16 ms steps on the real clock.
 std::unique_ptr<CGameObject> NewGame() {
@@ -823,6 +795,84 @@ TEST_F(NetGame, JoinsAndStatesSentDuringAMatchDoNotReachTheNextLobby) {
   EXPECT_EQ(onServer["state1"], "0") << "no lobby state of the last game";
 }
 
+// ---- The lobby's repeat of every state keeps the time of its own lobby. ----
+
+// A mark file beside the routine's report, where the other routine of the test looks for it.
+std::string MarkPath(const char* name) {
+  const char* report = std::getenv("QUORVALE_REPORT");
+  return (std::filesystem::path(report ? report : ".").parent_path() / name).string();
+}
+
+// On the test's clock: a lobby at 100000 ms relays the host's record to the client that joins; a
+// new lobby 200 ms later does too; then the clock stands at 100300 and 100500. The host's record
+// carries the step in its colour (which no relay compares), so the client tells which step sent
+// each relay.
+int RepeatClockServer() {
+  Report report;
+  auto game = NewGame();
+  PlayerState& host = game->m_players[0].m_state;
+  for (uint32_t lobby = 1; lobby <= 2; ++lobby) {
+    platform::SetClockForTest(100000 + 200 * (lobby - 1));
+    game->m_net.BecomeServer(false, 2);
+    host = LobbyState(0, 0, false, lobby);
+    std::ofstream(MarkPath(("lobby" + std::to_string(lobby)).c_str())) << "open\n";
+    for (const auto end = Clock::now() + std::chrono::seconds(20); game->m_net.PlayerCount() < 2; Pause(1)) {
+      if (Clock::now() > end) return report.Fail("nobody joined lobby " + std::to_string(lobby));
+      game->m_net.UpdateLobby();
+    }
+  }
+  for (const auto& [colour, at] : {std::pair{3u, 100300u}, std::pair{4u, 100500u}}) {
+    platform::SetClockForTest(at);
+    SetState(host, state_field::kColor, colour);
+    game->m_net.UpdateLobby();
+  }
+  std::ofstream(MarkPath("done")) << "done\n";
+  platform::ReleaseClockForTest();
+  return report.Done();
+}
+
+// Joins each lobby once it is open and notes the colour of the host's record in every relay.
+int RepeatClockClient() {
+  Report report;
+  RawPeer join(kClient, JOIN_PORT), states(kClient, PLAYER_STATE_PORT);
+  if (!join.Bound() || !states.Bound()) return report.Fail("bind");
+  std::string colours;
+  const auto note = [&](int ms) {
+    while (const std::optional<Bytes> got = states.Receive(ms)) {
+      PlayerState records[MAX_STATE_RECORDS];
+      const uint32_t n = DecodePlayerStates(got->data(), got->size(), records);
+      for (uint32_t k = 0; k < n; ++k) colours += std::to_string(GetState(records[k], state_field::kColor)) + " ";
+    }
+  };
+  const auto waitFor = [&](const char* name) {
+    for (const auto end = Clock::now() + std::chrono::seconds(30); !std::filesystem::exists(MarkPath(name)); note(5)) {
+      if (Clock::now() > end) return false;
+    }
+    return true;
+  };
+  for (const char* lobby : {"lobby1", "lobby2"}) {
+    if (!waitFor(lobby)) return report.Fail(std::string("no ") + lobby);
+    join.Send(kServer, JOIN_PORT, {0x05, 0, 0, 0});
+  }
+  if (!waitFor("done")) return report.Fail("not done");
+  note(500);
+  report.Set("colours", colours);
+  return report.Done();
+}
+
+const bool kRepeatClockRoutines = fixtures::RegisterChild("repeat_clock_server", RepeatClockServer) &&
+                                  fixtures::RegisterChild("repeat_clock_client", RepeatClockClient);
+
+// Each lobby relays its states at once and then every STATE_REPEAT_MS from then: the next lobby's
+// first repeat does not come early on the time of the last lobby's.
+TEST_F(NetGame, ANewLobbysRepeatsKeepItsOwnTime) {
+  const pid_t server = Start('s', "repeat_clock_server");
+  const pid_t client = Start('c', "repeat_clock_client");
+  EXPECT_EQ(fixtures::NetLab::Wait(server, 60), 0) << Result("repeat_clock_server")["failure"];
+  ASSERT_EQ(fixtures::NetLab::Wait(client, 60), 0) << Result("repeat_clock_client")["failure"];
+  EXPECT_EQ(Result("repeat_clock_client")["colours"], "1 2 4 ");
+}
+
 int LossyJoinServer() {
   Report report;
   RawPeer join(kServer, JOIN_PORT);
@@ -1034,9 +1084,10 @@ TEST_F(NetGame, TheLastLobbyStatesGoAgainFromTheMatchUntilThePeerIsSeenInIt) {
   EXPECT_EQ(onGuest["after_word"], "none");
 }
 
-// A lobby that sees the match under way: a client a snapshot from its server, the server a
-// command word from a client that is ready while its own player is ready too. What waited before
-// the join, came from anyone else, or came while either was not ready, shows nothing.
+// A lobby that sees the match under way: a client a snapshot from its server while its own player
+// and its host (as last heard) are ready, the server a command word from a client that is ready
+// while its own player is ready too. What waited before the join, came from anyone else, or came
+// while either was not ready, shows nothing.
 int SeenUnderWay() {
   Report report;
   RawPeer other("127.0.0.3", 0);
@@ -1075,6 +1126,20 @@ int SeenUnderWay() {
   if (!game->m_net.JoinServer("127.0.0.2")) return report.Fail("join");
   LobbyFor(*game, 200);
   report.Set("client_before_join", game->m_net.MatchSeenUnderWay() ? 1 : 0);
+  // The server's snapshot while this side's player, its host as last heard, or both are not ready.
+  PlayerState& own = game->m_players[1].m_state;
+  PlayerState& host = game->m_players[0].m_state;
+  for (const auto& [key, ownReady, hostReady] : {std::tuple{"client_nobody_ready", false, false},
+                                                 std::tuple{"client_host_not_ready", true, false},
+                                                 std::tuple{"client_not_ready", false, true}}) {
+    own = LobbyState(1, 0, ownReady, 0);
+    host = LobbyState(0, 0, hostReady, 0);
+    server.Send("127.0.0.2", SNAPSHOT_PORT, kSnapshot);
+    LobbyFor(*game, 200);
+    report.Set(key, game->m_net.MatchSeenUnderWay() ? 1 : 0);
+  }
+  own = LobbyState(1, 0, true, 0);
+  host = LobbyState(0, 0, true, 0);
   other.Send("127.0.0.2", SNAPSHOT_PORT, kSnapshot);
   LobbyFor(*game, 200);
   report.Set("client_stranger", game->m_net.MatchSeenUnderWay() ? 1 : 0);
@@ -1144,8 +1209,11 @@ TEST_F(NetLobby, ALobbyThatSeesItsMatchUnderWayKnowsIt) {
   EXPECT_EQ(result["server_stranger"], "0");
   EXPECT_EQ(result["server_word"], "1") << "a ready client's command word, the host ready";
   EXPECT_EQ(result["client_before_join"], "0") << "a snapshot that waited before the join";
+  EXPECT_EQ(result["client_nobody_ready"], "0");
+  EXPECT_EQ(result["client_host_not_ready"], "0") << "a snapshot while the host was last heard not ready";
+  EXPECT_EQ(result["client_not_ready"], "0") << "a snapshot while this side's player is not ready";
   EXPECT_EQ(result["client_stranger"], "0");
-  EXPECT_EQ(result["client_snapshot"], "1") << "a snapshot from the server";
+  EXPECT_EQ(result["client_snapshot"], "1") << "a snapshot from the server, both ready";
 }
 
 // A joined client's words start no match the host has not readied for: a side enters a match on

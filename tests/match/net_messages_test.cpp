@@ -355,6 +355,7 @@ TEST(NetClient, RecordsApplyOnlyToFightersThatExist) {
   platform::SetClockForTest(100000);
   auto client = std::make_unique<CGameObject>();
   fixtures::SetUpTestMatch(*client, 2, ROLE_CLIENT);
+  for (uint32_t i = 0; i < 2; ++i) client->m_players[i].m_lives = 3;  // as the lobby's settings leave them
   client->m_net.SetServerAddress("10.77.0.1");
   CQuorNet& source = client->m_net;
   source.ClearSnapshot();
@@ -402,6 +403,72 @@ TEST(NetClient, LobbyStatesCountOnlyFromTheServer) {
   EXPECT_EQ(GetState(client->m_players[2].m_state, state_field::kFighter), 5u);
   EXPECT_EQ(net.PlayerCount(), 3u);                                              // a player the client had not heard of
   EXPECT_EQ(GetState(client->m_players[1].m_state, state_field::kFighter), 4u);  // its own choice stays
+  // Player 7 with fighter 31, beyond the roster, ready: the record goes whole.
+  const Bytes beyond = {0x46, 0xFF, 0x1A, 0x00, 0x00, 0x00, 0x00, 0x00};
+  net.OnPlayerStateDatagram(beyond.data(), beyond.size(), "10.77.0.1");
+  EXPECT_EQ(net.PlayerCount(), 3u);
+  EXPECT_EQ(GetState(client->m_players[7].m_state, state_field::kType), 0u);
+}
+
+// A datagram of the given snapshot records, as the server sends one.
+Bytes RecordBytes(std::vector<SnapshotRecord> records) {
+  for (SnapshotRecord& r : records) r.type = MSG_SNAPSHOT;
+  records[0].count = static_cast<uint32_t>(records.size());
+  Bytes b(records.size() * SNAPSHOT_RECORD_SIZE);
+  PutRecords(records.data(), records.size(), b.data());
+  return b;
+}
+
+// The final scores of a match of one life each that player 0 won: one kill, one death.
+const std::vector<SnapshotRecord> kFinalScores = {{.player = 0, .x = 1, .scores = 1},
+                                                  {.player = 1, .y = 1, .scores = 1}};
+
+// The wire tells no match from another: a final score table that does not fit what this match's
+// snapshots showed (before any of them, the player it counts out still standing or with a life
+// left, or out only in the lobby's snapshots) is an earlier match's, and ends nothing. The host's
+// own table decides once the snapshots show its loser out, also when the table came first.
+TEST(NetClient, AFinalScoreTableOfAnEarlierMatchEndsNoMatch) {
+  platform::SetClockForTest(100000);
+  auto client = std::make_unique<CGameObject>();
+  g_game = client.get();
+  fixtures::SetUpTestMatch(*client, 2, ROLE_CLIENT);
+  CQuorNet& net = client->m_net;
+  net.SetLocalIndex(1);
+  net.SetServerAddress("10.77.0.1");
+  const auto fighter = [](uint32_t player, uint32_t health, uint32_t lives) {
+    return SnapshotRecord{.player = player, .x = 300, .y = 436, .health = health, .drop = NO_DROP, .lives = lives};
+  };
+  const auto deliver = [&](const std::vector<SnapshotRecord>& records) {
+    const Bytes bytes = RecordBytes(records);
+    net.ClearReceived();
+    net.OnSnapshotDatagram(bytes.data(), bytes.size(), "10.77.0.1");
+    client->ApplyServerSnapshot();
+  };
+  deliver({fighter(0, 200, 1), fighter(1, 0, 0)});  // in the lobby: the last match's end
+  net.UpdateGame();                                 // the match's first frame
+  const struct {
+    const char* when;
+    std::vector<SnapshotRecord> snapshot;
+  } kStale[] = {
+      {"before any snapshot of the match", {}},
+      {"the loser standing", {fighter(0, 200, 1), fighter(1, 150, 1)}},
+      {"the loser dead with a life left", {fighter(1, 0, 1)}},
+  };
+  for (const auto& c : kStale) {
+    SCOPED_TRACE(c.when);
+    if (!c.snapshot.empty()) deliver(c.snapshot);
+    deliver(kFinalScores);
+    EXPECT_EQ(client->m_winner, -1);
+  }
+  deliver(kFinalScores);  // the host's own, before the snapshot of its loser's last death
+  EXPECT_EQ(client->m_winner, -1);
+  deliver({fighter(1, 0, 0)});
+  deliver(kFinalScores);  // and again
+  EXPECT_EQ(client->m_winner, 0);
+  EXPECT_EQ(client->m_players[0].m_kills, 1);
+  EXPECT_EQ(client->m_players[1].m_deaths, 1);
+  g_game = nullptr;
+  platform::ReleaseClockForTest();
 }
 
 TEST(NetClient, KeysLetGoUnderThePauseMenuReachTheServerAsAnIdleWord) {

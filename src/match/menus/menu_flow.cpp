@@ -135,8 +135,11 @@ bool CGameObject::RunLobby() {
                                       : (GetState(m_players[slot - 1].m_state, state_field::kColor) + 1) % kColours;
     SetState(m_players[slot].m_state, state_field::kColor, colour);
   }
+  // Records from the network pass the lobby's range check; a fighter beyond the roster would not
+  // load, so none ever reaches the match.
   for (uint32_t i = 0; i < players; ++i) {
-    m_players[i].m_fighterId = FighterTypeOfChoice(GetState(m_players[i].m_state, state_field::kFighter));
+    const uint32_t choice = GetState(m_players[i].m_state, state_field::kFighter);
+    m_players[i].m_fighterId = FighterTypeOfChoice(IsFighterChoice(choice) ? choice : 0);
   }
 
   // The result screen shows a match that is over: no match starts from it.

@@ -60,8 +60,7 @@ void CQuorNet::CreateSockets() {
 }
 
 void CQuorNet::ResetExchange() {
-  for (auto& row : m_stateCache) std::fill(std::begin(row), std::end(row), PlayerState{});
-  std::fill(std::begin(m_peer), std::end(m_peer), false);
+  m_lobby = LobbyExchange{};
   m_snapshotCount = 0;
   m_receivedCount = 0;
   m_match = MatchExchange{};
@@ -154,7 +153,7 @@ bool CQuorNet::WaitForReply(const char* address, uint32_t waitMs) {
     m_playerCount = players;
     m_localIndex = players - 1;
     CopyAddress(m_serverAddress, sender);
-    m_peer[0] = true;
+    m_lobby.peer[0] = true;
     return true;
   }
   return false;
@@ -182,12 +181,12 @@ void CQuorNet::SetServerAddress(const char* address) { CopyAddress(m_serverAddre
 
 void CQuorNet::UseSystemChosenPorts() { std::fill(std::begin(m_ports), std::end(m_ports), uint16_t{0}); }
 
-bool CQuorNet::IsNetworkPeer(uint32_t i) const { return i < kMaxMatchPlayers && m_peer[i]; }
+bool CQuorNet::IsNetworkPeer(uint32_t i) const { return i < kMaxMatchPlayers && m_lobby.peer[i]; }
 
 int32_t CQuorNet::PeerIndexOf(const char* sender) const {
   if (!m_slots) return -1;
   for (uint32_t j = 1; j < MatchPlayers(); ++j) {
-    if (m_peer[j] && m_slots[j].m_address == sender) return static_cast<int32_t>(j);
+    if (m_lobby.peer[j] && m_slots[j].m_address == sender) return static_cast<int32_t>(j);
   }
   return -1;
 }
@@ -280,7 +279,7 @@ void CQuorNet::OnJoinDatagram(const uint8_t* data, size_t length, const char* se
     SendStatesToClients([](uint32_t) { return true; },
                         [this](uint32_t j, uint32_t i) -> const PlayerState* {
                           const PlayerState* s = LobbyStateFor(j, i);
-                          if (s) m_stateCache[j][i] = *s;
+                          if (s) m_lobby.stateCache[j][i] = *s;
                           return s;
                         });
     return;
@@ -292,7 +291,7 @@ void CQuorNet::OnJoinDatagram(const uint8_t* data, size_t length, const char* se
   fresh.m_index = static_cast<int32_t>(index);
   fresh.m_joinTime = timeGetTime();
   m_slots[index] = fresh;
-  m_peer[index] = true;
+  m_lobby.peer[index] = true;
   m_playerCount += 1;
   ReplyToJoin(sender, m_playerCount);
 }
@@ -302,11 +301,11 @@ void CQuorNet::SendPlayerState() {
   const PlayerState& state = m_slots[m_localIndex % kMaxMatchPlayers].m_state;
   const uint32_t now = timeGetTime();
   // Sent on change, and repeated now and then in case the last one was lost.
-  const bool changed = !(state == m_stateCache[0][0]);
-  const bool due = state.type == MSG_PLAYER_STATE && now - m_lastStateRepeat > STATE_REPEAT_MS;
+  const bool changed = !(state == m_lobby.stateCache[0][0]);
+  const bool due = state.type == MSG_PLAYER_STATE && now - m_lobby.lastStateRepeat > STATE_REPEAT_MS;
   if (!changed && !due) return;
-  m_lastStateRepeat = now;
-  m_stateCache[0][0] = state;
+  m_lobby.lastStateRepeat = now;
+  m_lobby.stateCache[0][0] = state;
   SendOwnState(state);
 }
 
@@ -333,8 +332,9 @@ void CQuorNet::ApplyPlayerStates(const PlayerState* states, uint32_t count, cons
     const uint32_t player = state.player;
     // A client speaks only for itself; the server never sends a client its own record.
     if (m_role == ROLE_SERVER ? player != static_cast<uint32_t>(from) : player == m_localIndex) continue;
-    // A value out of range (a fighter beyond the roster) is no choice: never ready.
-    if (!InRange(state)) state.ready = 0;
+    // A value out of range (a fighter beyond the roster) names no player's choice: the record goes
+    // whole, so that it neither counts a player nor reaches a match.
+    if (!InRange(state)) continue;
     m_slots[player].m_state = state;
     if (m_role == ROLE_CLIENT && m_playerCount <= player) m_playerCount = player + 1;
   }
@@ -351,16 +351,16 @@ void CQuorNet::OnPlayerStateDatagram(const uint8_t* data, size_t length, const c
 void CQuorNet::RelayPlayerStates() {
   if (!m_slots || m_playerCount < 2) return;
   const uint32_t now = timeGetTime();
-  if (now - m_lastStateRepeat > STATE_REPEAT_MS) {
+  if (now - m_lobby.lastStateRepeat > STATE_REPEAT_MS) {
     // Now and then everything again, so a lost relay is made good.
-    m_lastStateRepeat = now;
-    for (auto& row : m_stateCache) std::fill(std::begin(row), std::end(row), PlayerState{});
+    m_lobby.lastStateRepeat = now;
+    for (auto& row : m_lobby.stateCache) std::fill(std::begin(row), std::end(row), PlayerState{});
   }
   SendStatesToClients([](uint32_t) { return true; },
                       [this](uint32_t j, uint32_t i) -> const PlayerState* {
                         const PlayerState* s = LobbyStateFor(j, i);
-                        if (!s || *s == m_stateCache[j][i]) return nullptr;
-                        m_stateCache[j][i] = *s;
+                        if (!s || *s == m_lobby.stateCache[j][i]) return nullptr;
+                        m_lobby.stateCache[j][i] = *s;
                         return s;
                       });
 }
@@ -382,6 +382,13 @@ void CQuorNet::UpdateLobby() {
     }
     RelayPlayerStates();
   }
+}
+
+bool CQuorNet::ReadyWithHost() const {
+  if (!m_slots || m_role != ROLE_CLIENT) return false;
+  const PlayerState& own = m_slots[m_localIndex % kMaxMatchPlayers].m_state;
+  const PlayerState& host = m_slots[0].m_state;
+  return own.ready != 0 && host.type == MSG_PLAYER_STATE && host.ready != 0;
 }
 
 bool CQuorNet::EveryoneReady() const {

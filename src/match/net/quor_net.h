@@ -80,9 +80,10 @@ class CQuorNet : public CNetwork {
   // shows the match under way without this side.
   void UpdateLobby();
   // In a lobby: a peer was seen in the match, so this side enters it too (once its own player is
-  // ready). The server takes a client's command word for this only while every player of its
-  // lobby, as it last heard them, is ready: the client then saw everybody ready and plays; any
-  // other word in a lobby is for no match and goes.
+  // ready). A client takes its server's snapshot for this only while its own player and its host,
+  // as last heard, are ready. The server takes a client's command word for this only while every
+  // player of its lobby, as it last heard them, is ready: the client then saw everybody ready and
+  // plays; any other word in a lobby is for no match and goes.
   bool MatchSeenUnderWay() const;
   // The match was decided and its result shows: what the exchange kept for it is forgotten, so
   // nothing of it starts or ends the next one.
@@ -158,7 +159,7 @@ class CQuorNet : public CNetwork {
 
   // What the exchange last sent: the state of player i to client j (on a client [0][0] is its
   // own), the held word.
-  const PlayerState& SentState(uint32_t client, uint32_t player) const { return m_stateCache[client][player]; }
+  const PlayerState& SentState(uint32_t client, uint32_t player) const { return m_lobby.stateCache[client][player]; }
   const CommandWord& LastHeldSent() const { return m_match.lastHeldSent; }
   int ReceiveSocket(NetPort port) const { return m_sockets[2 * port]; }
   int SendSocket(NetPort port) const { return m_sockets[2 * port + 1]; }
@@ -176,7 +177,6 @@ class CQuorNet : public CNetwork {
   uint32_t m_maxPlayers = 0;
   SnapshotCallback m_snapshotCallback;
   WaitCallback m_waitCallback;
-  PlayerState m_stateCache[kMaxMatchPlayers][kMaxMatchPlayers];
   PlayerSlot* m_slots = nullptr;
   uint32_t m_localIndex = 0;
   uint8_t m_singlePlayer = 0;
@@ -209,6 +209,15 @@ class CQuorNet : public CNetwork {
   // The join's wait itself: true when the server answered.
   bool WaitForReply(const char* address, uint32_t waitMs);
   void ApplyPlayerStates(const PlayerState* states, uint32_t count, const char* sender);
+  // Client lobby: this side's player is ready, and so is its host as last heard. Only then does a
+  // snapshot show the host's match under way: one that came earlier (a replay of the last match,
+  // say) is for no match of this lobby.
+  bool ReadyWithHost() const;
+  // Client: whether a final score table fits what this match's snapshots showed of its fighters.
+  // The wire carries no match number: a table repeated from an earlier match is told by a player
+  // it counts out of a survival match whose fighter was last shown with health or lives left, or
+  // by arriving before any fighter of this match was shown at all.
+  bool ScoresFitMatch(const SnapshotRecord* records, uint32_t count) const;
   // Reads what waits on the receive socket and drops it.
   void DropWaiting(NetPort port);
   // Command words, snapshots and lobby states of a game this machine is no longer in.
@@ -231,12 +240,18 @@ class CQuorNet : public CNetwork {
   void TakeHeld(uint32_t player, const CommandWord& word);
 
   bool m_socketsCreated = false;
-  // Per lobby and its match, forgotten with the exchange when the next lobby opens or this machine
-  // leaves: the players that joined over the network (the server, on a client), and when the
-  // lobby last sent its states again (m_stateCache holds what it sent). The sockets, ports and
-  // callbacks outlive every match, for the whole run.
-  bool m_peer[kMaxMatchPlayers] = {};
-  uint32_t m_lastStateRepeat = 0;
+  // What one lobby keeps of its peers, for the lobby and its match: one value, forgotten whole by
+  // assignment with the match's exchange when the next lobby opens or this machine leaves. The
+  // sockets, ports and callbacks outlive every match, for the whole run.
+  struct LobbyExchange {
+    // The players that joined over the network (the server, on a client).
+    bool peer[kMaxMatchPlayers] = {};
+    // The state of player i last sent to client j (on a client, [0][0]: its own to the server).
+    PlayerState stateCache[kMaxMatchPlayers][kMaxMatchPlayers];
+    // When the lobby last sent its states again.
+    uint32_t lastStateRepeat = 0;
+  };
+  LobbyExchange m_lobby;
   // What one match needs to start and to end: the way in from the lobby, the command words and
   // presses, the final scores. One value, forgotten whole by assignment when a lobby opens (host,
   // join, leave) and when the match ends (EndMatch); nothing of it outlives its match.
@@ -268,6 +283,10 @@ class CQuorNet : public CNetwork {
     SnapshotRecord finalScores[MAX_SNAPSHOT_RECORDS];
     uint32_t finalScoreCount = 0;
     uint32_t lastScoreRepeat = 0;
+    // Client: each player's fighter as the last snapshot since the first match frame showed it:
+    // what a final score table must fit.
+    SnapshotRecord lastFighter[kMaxMatchPlayers];
+    bool fighterShown[kMaxMatchPlayers] = {};
   };
   MatchExchange m_match;
   static constexpr uint32_t kMaxReceivedRecords = MAX_SNAPSHOT_RECORDS * MAX_DATAGRAMS_PER_FRAME;

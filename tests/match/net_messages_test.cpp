@@ -458,13 +458,13 @@ TEST(NetClient, AFinalScoreTableOfAnEarlierMatchEndsNoMatch) {
     SCOPED_TRACE(c.when);
     if (!c.snapshot.empty()) deliver(c.snapshot);
     deliver(kFinalScores);
-    EXPECT_EQ(client->m_winner, -1);
+    EXPECT_EQ(client->m_match.m_winner, -1);
   }
   deliver(kFinalScores);  // the host's own, before the snapshot of its loser's last death
-  EXPECT_EQ(client->m_winner, -1);
+  EXPECT_EQ(client->m_match.m_winner, -1);
   deliver({fighter(1, 0, 0)});
   deliver(kFinalScores);  // and again
-  EXPECT_EQ(client->m_winner, 0);
+  EXPECT_EQ(client->m_match.m_winner, 0);
   EXPECT_EQ(client->m_players[0].m_kills, 1);
   EXPECT_EQ(client->m_players[1].m_deaths, 1);
   g_game = nullptr;

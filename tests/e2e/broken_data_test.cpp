@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 
@@ -47,6 +48,16 @@ std::vector<uint8_t> Bytes(const std::string& path) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
+int32_t ReadI32(const std::vector<uint8_t>& bytes, std::size_t offset) {
+  uint32_t v = 0;
+  for (std::size_t i = 0; i < 4; ++i) v |= static_cast<uint32_t>(bytes.at(offset + i)) << (8 * i);
+  return static_cast<int32_t>(v);
+}
+
+void PutU32(std::vector<uint8_t>& bytes, std::size_t offset, uint32_t value) {
+  for (std::size_t i = 0; i < 4; ++i) bytes.at(offset + i) = static_cast<uint8_t>(value >> (8 * i));
+}
+
 TEST(BrokenData, EachBrokenStartUpFileEndsTheGameWithItsMessageAndAFailingExitCode) {
   fixtures::EnsureStartupFiles(e2e::DataDir());
   fixtures::EnsureKindFiles(e2e::DataDir());
@@ -61,12 +72,27 @@ TEST(BrokenData, EachBrokenStartUpFileEndsTheGameWithItsMessageAndAFailingExitCo
       "parameter may have an invalid value.\n" + sheet + ": Not a regular file: a folder, pipe or device";
   // No frames, 2147483647 slots per frame: twelve bytes asking for billions of boxes.
   const std::vector<uint8_t> hugeCounts = {'C', 'D', 'F', 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F};
+  using Edit = std::function<void(std::vector<uint8_t>&)>;
+  const Edit huge = [&](std::vector<uint8_t>& bytes) { bytes = hugeCounts; };
+  // Values no file made for the game holds, written over the good sprite and collision files.
+  const std::vector<uint8_t> goodSprite = Bytes(e2e::DataDir() + "/" + sprite);
+  const std::size_t header = 8 + 8 * static_cast<std::size_t>(ReadI32(goodSprite, 4));  // behind the frame times
+  const std::size_t spriteData = header + 16;
+  const std::string cellHeight = std::to_string(ReadI32(goodSprite, header + 8));
+  const auto put = [](std::size_t offset, uint32_t value) {
+    return Edit([=](std::vector<uint8_t>& bytes) { PutU32(bytes, offset, value); });
+  };
+  const uint32_t nan = 0x7FC00000u;  // a float that is no number
+  constexpr std::size_t kRect = 20;  // bytes of a collision rectangle; the table starts at 12
+  const std::string badSprite = "(CFileioODF::Load) Invalid Object Data File\n" + sprite + "\n";
+  const std::string badCollision = "(CFileioCDF::Load) Invalid CDF: " + collision + "\n";
 
   const std::string notRegular = "\nNot a regular file: a folder, pipe or device";
   struct Case {
     std::string file;
-    std::optional<Broken> kind;  // nothing: the bytes below
+    std::optional<Broken> kind;  // nothing: the good file with the edit below
     std::string message;
+    Edit edit = {};
   };
   const std::vector<Case> cases = {
       {sound, Broken::Directory, "Sound File Not Found: " + sound + notRegular},
@@ -76,13 +102,24 @@ TEST(BrokenData, EachBrokenStartUpFileEndsTheGameWithItsMessageAndAFailingExitCo
       {sprite, Broken::Fifo, "(CFileioODF::Load) File Not Found" + notRegular + "\n" + sprite},
       {sprite, Broken::Empty, "(CFileioODF::Load) Invalid Object Data File\n" + sprite},
       {sprite, Broken::Cut, "(CFileioODF::Load) Invalid Object Data File\n" + sprite},
-      {collision, std::nullopt, "Data file number of frames does not match Collision File number of frames"},
+      {collision, std::nullopt, "Data file number of frames does not match Collision File number of frames", huge},
       {collision, Broken::Cut, "(CFileioCDF::Load) Invalid CDF: " + collision},
       {collision, Broken::Directory, "(CFileioCDF::Load) File Not Found: " + collision + notRegular},
       {sheet, Broken::Cut, invalidPicture},
       {sheet, Broken::Empty, invalidPicture},
       {sheet, Broken::Directory, unreadablePicture},
       {sheet, Broken::Fifo, unreadablePicture},
+      {sprite, std::nullopt, badSprite + "The cell of 1073741824 x " + cellHeight + " pixels is outside 0 to 16384 a side",
+       put(header + 12, 1u << 30)},
+      {sprite, std::nullopt, badSprite + "Frame 1 is shown for -1 ms", put(8 + 8, 0xFFFFFFFFu)},
+      {sprite, std::nullopt, badSprite + "The friction nan is outside -1000000 to 1000000", put(spriteData + 12, nan)},
+      {sprite, std::nullopt, badSprite + "The projectile damage -2147483648 is outside 0 to 1000000",
+       put(spriteData + 18964, 0x80000000u)},
+      {collision, std::nullopt, badCollision + "Frame 0 slot 1 has the kind 99, none of 0 to 5", put(12 + kRect + 16, 99)},
+      {collision, std::nullopt, badCollision + "Frame 0 slot 0 has the kind -1, none of 0 to 5",
+       put(12 + 16, 0xFFFFFFFFu)},
+      {collision, std::nullopt, badCollision + "Frame 0 slot 1 reaches 2147483647, past 16777216",
+       put(12 + kRect + 12, 0x7FFFFFFFu)},
   };
   // All start at once and are waited for in turn: each gets the whole limit.
   std::vector<std::unique_ptr<fixtures::ShadowData>> folders;
@@ -93,8 +130,10 @@ TEST(BrokenData, EachBrokenStartUpFileEndsTheGameWithItsMessageAndAFailingExitCo
     if (c.kind) {
       fixtures::MakeBroken(data / c.file, *c.kind, good);
     } else {
+      std::vector<uint8_t> bytes = good;
+      c.edit(bytes);
       fs::remove(data / c.file);
-      fixtures::WriteFile(data / c.file, hugeCounts);
+      fixtures::WriteFile(data / c.file, bytes);
     }
     runs.push_back(std::make_unique<GameRun>(data.Path(),
                                          std::vector<std::pair<std::string, std::optional<std::string>>>{
@@ -103,7 +142,7 @@ TEST(BrokenData, EachBrokenStartUpFileEndsTheGameWithItsMessageAndAFailingExitCo
   }
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
-    SCOPED_TRACE(c.file + " as " + (c.kind ? fixtures::BrokenName(*c.kind) : "huge counts"));
+    SCOPED_TRACE(c.file + " as " + (c.kind ? fixtures::BrokenName(*c.kind) : "edited: " + c.message));
     const std::optional<int> code = runs[i]->game.Wait(kLimit);
     ASSERT_TRUE(code.has_value()) << "the game hung";
     EXPECT_EQ(*code, 1);

@@ -1,19 +1,25 @@
-// The real game started on broken data, away from its data, and without a display: each ends
-// with its message and a failing exit code, never hangs, and never trips a sanitizer.
+// The real game started on broken data (or walked to where a broken file is read), away from its
+// data, and without a display: each ends with its message and a failing exit code, never hangs,
+// and never trips a sanitizer.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
+#include <thread>
 
-#include "e2e/game_process.h"
 #include "fixtures/broken_files.h"
 #include "fixtures/kind_files.h"
 #include "fixtures/media_files.h"
 #include "fixtures/shadow_data.h"
 #include "fixtures/temp_dir.h"
+#include "world/fileio/fileio_ldf.h"
+#include "world/fileio/fileio_odf.h"
+// Last: the X headers define names (None, Window) that the game's headers use.
+#include "e2e/game_process.h"
 
 namespace {
 
@@ -148,6 +154,94 @@ TEST(BrokenData, EachBrokenStartUpFileEndsTheGameWithItsMessageAndAFailingExitCo
     EXPECT_EQ(*code, 1);
     const std::string output = ReadText(runs[i]->log);
     EXPECT_NE(output.find("[Fatal Error] " + c.message + "\n"), std::string::npos) << output;
+    ExpectNoSanitizerReport(output);
+  }
+}
+
+// Presses the key in the game's window, then waits until the picture changes and settles, or the
+// game ends.
+void PressAndWaitForChange(e2e::Display& display, Window window, e2e::GameProcess& game, const char* key) {
+  constexpr int kWidth = 800, kHeight = 600;
+  try {
+    const std::vector<uint32_t> before = display.Grab(window, kWidth, kHeight);
+    e2e::SendKey("keydown", window, key);
+    std::this_thread::sleep_for(120ms);  // held for a moment, as a person presses it
+    // The key may end the game, and its window with it. xdotool presses a key for the focused
+    // window on the server itself: it is let go there, or the next game would find it held.
+    if (!e2e::SendKey("keyup", window, key)) fixtures::RunCommand(std::string("xdotool keyup ") + key);
+    const auto end = std::chrono::steady_clock::now() + kLimit;
+    while (std::chrono::steady_clock::now() < end && !game.Wait(20ms)) {
+      if (display.Grab(window, kWidth, kHeight, 2s) != before) {
+        std::this_thread::sleep_for(400ms);  // the new screen settles before the next key
+        return;
+      }
+    }
+  } catch (const std::runtime_error&) {
+    // The window went away: the game ended.
+  }
+}
+
+// A fighter's player file is read when the fighter choice shows it and a level file when the
+// ladder's first match loads: the real game, walked there with the accept key from its intro,
+// ends with the file's message.
+TEST(BrokenData, ABrokenFighterOrLevelFileEndsTheGameWhenTheMenusReachIt) {
+  e2e::Display display;
+  if (!display.Open()) GTEST_SKIP() << "no X display (run through tools/test)";
+  ASSERT_TRUE(e2e::EnsureDataSet()) << "the default data set could not be made";
+  const auto everyFighter = [](const std::function<void(PlayerData&)>& edit) {
+    return [=](const fixtures::ShadowData& data) {
+      for (const auto& entry : fs::directory_iterator(data / "datafiles/pdf")) {
+        CFileioODF file;
+        file.Load(entry.path().string());
+        PlayerData player = *file.GetPlayerData();
+        edit(player);
+        fs::remove(entry.path());  // a link into the real data set: never written through
+        file.Save(entry.path().string(), "PDF", file.GetNumFrames(), file.GetFrameTimeList(), *file.GetObjectHeader(),
+                  file.GetSpriteData(), &player, file.GetProjectileList());
+      }
+    };
+  };
+  const auto everyLevel = [](const std::function<void(CFileioLDF&)>& edit) {
+    return [=](const fixtures::ShadowData& data) {
+      for (const auto& entry : fs::directory_iterator(data / "datafiles/ldf")) {
+        CFileioLDF file(entry.path().string());
+        edit(file);
+        fs::remove(entry.path());
+        file.Save(entry.path().string());
+      }
+    };
+  };
+  const std::string fighter = "[Fatal Error] (CFileioODF::Load) Invalid Object Data File\ndatafiles/pdf/";
+  const std::string level = "[Fatal Error] (CFileioLDF::Load) Invalid LDF: datafiles/ldf/";
+  struct Case {
+    std::function<void(const fixtures::ShadowData&)> edit;
+    std::string first, second;  // the message: the file's kind, then after the file's name
+  } cases[] = {
+      {everyFighter([](PlayerData& p) { p.strength = 2147483647; }), fighter,
+       "\nThe strength 2147483647 is outside 0 to 1000000\n"},
+      {everyFighter([](PlayerData& p) { p.normalAttacks[0].angle = std::nanf(""); }), fighter,
+       "\nThe normal attack 0's angle nan is outside -1000000 to 1000000\n"},
+      {everyLevel([](CFileioLDF& f) { f.m_spawnPoints[3].x = 0xFFFFFFF0u; }), level, "\nSpawn point 3 at (4294967280, "},
+      {everyLevel([](CFileioLDF& f) { f.m_arrays[kPlacedObjectArray].at(0).x = 0xFFFFFFFFu; }), level,
+       " at (4294967295, "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.second);
+    fixtures::ShadowData data(e2e::DataDir());
+    c.edit(data);
+    GameRun run(data.Path(), {{"XDG_CONFIG_HOME", data.Path()}}, data / "stderr.txt");
+    const Window window = display.Find("Halvorn's: Quorvale V1.0", kLimit);
+    ASSERT_NE(window, 0u);
+    e2e::WaitForIntroPages(display, window, 800, 600);
+    // The main menu, the fighter choice, the story and the first match.
+    for (int i = 0; i < 4 && !run.game.Wait(20ms); ++i) PressAndWaitForChange(display, window, run.game, "Return");
+    const std::optional<int> code = run.game.Wait(kLimit);
+    ASSERT_TRUE(code.has_value()) << "the game ran on\n" << ReadText(run.log);
+    EXPECT_EQ(*code, 1);
+    const std::string output = ReadText(run.log);
+    const std::size_t at = output.find(c.first);
+    ASSERT_NE(at, std::string::npos) << output;
+    EXPECT_NE(output.find(c.second, at), std::string::npos) << output;
     ExpectNoSanitizerReport(output);
   }
 }

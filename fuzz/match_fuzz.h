@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "match/render_scene.h"
@@ -208,62 +209,58 @@ inline void PlayMatch() {
   platform::ReleaseClockForTest();
 }
 
-// The frame count of an object, sprite or player data file; nothing when it does not load.
-inline std::optional<int32_t> FrameCountOf(std::span<const std::uint8_t> bytes) {
-  CFileioODF file;
+// The fuzzed bytes as a file of the class; nothing when they do not load.
+template <typename File>
+std::optional<File> Loaded(std::span<const std::uint8_t> bytes) {
+  File file;
   try {
-    file.LoadFromBytes(bytes);
+    if constexpr (std::is_same_v<File, CFileioODF>) {
+      file.LoadFromBytes(bytes);
+    } else {
+      file.LoadFromBytes(bytes, "fuzzed");
+    }
   } catch (const ErrorMessage&) {
     return std::nullopt;
   }
-  return file.GetNumFrames();
+  return file;
 }
 
 // The fuzzed bytes as the file at `path`, with a collision file of as many frames, then a match.
 inline void PlayWithObjectFile(std::span<const std::uint8_t> bytes, const char* path, const char* collisionPath,
                                bool solid) {
-  const std::optional<int32_t> n = FrameCountOf(bytes);
-  if (!n || *n > kMostFrames) return;
+  const std::optional<CFileioODF> file = Loaded<CFileioODF>(bytes);
+  if (!file || file->GetNumFrames() > kMostFrames) return;
   const InDataFolder folder;
   WriteBytes(path, {bytes.begin(), bytes.end()});
-  if (collisionPath) WriteCollisionFile(collisionPath, *n, solid);
+  if (collisionPath) WriteCollisionFile(collisionPath, file->GetNumFrames(), solid);
   PlayMatch();
 }
 
 // The fuzzed bytes as a collision file of the platform, whose sprite gets as many frames.
 inline void PlayWithCollisionFile(std::span<const std::uint8_t> bytes) {
-  CFileioCDF file;
-  try {
-    file.LoadFromBytes(bytes, "fuzz.cdf");
-  } catch (const ErrorMessage&) {
-    return;
-  }
-  if (file.GetNumFrames() > kMostFrames) return;
+  const std::optional<CFileioCDF> file = Loaded<CFileioCDF>(bytes);
+  if (!file || file->GetNumFrames() > kMostFrames) return;
   const InDataFolder folder;
   WriteBytes(kObjectCollisionFile, {bytes.begin(), bytes.end()});
-  WriteObjectFile(kObjectSpriteFile, "SDF", file.GetNumFrames());
+  WriteObjectFile(kObjectSpriteFile, "SDF", file->GetNumFrames());
   PlayMatch();
 }
 
 // The fuzzed bytes as the level file, each placed object made the platform (any other name
 // names no file).
 inline void PlayWithLevelFile(std::span<const std::uint8_t> bytes) {
-  CFileioLDF file;
-  try {
-    file.LoadFromBytes(bytes, "fuzz.ldf");
-  } catch (const ErrorMessage&) {
-    return;
-  }
+  std::optional<CFileioLDF> file = Loaded<CFileioLDF>(bytes);
+  if (!file) return;
   // Slow to play, not wrong, and left out so that no run times out: a level taller than 4096 pixels
   // (a computer player looks down it for a floor, step by step), a million copies of an object.
-  file.m_levelHeight = std::min<uint32_t>(file.m_levelHeight, 4096);
-  for (LevelObject& object : file.m_arrays[kPlacedObjectArray]) {
+  file->m_levelHeight = std::min<uint32_t>(file->m_levelHeight, 4096);
+  for (LevelObject& object : file->m_arrays[kPlacedObjectArray]) {
     object.spriteName.Set(kObject);
     for (uint32_t* count : {&object.repeatLeft, &object.repeatRight, &object.repeatUp, &object.repeatDown})
       *count = std::min<uint32_t>(*count, 64);
   }
   const InDataFolder folder;
-  file.Save(kLevelFile);
+  file->Save(kLevelFile);
   PlayMatch();
 }
 

@@ -1,6 +1,7 @@
 #include "world/collision.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "fighters/fighter_state_machine.h"
@@ -152,7 +153,7 @@ void ComputeDamage(CCharacter& victim, CCharacter& attacker) {
               ? 0.0f
               : attacker.m_mass / victim.m_mass * static_cast<float>(d / (def + 1)) * e.knockBack;
     }
-    contact.damage = static_cast<uint32_t>(std::max<int64_t>(d - def, kMinimumDamage));
+    contact.damage = static_cast<uint32_t>(std::clamp<int64_t>(d - def, kMinimumDamage, INT32_MAX));
     SetImpulse(victim, attacker, k, e.angle);
   } else if (state >= StateId(FighterState::AerialSpecialAttack) && state <= StateId(FighterState::BestSpecialAttack)) {
     const uint32_t entry = state == StateId(FighterState::AerialSpecialAttack) ? kAerialSpecialEntry

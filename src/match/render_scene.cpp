@@ -10,6 +10,7 @@
 #include "match/run_game.h"
 #include "platform/window.h"
 #include "world/character.h"
+#include "world/float_convert.h"
 #include "world/game_object.h"
 #include "world/player_slot.h"
 
@@ -33,8 +34,8 @@ int32_t Clamp(int32_t v, bool& clamped) {
 
 RadarDot PlaceRadarDot(float dx, float dy) {
   RadarDot dot;
-  const int32_t px = (static_cast<int32_t>(dx) + RADAR_SCALE_X / 2) / RADAR_SCALE_X;
-  const int32_t py = (static_cast<int32_t>(dy) + RADAR_SCALE_Y / 2) / RADAR_SCALE_Y;
+  const int32_t px = (TruncToInt32(dx) + RADAR_SCALE_X / 2) / RADAR_SCALE_X;
+  const int32_t py = (TruncToInt32(dy) + RADAR_SCALE_Y / 2) / RADAR_SCALE_Y;
   dot.x = RADAR_CENTRE_X + Clamp(px, dot.clamped);
   dot.y = RADAR_CENTRE_Y + Clamp(py, dot.clamped);
   return dot;

@@ -1,10 +1,12 @@
 #include "world/collision.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "fighters/fighter_state_machine.h"
 #include "world/character.h"
+#include "world/float_convert.h"
 #include "world/physics.h"
 #include "world/player_slot.h"
 #include "world/sprite.h"
@@ -25,6 +27,9 @@ std::array<float, 360> MakeTable(double (*fn)(double)) {
   }
   return table;
 }
+
+// A solid's position in whole world pixels, as the box tests take it.
+float WholePixels(float v) { return static_cast<float>(TruncToInt32(v)); }
 
 // A box as the sprite uses it now: mirrored within the cell when the sprite faces left.
 CollisionBox Facing(const CollisionBox& box, const CSprite& sprite) {
@@ -89,8 +94,8 @@ void PushBodies(CCharacter& a, CCharacter& b) {
       if (aStored.kind != BoxKind::Body) continue;
       const CollisionBox ab = Facing(aStored, a);
       if (!RectsOverlap(ab, bb, a.m_pos, b.m_pos)) continue;
-      const int32_t centreA = static_cast<int32_t>((ab.left + ab.right + a.m_pos.x) * 0.5);
-      const int32_t centreB = static_cast<int32_t>((bb.left + bb.right + b.m_pos.x) * 0.5);
+      const int32_t centreA = TruncToInt32((ab.left + ab.right + a.m_pos.x) * 0.5);
+      const int32_t centreB = TruncToInt32((bb.left + bb.right + b.m_pos.x) * 0.5);
       if (centreA < centreB) {
         const double v = (bb.left - ab.right) * 0.06;
         a.m_pushX = static_cast<float>(v * 1.2);
@@ -149,8 +154,8 @@ void ComputeDamage(CCharacter& victim, CCharacter& attacker) {
   CollisionState& contact = victim.m_contact;
   if (state >= StateId(FighterState::NormalStandAttack) && state <= StateId(FighterState::CrouchingForwardAttack)) {
     const AttackInfo& e = attacker.m_attacks[state];
-    const int32_t d = static_cast<int32_t>(static_cast<double>(attacker.m_strength) * kNormalAttackFactor[state]);
-    const int32_t def = victim.m_defense;
+    const int32_t d = TruncToInt32(static_cast<double>(attacker.m_strength) * kNormalAttackFactor[state]);
+    const int64_t def = victim.m_defense;  // wide, so no defense overflows the sums below
     MarkHit(victim, attacker);
     float k = kSlashKnockback;
     if (e.type == kSlashType) {
@@ -161,7 +166,7 @@ void ComputeDamage(CCharacter& victim, CCharacter& attacker) {
               ? 0.0f
               : attacker.m_mass / victim.m_mass * static_cast<float>(d / (def + 1)) * e.knockBack;
     }
-    contact.damage = static_cast<uint32_t>(std::max(d - def, kMinimumDamage));
+    contact.damage = static_cast<uint32_t>(std::clamp<int64_t>(d - def, kMinimumDamage, INT32_MAX));
     SetImpulse(victim, attacker, k, e.angle);
   } else if (state >= StateId(FighterState::AerialSpecialAttack) && state <= StateId(FighterState::BestSpecialAttack)) {
     const uint32_t entry = state == StateId(FighterState::AerialSpecialAttack) ? kAerialSpecialEntry
@@ -253,8 +258,8 @@ bool ResolveSolidContact(CSprite& a, const CSprite& b) {
       }
       if (ab.kind != BoxKind::Body && ab.kind != BoxKind::Food && ab.kind != BoxKind::Solid) continue;
       // The solid box in whole world pixels.
-      const float bx = static_cast<float>(static_cast<int32_t>(b.m_pos.x));
-      const float by = static_cast<float>(static_cast<int32_t>(b.m_pos.y));
+      const float bx = WholePixels(b.m_pos.x);
+      const float by = WholePixels(b.m_pos.y);
       const float bLeft = bx + bb.left, bRight = bx + bb.right, bTop = by + bb.top, bBottom = by + bb.bottom;
       const float aLeft = a.m_pos.x + ab.left, aRight = a.m_pos.x + ab.right;
       const float aTop = a.m_pos.y + ab.top, aBottom = a.m_pos.y + ab.bottom;
@@ -310,8 +315,8 @@ bool StopAtFirstFaceCrossed(CSprite& a, const std::list<CSprite>& objects) {
   float stopX = 0.0f, stopY = 0.0f;
   for (const CSprite& b : objects) {
     if (b.m_expired) continue;
-    const float bx = static_cast<float>(static_cast<int32_t>(b.m_pos.x));
-    const float by = static_cast<float>(static_cast<int32_t>(b.m_pos.y));
+    const float bx = WholePixels(b.m_pos.x);
+    const float by = WholePixels(b.m_pos.y);
     for (const CollisionBox& bStored : BoxesOf(b)) {
       if (bStored.kind != BoxKind::Solid) continue;
       const CollisionBox bb = Facing(bStored, b);

@@ -1,5 +1,6 @@
 #include "world/display_info.h"
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -22,10 +23,14 @@ bool ComputeFrameRect(uint32_t frame, uint32_t cellWidth, uint32_t cellHeight, i
   if (rows <= 0) return false;
   const uint32_t column = frame / static_cast<uint32_t>(rows);
   const uint32_t row = frame % static_cast<uint32_t>(rows);
-  out.left = static_cast<int32_t>(column * cellWidth);
-  out.top = static_cast<int32_t>(row * cellHeight);
-  out.right = out.left + static_cast<int32_t>(cellWidth);
-  out.bottom = out.top + static_cast<int32_t>(cellHeight);
+  // A cell that reaches past the 32-bit pixel range lies on no sheet either.
+  const int64_t left = int64_t{column} * cellWidth;
+  const int64_t top = int64_t{row} * cellHeight;
+  if (left + cellWidth > INT32_MAX || top + cellHeight > INT32_MAX) return false;
+  out.left = static_cast<int32_t>(left);
+  out.top = static_cast<int32_t>(top);
+  out.right = static_cast<int32_t>(left + cellWidth);
+  out.bottom = static_cast<int32_t>(top + cellHeight);
   return true;
 }
 

@@ -23,7 +23,8 @@ struct BoundingRect {
 };
 
 // The cell of one frame on a sheet whose frames run down each column, then on to the next
-// column. False when the sheet holds no whole row of cells (it has no valid cell).
+// column. False when the sheet holds no whole row of cells (it has no valid cell), or when the
+// cell would reach past the 32-bit pixel range.
 bool ComputeFrameRect(uint32_t frame, uint32_t cellWidth, uint32_t cellHeight, int32_t sheetHeight,
                       Rect& out);
 

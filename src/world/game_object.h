@@ -87,6 +87,10 @@ class CGameObject : public CGFX {
   // Loads the map and a character for every occupied player slot, and starts the match with a
   // fresh match state.
   void LoadGame(const char* map);
+  // What LoadGame reads of the data files: the level and the occupied slots' fighters, bound to
+  // their slots and placed at spawn points. Without a texture manager there are no sheets and the
+  // fighters get no lives, as for a run on the data alone.
+  void LoadMatchWorld(const char* map, CTextureManager* textures, CSoundManager* sounds);
   // Back to the menus without a match, leaving a fresh match state and the set-up's kept part.
   void UnloadGame();
   // A computer player of the given fighter in the next player slot.

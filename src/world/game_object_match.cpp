@@ -44,29 +44,9 @@ void CGameObject::LoadGame(const char* map) {
   m_screenState = SCREEN_GAME;
   ForgetSharedMoves();
 
-  m_masterLists.LoadLevel(m_level, map, &m_textureManager, &m_soundManager);
-  for (uint32_t k = 0; k < m_numBots; ++k) m_ai[k].SetLevel(&m_level);
-
+  LoadMatchWorld(map, &m_textureManager, &m_soundManager);
   for (uint32_t i = 0; i < kPlayerSlots; ++i) {
-    PlayerSlot& slot = m_players[i];
-    if (slot.m_fighterId == PlayerSlot::kEmptyFighter) continue;
-    CCharacter& ch = m_level.m_characters[i];
-    m_masterLists.LoadCharacter(ch, static_cast<int32_t>(slot.m_fighterId), &m_textureManager, &m_soundManager,
-                                CreateProjectile);
-    // A sheet shorter than the fighter's moves would have them show frames that do not exist.
-    const uint32_t needed = MoveSetFrameCount(static_cast<uint32_t>(ch.m_kind));
-    if (ch.m_numFrames < needed) {
-      throw MakeErrorMessage("(CGameObject::LoadGame) The sheet of fighter " + std::to_string(ch.m_kind) + " has " +
-                             std::to_string(ch.m_numFrames) + " frames; the fighter's moves need " +
-                             std::to_string(needed));
-    }
-    slot.m_character = &ch;
-    ch.m_matchEffects = &m_match.m_effects;
-    ch.m_machine.BuildForType(static_cast<uint32_t>(ch.m_kind), &slot);
-    const Vec3 spawn = m_level.GetRandomSpawnLocation(ch.m_kind);
-    ch.SetPosition(spawn.x, spawn.y, spawn.z);
-    m_hud.AddPlayer(slot);
-    ch.ClearEmitterSlots();
+    if (m_players[i].m_fighterId != PlayerSlot::kEmptyFighter) m_hud.AddPlayer(m_players[i]);
   }
 
   m_camera.SetBounds(0.0f, 0.0f, static_cast<float>(m_level.m_height), static_cast<float>(m_level.m_width));
@@ -82,6 +62,30 @@ void CGameObject::LoadGame(const char* map) {
   m_hud.LoadTextures(m_textureManager);
   m_radarTexture = m_textureManager.AddTexture(kRadarPicture);
   m_matchLoaded = 1;
+}
+
+void CGameObject::LoadMatchWorld(const char* map, CTextureManager* textures, CSoundManager* sounds) {
+  m_masterLists.LoadLevel(m_level, map, textures, sounds);
+  for (uint32_t k = 0; k < m_numBots; ++k) m_ai[k].SetLevel(&m_level);
+  for (uint32_t i = 0; i < kPlayerSlots; ++i) {
+    PlayerSlot& slot = m_players[i];
+    if (slot.m_fighterId == PlayerSlot::kEmptyFighter) continue;
+    CCharacter& ch = m_level.m_characters[i];
+    m_masterLists.LoadCharacter(ch, static_cast<int32_t>(slot.m_fighterId), textures, sounds, CreateProjectile);
+    // A sheet shorter than the fighter's moves would have them show frames that do not exist.
+    const uint32_t needed = MoveSetFrameCount(static_cast<uint32_t>(ch.m_kind));
+    if (ch.m_numFrames < needed) {
+      throw MakeErrorMessage("(CGameObject::LoadGame) The sheet of fighter " + std::to_string(ch.m_kind) + " has " +
+                             std::to_string(ch.m_numFrames) + " frames; the fighter's moves need " +
+                             std::to_string(needed));
+    }
+    slot.m_character = &ch;
+    ch.m_matchEffects = &m_match.m_effects;
+    ch.m_machine.BuildForType(static_cast<uint32_t>(ch.m_kind), &slot);
+    const Vec3 spawn = m_level.GetRandomSpawnLocation(ch.m_kind);
+    ch.SetPosition(spawn.x, spawn.y, spawn.z);
+    ch.ClearEmitterSlots();
+  }
 }
 
 void CGameObject::UnloadGame() {

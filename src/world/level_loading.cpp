@@ -7,8 +7,10 @@
 #include "platform/message_box.h"
 #include "shell/error_message.h"
 #include "world/character.h"
+#include "world/data_file_checks.h"
 #include "world/fileio/fileio_ldf.h"
 #include "world/fileio/fileio_odf.h"
+#include "world/float_convert.h"
 #include "world/level.h"
 #include "world/master_lists.h"
 #include "world/names.h"
@@ -87,7 +89,7 @@ bool MasterLists::LoadCharacter(CCharacter& c, int32_t fighterId, CTextureManage
 
   for (uint32_t i = 0; i < 7; ++i) {
     const NormalAttack& a = player.normalAttacks[i];
-    c.SetAttackInfo(i, a.type, static_cast<int32_t>(a.angle), a.knockBack);
+    c.SetAttackInfo(i, a.type, TruncToInt32(a.angle), a.knockBack);
   }
   // Specials 1 to 4 and the best special fill entries 8 to 12; entry 7 and the aerial record stay.
   for (uint32_t i = 0; i < 5; ++i) {
@@ -124,6 +126,8 @@ bool MasterLists::LoadLevel(CLevel& level, const std::string& mapName, CTextureM
   const std::string path = "datafiles/ldf/" + mapName + ".ldf";
   CFileioLDF file;
   file.Load(path);
+  if (const std::string problem = LevelFileProblem(file); !problem.empty())
+    throw MakeErrorMessage("(CFileioLDF::Load) Invalid LDF: " + path, problem);
   level.SetName(file.m_levelName.c_str());
   level.m_width = file.m_levelWidth;
   level.m_height = file.m_levelHeight;

@@ -2,6 +2,7 @@
 
 #include "engine/texture.h"
 #include "shell/error_message.h"
+#include "world/data_file_checks.h"
 #include "world/fileio/fileio_cdf.h"
 #include "world/fileio/fileio_odf.h"
 #include "world/names.h"
@@ -29,6 +30,10 @@ void LoadDataFile(CFileioODF& file, const std::string& path) {
   } catch (ErrorMessage& message) {
     AppendErrorLine(path, message);
     throw;
+  }
+  if (const std::string problem = ObjectFileProblem(file); !problem.empty()) {
+    ErrorMessage message = MakeErrorMessage("(CFileioODF::Load) Invalid Object Data File", path);
+    throw AppendErrorLine(problem, message);
   }
 }
 
@@ -116,6 +121,8 @@ bool MasterLists::LoadObjectDisplayInfo(DisplayInfo& drawable, const std::string
 bool MasterLists::LoadCollisionFile(CSprite& sprite, const std::string& path) {
   CFileioCDF file;
   file.Load(path);
+  if (const std::string problem = CollisionFileProblem(file); !problem.empty())
+    throw MakeErrorMessage("(CFileioCDF::Load) Invalid CDF: " + path, problem);
   const int32_t n = file.GetNumFrames();
   const int32_t m = file.GetNumRects();
   sprite.FreeCollisionBoxes();

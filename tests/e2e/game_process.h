@@ -78,8 +78,9 @@ class GameProcess {
   ~GameProcess() {
     if (!m_exitCode) fixtures::EndGroup(m_pid);
   }
-  // Waits for the process to end; nullopt on time-out.
+  // Waits for the process to end; nullopt on time-out. Once it has ended, its exit code at once.
   std::optional<int> Wait(std::chrono::milliseconds limit) {
+    if (m_exitCode) return m_exitCode;
     const auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
       int status = 0;

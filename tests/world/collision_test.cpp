@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -94,6 +95,11 @@ TEST_F(CollisionTest, NormalAttackDamageByStateWithTheMinimum) {
       {FighterState::NormalUpAttack, 10, 0, 10},          {FighterState::AerialUpAttack, 10, 0, 8},
       {FighterState::AerialDownAttack, 10, 0, 12},        {FighterState::AerialForwardAttack, 10, 3, 7},
       {FighterState::CrouchingForwardAttack, 10, 0, 8},   {FighterState::StrongStandAttack, 100, 20, 109},
+      // Stats no loaded fighter has still give a defined blow: no sum wraps, no float becomes an
+      // integer it cannot be (a strength times 1.3 past the integers is the indefinite integer).
+      {FighterState::NormalStandAttack, INT32_MAX, INT32_MIN, INT32_MAX},
+      {FighterState::StrongStandAttack, INT32_MAX, INT32_MIN, 5},
+      {FighterState::StrongStandAttack, INT32_MAX, 0, 5},
   };
   for (const Case& c : cases) {
     a.m_contact.Reset();

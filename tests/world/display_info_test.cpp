@@ -120,6 +120,9 @@ TEST(FrameRect, ASheetWithoutAWholeCellHasNoRectangle) {
   EXPECT_FALSE(ComputeFrameRect(0, 64, 64, 63, r));  // shorter than one cell
   EXPECT_FALSE(ComputeFrameRect(3, 64, 0, 256, r));  // cell height 0
   EXPECT_FALSE(ComputeFrameRect(0, 64, 0, 0, r));
+  // A cell that would reach past the 32-bit pixel range (as an editor may open such a file).
+  EXPECT_FALSE(ComputeFrameRect(0, 1u << 31, 64, 64, r));
+  EXPECT_FALSE(ComputeFrameRect(2, 1u << 30, 64, 64, r));
   DisplayInfo d;
   d.Init(1, 0, 0, 0, 64, 0, 1, false);
   FramePlacement p;

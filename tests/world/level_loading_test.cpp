@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "world/fileio/fileio_odf.h"
 #include "world/level.h"
 #include "world/master_lists.h"
+#include "world/names.h"
 
 namespace fs = std::filesystem;
 
@@ -36,21 +39,25 @@ class DataFolder {
 };
 
 // A 64 x 32 platform of one frame with a Solid box 0 and a Body box 1 (two slots, so repeats widen it).
-void WritePlatform(const std::string& key, int slots = 2, int32_t width = 64, int32_t height = 32) {
-  const FrameTiming times[1] = {{100, 0}};
+// The edit, if any, changes its sprite file and its collision table before they are written.
+void WritePlatform(const std::string& key, int slots = 2, int32_t width = 64, int32_t height = 32,
+                   const std::function<void(FrameTiming&, ObjectHeader&, SpriteData&, CollisionTable&)>& edit = {}) {
+  FrameTiming times[1] = {{100, 0}};
   ObjectHeader header{0, 71, height, width};
   SpriteData sprite;
   sprite.lifeTime = -1;
   sprite.frictionCoeff = 1.0f;
-  CFileioODF().Save("datafiles/odf_sdf/" + key + ".sdf", "SDF", 1, times, header, &sprite, nullptr, {});
-  CFileioODF().Save("datafiles/odf_sdf/" + key + ".odf", "ODF", 1, times, header, nullptr, nullptr, {});
   CollisionTable table(1, slots);
   table[0][0] = {0, 0, 64, 10, static_cast<int32_t>(BoxKind::Solid)};
   if (slots > 1) table[0][1] = {0, 0, 64, 32, static_cast<int32_t>(BoxKind::Solid)};
+  if (edit) edit(times[0], header, sprite, table);
+  CFileioODF().Save("datafiles/odf_sdf/" + key + ".sdf", "SDF", 1, times, header, &sprite, nullptr, {});
+  CFileioODF().Save("datafiles/odf_sdf/" + key + ".odf", "ODF", 1, times, header, nullptr, nullptr, {});
   CFileioCDF().Save("datafiles/cdf/" + key + ".cdf", 1, slots, table);
 }
 
-void WriteLevel(const std::vector<LevelObject>& objects, uint32_t tileCell = 3, uint32_t width = 1000) {
+void WriteLevel(const std::vector<LevelObject>& objects, uint32_t tileCell = 3, uint32_t width = 1000,
+                const std::function<void(CFileioLDF&)>& edit = {}) {
   CFileioLDF file;
   file.SetLevelName("Test Ground Level Long");
   file.m_levelWidth = width;
@@ -63,6 +70,7 @@ void WriteLevel(const std::vector<LevelObject>& objects, uint32_t tileCell = 3, 
   file.m_graph.SetNode(0, 0, 500, 400);
   file.m_graph.SetNode(1, 500, 900, 400);
   file.m_graph.AddConnection(0, 1, 5.0f);
+  if (edit) edit(file);
   file.Save("datafiles/ldf/Test.ldf");
 }
 
@@ -177,7 +185,7 @@ TEST(LevelLoading, CopiesNoLevelCanHoldAreRefusedAtOnce) {
     uint32_t levelWidth, left, right, up, down;
     std::string error;  // empty: the level loads
   } cases[] = {
-      {64, 32, 2147483647, 0, 4294967295u, 0, 0, refused + "4294967295 times right: the level holds at most 33554432"},
+      {64, 32, 16777216, 0, 4294967295u, 0, 0, refused + "4294967295 times right: the level holds at most 262145"},
       {0, 32, 1000, 0, 4294967295u, 0, 0, refused + "4294967295 times right, but its cell width is 0"},
       {64, 0, 1000, 0, 0, 0, 1, refused + "1 times down, but its cell height is 0"},
       // A row of 1000 pixels holds 16 cells of 64 (with a corner inside): 16 copies may be asked for.
@@ -203,8 +211,10 @@ TEST(LevelLoading, CopiesNoLevelCanHoldAreRefusedAtOnce) {
   }
 }
 
-void WriteFighter(const std::string& name, int32_t id, const std::vector<std::string>& sounds) {
-  const FrameTiming times[2] = {{100, 0}, {120, 0}};
+// The edit, if any, changes the player file before it is written.
+void WriteFighter(const std::string& name, int32_t id, const std::vector<std::string>& sounds,
+                  const std::function<void(FrameTiming (&)[2], ObjectHeader&, PlayerData&, int32_t (&)[2])>& edit = {}) {
+  FrameTiming times[2] = {{100, 0}, {120, 0}};
   ObjectHeader header{0, id, 128, 100};
   SpriteData sprite;
   sprite.lifeTime = -1;
@@ -219,7 +229,8 @@ void WriteFighter(const std::string& name, int32_t id, const std::vector<std::st
   player.normalAttacks[1] = {Slash, 45.9f, 30.0f};
   player.specialAttacks[3] = {90, 40, 25, 30};
   player.specialAttacks[5] = {10, 10, 10, 10};  // the aerial record is not read
-  const int32_t projectiles[2] = {5, 0};
+  int32_t projectiles[2] = {5, 0};
+  if (edit) edit(times, header, player, projectiles);
   CFileioODF().Save("datafiles/pdf/" + name + ".pdf", "PDF", 2, times, header, &sprite, &player, projectiles);
   CollisionTable table(2, 1);
   table[0][0] = table[1][0] = {10, 0, 90, 128, static_cast<int32_t>(BoxKind::Body)};
@@ -256,6 +267,134 @@ TEST(LevelLoading, CharacterFromItsPlayerFileWithMissingSoundsReported) {
   const auto pastTheRoster = static_cast<int32_t>(kFirstFighterType + kFighterTypeCount);
   EXPECT_FALSE(masters.LoadCharacter(level->m_characters[1], pastTheRoster, nullptr, nullptr, nullptr));
   EXPECT_EQ(level->m_characters[1].m_kind, KIND_NONE);  // refused before loading anything
+}
+
+// The error of loading a fighter or a level, or an empty text when it loads.
+std::string LoadError(const std::function<void(MasterLists&, CLevel&)>& load) {
+  auto level = std::make_unique<CLevel>();
+  MasterLists masters;
+  try {
+    load(masters, *level);
+  } catch (const ErrorMessage& message) {
+    return message.Text();
+  }
+  return "";
+}
+
+TEST(LevelLoading, AFighterFileWithValuesNoFighterCanHaveIsRefusedNamingTheFile) {
+  using Edit = std::function<void(FrameTiming(&)[2], ObjectHeader&, PlayerData&, int32_t(&)[2])>;
+  const std::string refused = "(CFileioODF::Load) Invalid Object Data File\ndatafiles/pdf/Kadrel.pdf\n";
+  const float nan = std::nanf("");
+  const float inf = INFINITY;
+  struct Case {
+    Edit edit;
+    std::string error;  // empty: the fighter loads
+  } cases[] = {
+      {[](auto&, auto&, PlayerData& p, auto&) { p.strength = 2147483647; },
+       refused + "The strength 2147483647 is outside 0 to 1000000"},
+      {[](auto&, auto&, PlayerData& p, auto&) { p.defense = -2147483647 - 1; },
+       refused + "The defense -2147483648 is outside 0 to 1000000"},
+      {[](auto&, auto&, PlayerData& p, auto&) { p.speed = -1; }, refused + "The speed -1 is outside 0 to 1000000"},
+      {[=](auto&, auto&, PlayerData& p, auto&) { p.normalAttacks[1].angle = nan; },
+       refused + "The normal attack 1's angle nan is outside -1000000 to 1000000"},
+      {[=](auto&, auto&, PlayerData& p, auto&) { p.normalAttacks[6].angle = -inf; },
+       refused + "The normal attack 6's angle -inf is outside -1000000 to 1000000"},
+      {[](auto&, auto&, PlayerData& p, auto&) { p.normalAttacks[0].angle = 3e9f; },
+       refused + "The normal attack 0's angle 3e+09 is outside -1000000 to 1000000"},
+      {[=](auto&, auto&, PlayerData& p, auto&) { p.normalAttacks[2].knockBack = inf; },
+       refused + "The normal attack 2's knockback inf is outside -1000000 to 1000000"},
+      {[](auto&, auto&, PlayerData& p, auto&) { p.specialAttacks[3].knockBack = -1; },
+       refused + "The special attack 3's knockback -1 is outside 0 to 1000000"},
+      {[](auto&, auto&, PlayerData& p, auto&) { p.specialAttacks[4].rawDamage = 1 << 30; },
+       refused + "The special attack 4's damage 1073741824 is outside 0 to 1000000"},
+      {[](auto&, auto&, PlayerData& p, auto&) { p.specialAttacks[0].energyCost = 2147483647; },
+       refused + "The special attack 0's energy cost 2147483647 is outside 0 to 1000000"},
+      {[](auto&, auto&, PlayerData& p, auto&) { p.favoriteFood = 2147483647; },
+       refused + "The favourite food 2147483647 is outside 0 to 17"},
+      {[](auto&, auto&, auto&, int32_t(&kinds)[2]) { kinds[1] = -1; },
+       refused + "The projectile kind -1 is outside 0 to 28"},
+      {[](auto&, ObjectHeader& h, auto&, auto&) { h.frameWidth = 1 << 30; },
+       refused + "The cell of 1073741824 x 128 pixels is outside 1 to 16384 a side"},
+      {[](auto&, ObjectHeader& h, auto&, auto&) { h.frameWidth = 0; },
+       refused + "The cell of 0 x 128 pixels is outside 1 to 16384 a side"},  // an invisible fighter
+      {[](FrameTiming(&t)[2], auto&, auto&, auto&) { t[1].frameTimeInterval = -1; },
+       refused + "Frame 1 is shown for -1 ms"},
+      // What a fighter may be: a frame shown for no time, the largest stats, the unread aerial record.
+      {[](FrameTiming(&t)[2], auto&, auto&, auto&) { t[0].frameTimeInterval = 0; }, ""},
+      {[](auto&, ObjectHeader& h, PlayerData& p, auto&) {
+         p.strength = p.defense = p.speed = 1000000;
+         p.normalAttacks[3] = {Strike, -1000000.0f, 1000000.0f};
+         p.specialAttacks[5] = {-1, -1, -1, -1};
+         p.favoriteFood = NO_FAVORITE_FOOD;
+         h.frameWidth = 16384;
+       },
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    DataFolder folder;
+    WriteFighter("Kadrel", 100, {}, c.edit);
+    EXPECT_EQ(LoadError([](MasterLists& m, CLevel& l) { m.LoadCharacter(l.m_characters[0], 100, nullptr, nullptr, nullptr); }),
+              c.error);
+  }
+}
+
+TEST(LevelLoading, ALevelWithValuesNoLevelCanHaveIsRefusedNamingTheFile) {
+  using LevelEdit = std::function<void(CFileioLDF&)>;
+  using PlatformEdit = std::function<void(FrameTiming&, ObjectHeader&, SpriteData&, CollisionTable&)>;
+  const std::string level = "(CFileioLDF::Load) Invalid LDF: datafiles/ldf/Test.ldf\n";
+  const std::string sprite = "(CFileioODF::Load) Invalid Object Data File\ndatafiles/odf_sdf/ledge.sdf\n";
+  const std::string collision = "(CFileioCDF::Load) Invalid CDF: datafiles/cdf/ledge.cdf\n";
+  struct Case {
+    LevelEdit levelEdit;
+    PlatformEdit platformEdit;
+    std::string error;  // empty: the level loads
+  } cases[] = {
+      {[](CFileioLDF& f) { f.m_levelWidth = 0xFFFFFFFFu; }, {},
+       level + "The level of 4294967295 x 800 pixels is larger than 16777216 a side"},
+      {[](CFileioLDF& f) { f.m_levelHeight = 16777217; }, {},
+       level + "The level of 1000 x 16777217 pixels is larger than 16777216 a side"},
+      {[](CFileioLDF& f) { f.m_spawnPoints[3] = {0xFFFFFFF0u, 500, 0}; }, {},
+       level + "Spawn point 3 at (4294967280, 500) lies past 16777216"},
+      {[](CFileioLDF& f) { f.m_arrays[kPlacedObjectArray][0].x = 0xFFFFFFFFu; }, {},
+       level + "The object ledge at (4294967295, 400) lies past 16777216"},
+      {[](CFileioLDF& f) { f.m_graph.SetNode(1, 500, 2147483647, 400); }, {},
+       level + "Node 1 reaches 2147483647, past 16777216"},
+      {{}, [](auto&, ObjectHeader& h, auto&, auto&) { h.frameWidth = 1 << 30; },
+       sprite + "The cell of 1073741824 x 32 pixels is outside 0 to 16384 a side"},
+      {{}, [](FrameTiming& t, auto&, auto&, auto&) { t.frameTimeInterval = -5; }, sprite + "Frame 0 is shown for -5 ms"},
+      {{}, [](auto&, auto&, SpriteData& s, auto&) { s.frictionCoeff = std::nanf(""); },
+       sprite + "The friction nan is outside -1000000 to 1000000"},
+      {{}, [](auto&, auto&, SpriteData& s, auto&) { s.projectileDamage = -2147483647 - 1; },
+       sprite + "The projectile damage -2147483648 is outside 0 to 1000000"},
+      {{}, [](auto&, auto&, auto&, CollisionTable& t) { t[0][1].type = 99; },
+       collision + "Frame 0 slot 1 has the kind 99, none of 0 to 5"},
+      {{}, [](auto&, auto&, auto&, CollisionTable& t) { t[0][0].type = -1; },
+       collision + "Frame 0 slot 0 has the kind -1, none of 0 to 5"},
+      {{}, [](auto&, auto&, auto&, CollisionTable& t) { t[0][1].startX = -2147483647 - 1; },
+       collision + "Frame 0 slot 1 reaches -2147483648, past 16777216"},
+      // What a level may hold: the largest size, an invisible object, a free slot whose kind is never
+      // read, a name of 64 characters without its ending zero (cut to 15), a path cost that is no
+      // number (the path finder takes no such edge).
+      {[](CFileioLDF& f) {
+         f.m_levelWidth = f.m_levelHeight = 16777216;
+         f.m_spawnPoints[0] = {16777216, 16777216, 0xFFFFFFFFu};
+         std::fill_n(f.m_levelName.bytes.begin(), 64, 'N');
+         f.m_graph.AddConnection(1, 0, std::nanf(""));
+       },
+       [](auto&, ObjectHeader& h, auto&, CollisionTable& t) {
+         h.frameWidth = h.frameHeight = 0;
+         t[0][1] = {5, 5, 0, 5, 99};
+       },
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    DataFolder folder;
+    WritePlatform("ledge", 2, 64, 32, c.platformEdit);
+    WriteLevel({Placed("ledge", 300, 400, 0, 0, 0, 0)}, 3, 1000, c.levelEdit);
+    EXPECT_EQ(LoadError([](MasterLists& m, CLevel& l) { m.LoadLevel(l, "Test", nullptr, nullptr); }), c.error);
+  }
 }
 
 }  // namespace

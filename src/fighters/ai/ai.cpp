@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "world/character.h"
 #include "world/collision.h"
+#include "world/float_convert.h"
 #include "world/level.h"
 #include "world/physics.h"
 #include "world/player_slot.h"
@@ -114,13 +115,18 @@ bool LaysMineInTheAir(const CCharacter& ch) {
 
 // The box in level pixels: the position cut toward zero plus the box's edges.
 void PlaceBox(int32_t (&out)[4], const CCharacter& ch) {
-  const int32_t x = static_cast<int32_t>(ch.m_pos.x);
-  const int32_t y = static_cast<int32_t>(ch.m_pos.y);
+  const int32_t x = TruncToInt32(ch.m_pos.x);
+  const int32_t y = TruncToInt32(ch.m_pos.y);
   const CollisionBox& b = ch.m_bodyBox;
-  out[0] = x + b.left;
-  out[1] = y + b.top;
-  out[2] = x + b.right;
-  out[3] = y + b.bottom;
+  // Whole pixels wrap around as 32-bit sums do; a position far outside any level gives a box
+  // nobody is near, never undefined behaviour.
+  const auto add = [](int32_t a, int32_t v) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(v));
+  };
+  out[0] = add(x, b.left);
+  out[1] = add(y, b.top);
+  out[2] = add(x, b.right);
+  out[3] = add(y, b.bottom);
 }
 
 Vec3 CentreOf(const CCharacter& ch) {

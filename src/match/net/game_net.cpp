@@ -6,6 +6,7 @@
 #include "match/net/quor_net.h"
 #include "match/run_game.h"
 #include "world/food.h"
+#include "world/float_convert.h"
 #include "world/game_object.h"
 #include "world/names.h"
 
@@ -31,8 +32,8 @@ SnapshotRecord FighterRecord(uint32_t player, const CCharacter& ch) {
   SnapshotRecord r;
   r.player = player;
   for (const FighterNumber& n : kFighterNumbers) r.*n.record = static_cast<uint32_t>(ch.*n.character);
-  r.x = static_cast<uint32_t>(static_cast<int32_t>(std::trunc(ch.m_pos.x)));
-  r.y = static_cast<uint32_t>(static_cast<int32_t>(std::trunc(ch.m_pos.y)));
+  r.x = static_cast<uint32_t>(TruncToInt32(ch.m_pos.x));
+  r.y = static_cast<uint32_t>(TruncToInt32(ch.m_pos.y));
   r.status = ch.m_stateBits & 0x7Fu;
   r.frame = ch.m_frame;
   r.facing = ch.m_facing;

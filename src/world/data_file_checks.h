@@ -1,0 +1,28 @@
+#pragma once
+// What the game takes from its data files beyond their layout. A value that no file made for the
+// game can hold (a negative frame time, a cell larger than any sheet, a fighter stat past a
+// million, a box of no kind, a level position past 16777216) is refused when the file is loaded,
+// before the match can run on it. Each check returns why, or an empty text when the file is good.
+// The editor reads the same files through the same classes and keeps opening such a file, so
+// that its author can mend it.
+#include <cstdint>
+#include <string>
+
+#include "platform/image.h"
+
+class CFileioCDF;
+class CFileioLDF;
+class CFileioODF;
+
+// A cell is at most as large as the largest sheet the game loads.
+constexpr int32_t kMostCellSide = platform::kMaxImageSide;
+// A fighter's stats, attack damage, energy cost and knockback: far beyond any health (200) or
+// energy (100), yet small enough that the damage and cost sums stay whole numbers.
+constexpr int32_t kMostFighterAmount = 1000000;
+// Sizes and positions in a level, and box edges: floats hold every whole pixel up to here.
+constexpr int64_t kMostLevelCoordinate = int64_t{1} << 24;
+
+// An object, sprite or player data file (whichever its tag says).
+std::string ObjectFileProblem(const CFileioODF& file);
+std::string CollisionFileProblem(const CFileioCDF& file);
+std::string LevelFileProblem(const CFileioLDF& file);

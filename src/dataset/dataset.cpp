@@ -237,8 +237,11 @@ void PutIntoFolder(const std::filesystem::path& made, const std::filesystem::pat
       // Its room goes to the staged copy: a disk with room for the set once takes it.
       ::unlink(from.c_str());
       std::string reason;
-      if (platform::PrepareWholeFile(to.string(), bytes, staged[i], &reason) != platform::WriteResult::Ok)
-        throw std::runtime_error("cannot write " + to.string() + ": " + reason);
+      if (platform::PrepareWholeFile(to.string(), bytes, staged[i], &reason) != platform::WriteResult::Ok) {
+        // Most reasons name the file already.
+        const std::string named = to.string() + ": ";
+        throw std::runtime_error("cannot write " + (reason.rfind(named, 0) == 0 ? reason : named + reason));
+      }
     });
   }
   RunParallel(std::move(jobs));

@@ -20,7 +20,7 @@ struct MatchState {
   int32_t m_slowMotionMs = 2000;  // what is left of the slow motion after the decision
   // The windows and the pending hit Morrek's specials open for everybody.
   MatchEffects m_effects;
-  // The kills that win a kill race; set by the menus when the match starts, -1 outside one.
+  // The kills that win a kill race, -1 in a survival match; set by the menus right after the load.
   uint32_t m_killLimit = 0;
   // The animation frame each player's sound pass last ran for: once per change of frame. None
   // before the match's first pass, so a sound due on the first frame plays in every match.

@@ -135,8 +135,8 @@ bool CGameObject::RunLobby() {
                                       : (GetState(m_players[slot - 1].m_state, state_field::kColor) + 1) % kColours;
     SetState(m_players[slot].m_state, state_field::kColor, colour);
   }
-  // Records from the network pass the lobby's range check; a fighter beyond the roster would not
-  // load, so none ever reaches the match.
+  // A fighter beyond the roster would fail the load: the lobby drops such a record from the
+  // network, and a slot that never heard a choice takes the first fighter.
   for (uint32_t i = 0; i < players; ++i) {
     const uint32_t choice = GetState(m_players[i].m_state, state_field::kFighter);
     m_players[i].m_fighterId = FighterTypeOfChoice(IsFighterChoice(choice) ? choice : 0);

@@ -770,7 +770,7 @@ void TForm1::scrollFramesChange() {
 void TForm1::comboNormalAtksChange() {
   const NormalAttack* attack = SelectedNormalAttack();
   if (!attack) return;
-  comboAtkType->setCurrentIndex(attack->type == 0 || attack->type == 1 ? attack->type : -1);
+  ShowKind(comboAtkType, attack->type);
   ShowRecordValue(edAtkAngle, QString::fromStdString(FloatText(attack->angle)));
   ShowRecordValue(edKnockBackStrike, QString::fromStdString(CoefficientText(attack->knockBack)));
 }
@@ -819,7 +819,7 @@ void TForm1::Button4Click() {
 // A kind the list has no name for is listed by its number and kept in its place.
 void TForm1::AddProjectileToList(int32_t kind) {
   const bool known = kind >= 0 && kind < comboProjectiles->count();
-  listProjectiles->addItem(known ? comboProjectiles->itemText(kind) : QString("%1 (unknown)").arg(kind));
+  listProjectiles->addItem(known ? comboProjectiles->itemText(kind) : UnknownKindText(kind));
   g_projectileList.push_back(kind);
 }
 

@@ -64,10 +64,7 @@ void TForm1::FillFormFromObjectFile() {
   ShowRecordValue(edEndStory, FromLatin1Bytes(std::string(g_playerData.endStory.view())));
   // A food the list has no item for selects none and is shown by its number; a save keeps it
   // until an item is chosen.
-  const int food = g_playerData.favoriteFood;
-  const bool knownFood = food >= 0 && food < comboFood->count();
-  comboFood->setPlaceholderText(knownFood ? QString() : QString("%1 (unknown)").arg(food));
-  comboFood->setCurrentIndex(knownFood ? food : -1);
+  ShowKind(comboFood, g_playerData.favoriteFood);
 
   listProjectiles->clear();
   g_projectileList.clear();

@@ -41,7 +41,7 @@ void TForm1::ShowRectEdits(const CollisionRect& rect) {
   ShowRecordValue(edStartY, Number(rect.startY));
   ShowRecordValue(edEndX, Number(rect.endX));
   ShowRecordValue(edEndY, Number(rect.endY));
-  comboCollisionType->setCurrentIndex(rect.type >= 0 && rect.type <= 4 ? rect.type : -1);
+  ShowKind(comboCollisionType, rect.type);
 }
 
 // Shows a slot of the current frame as the selected one.

@@ -1,8 +1,10 @@
 // Values the form cannot show as they are (kinds it has no name for, numbers its boxes refuse,
 // floats and texts its boxes would read back differently) are written back as the file held them
 // unless the user edits that field; an edit is checked and saved as any other.
+#include <QDirIterator>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <bit>
 #include <climits>
 #include <cmath>
@@ -227,8 +229,13 @@ TEST_F(UntouchedValuesTest, UnknownValuesAreShownForWhatTheyAre) {
   records.player.favoriteFood = 18;
   records.projectiles = {2, 3, 29, 4, 5};
   records.header.startFrame = 7;
+  records.player.normalAttacks[0].type = 7;
   WriteObject(Path("odd.pdf"), "PDF", records);
   Open(Path("odd.pdf"));
+  form->comboNormalAtks->setCurrentIndex(0);
+  form->comboNormalAtksChange();
+  EXPECT_EQ(form->comboAtkType->currentIndex(), -1);
+  EXPECT_EQ(form->comboAtkType->placeholderText().toStdString(), "7 (unknown)");
   EXPECT_EQ(form->comboFood->currentIndex(), -1);
   EXPECT_EQ(form->comboFood->placeholderText().toStdString(), "18 (unknown)");
   ASSERT_EQ(form->listProjectiles->count(), 5);
@@ -407,6 +414,10 @@ TEST_F(UntouchedValuesTest, ACollisionFileOpenedAndSavedWithoutAnEditKeepsEveryB
     form->OpenCollision->trigger();
     EXPECT_EQ(form->edStartX->text().toStdString(), std::to_string(c.rect.startX));
     EXPECT_EQ(form->edEndY->text().toStdString(), std::to_string(c.rect.endY));
+    const bool knownKind = c.rect.type >= 0 && c.rect.type <= 4;
+    EXPECT_EQ(form->comboCollisionType->currentIndex(), knownKind ? c.rect.type : -1);
+    EXPECT_EQ(form->comboCollisionType->placeholderText().toStdString(),
+              knownKind ? "" : std::to_string(c.rect.type) + " (unknown)");
     Choose(Path("out.cdf"));
     form->CollisionSave->trigger();
     EXPECT_TRUE(prompts.errors.empty());
@@ -448,4 +459,40 @@ TEST_F(UntouchedValuesTest, ACollisionFileOfFewerFramesThanTheFormAsksFirst) {
   form->OpenCollision->trigger();  // Yes
   EXPECT_EQ(form->g_rectTable[0][0].endX, 3);
   EXPECT_EQ(form->g_rectTable[2][0].endX, 0);
+}
+
+// Every object, sprite, player and collision file of the default data set, opened alone and saved
+// without an edit, is written back byte for byte.
+TEST_F(UntouchedValuesTest, EveryFileOfTheDataSetSavesBackAsItWas) {
+  const QString makedata = QUORVALE_BINARY_DIR "/makedata";
+  if (!QFile::exists(makedata)) GTEST_SKIP() << "makedata is not built";
+  const QString data = QString::fromStdString(Path("data"));
+  QProcess run;
+  run.start(makedata, {data});
+  ASSERT_TRUE(run.waitForFinished(-1));
+  ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+
+  int files = 0;
+  QDirIterator it(data, {"*.odf", "*.sdf", "*.pdf", "*.cdf"}, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const std::string path = it.next().toStdString();
+    SCOPED_TRACE(path);
+    const bool collision = path.ends_with(".cdf");
+    const std::string copy = Path(("copy" + path.substr(path.size() - 4)).c_str());
+    prompts = ScriptedPrompts();
+    form = std::make_unique<TForm1>(&prompts);
+    Choose(path);
+    (collision ? form->OpenCollision : form->ObjOpen)->trigger();
+    if (collision) {
+      Choose(copy);
+      form->CollisionSave->trigger();
+    } else {
+      SaveAs(copy);
+    }
+    ASSERT_TRUE(prompts.errors.empty()) << prompts.errors.front();
+    EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front();
+    EXPECT_EQ(ReadBytes(copy), ReadBytes(path));
+    ++files;
+  }
+  EXPECT_GT(files, 100);
 }

@@ -308,6 +308,7 @@ TEST_F(EditorTest, OutOfRangeValuesFromAFileAreShownSafely) {
   EXPECT_EQ(form->comboFood->currentIndex(), -1);
   EXPECT_EQ(form->comboFood->placeholderText().toStdString(), "40 (unknown)");
   EXPECT_EQ(form->g_projectileList, (std::vector<int32_t>{3, 99}));
+  ASSERT_EQ(form->listProjectiles->count(), 2);
   EXPECT_EQ(form->listProjectiles->item(1)->text().toStdString(), "99 (unknown)");
 }
 

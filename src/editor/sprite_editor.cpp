@@ -707,9 +707,9 @@ void TForm1::edNumFramesExit() {
 }
 
 // An opened object file's frame count is taken whatever the answer, so a save writes every frame
-// the file held; No keeps the rectangles the form holds for those frames.
-// A file of no frames shows 0 and is worked on with one frame, which a save leaves out while the
-// box and that frame stay as the open left them.
+// the file held; No keeps the rectangles the form holds for those frames. A file of no frames
+// shows 0 and is worked on with one frame, which a save leaves out while the box and that frame
+// stay as the open left them.
 void TForm1::TakeFileFrameCount(int32_t fileFrames) {
   ShowRecordValue(edNumFrames, Number(fileFrames));
   CommitFrameCount(std::max(fileFrames, 1), !m_prompts->AskYesNo(kFrameCountQuestion));

@@ -159,8 +159,8 @@ class TForm1 : public QMainWindow {
   // and is shown with its text.
   void Guard(const std::function<void()>& handler);
 
-  // Box checks: each returns true when the box's text passed.
-  // An edited box's check; false, silently, for a box still showing its record's value.
+  // Box checks: each returns true when the box was edited and its text passed; a box still
+  // showing its record's value is not checked (false, without a message).
   bool CheckBox(QLineEdit* box, const BoxRule& rule);
   // The check of a box that sizes the frame view: the view's timer runs while it passes.
   void RunViewSizeCheck(QLineEdit* box, const BoxRule& rule);

@@ -415,6 +415,20 @@ void TForm1::Connect() {
   connect(imgDisplayFrames, &FrameView::mouseReleased, this,
           [this](int x, int y) { Guard([&] { imgDisplayFramesMouseUp(x, y); }); });
 
+  // A box whose text changes from the record value it was shown with counts as edited from then
+  // on, even if its text later returns to that value.
+  for (QLineEdit* box : findChildren<QLineEdit*>())
+    connect(box, &QLineEdit::textChanged, this, [this, box] {
+      if (const auto shown = m_recordTexts.find(box); shown != m_recordTexts.end() && shown->second != box->text())
+        m_recordTexts.erase(shown);
+    });
+  for (QPlainTextEdit* box : {edBio, edEndStory})
+    connect(box, &QPlainTextEdit::textChanged, this, [this, box] {
+      if (const auto shown = m_recordTexts.find(box);
+          shown != m_recordTexts.end() && shown->second != box->toPlainText())
+        m_recordTexts.erase(shown);
+    });
+
   // Long texts: the byte limit applies to what the user types.
   for (QPlainTextEdit* box : {edBio, edEndStory}) {
     connect(box, &QPlainTextEdit::textChanged, this, [box] {
@@ -525,6 +539,25 @@ void TForm1::SetBoxText(QWidget* box, const QString& text) {
     plain->setPlainText(text);
 }
 
+QString TForm1::BoxText(const QWidget* box) const {
+  if (const auto* line = qobject_cast<const QLineEdit*>(box)) return line->text();
+  if (const auto* plain = qobject_cast<const QPlainTextEdit*>(box)) return plain->toPlainText();
+  return {};
+}
+
+void TForm1::ShowRecordValue(QWidget* box, const QString& text) {
+  // Noted before the text is set, so the box's change check already sees it unedited.
+  m_recordTexts[box] = text;
+  SetBoxText(box, text);
+  // The text as the box holds it (a text box may show some characters otherwise).
+  m_recordTexts[box] = BoxText(box);
+}
+
+bool TForm1::Edited(const QWidget* box) const {
+  const auto shown = m_recordTexts.find(box);
+  return shown == m_recordTexts.end() || shown->second != BoxText(box);
+}
+
 // ---- Counts kept in controls ----
 
 int TForm1::CurrentFrame() const {
@@ -562,6 +595,7 @@ SpecialAttack* TForm1::SelectedSpecialAttack() {
 // ---- Box checks ----
 
 bool TForm1::CheckBox(QLineEdit* box, const BoxRule& rule) {
+  if (!Edited(box)) return false;  // the record already holds what the box shows
   if (const auto message = CheckBoxText(rule, BoxBytes(box))) {
     m_prompts->Message(QString::fromLatin1(message->c_str()));
     SetBoxText(box, rule.reset);
@@ -637,27 +671,25 @@ void TForm1::edEnergyCostExit() {
 }
 
 // The frame view's timer runs only while the frame count and cell size are valid.
-void TForm1::edNumFramesChange() {
+void TForm1::RunViewSizeCheck(QLineEdit* box, const BoxRule& rule) {
   timerRectDrawer->stop();
-  if (CheckBox(edNumFrames, kNumFramesRule)) timerRectDrawer->start();
+  const bool valid = Edited(box) ? CheckBox(box, rule) : !CheckBoxText(rule, BoxBytes(box));
+  if (valid) timerRectDrawer->start();
 }
 
-void TForm1::edFrameXChange() {
-  timerRectDrawer->stop();
-  if (CheckBox(edFrameX, kFrameXRule)) timerRectDrawer->start();
-}
-
-void TForm1::edFrameYChange() {
-  timerRectDrawer->stop();
-  if (CheckBox(edFrameY, kFrameYRule)) timerRectDrawer->start();
-}
+void TForm1::edNumFramesChange() { RunViewSizeCheck(edNumFrames, kNumFramesRule); }
+void TForm1::edFrameXChange() { RunViewSizeCheck(edFrameX, kFrameXRule); }
+void TForm1::edFrameYChange() { RunViewSizeCheck(edFrameY, kFrameYRule); }
 
 void TForm1::edSoundFileNameChange() {
-  if (auto* sound = SelectedSoundSlot()) sound->Set(BoxBytes(edSoundFileName).substr(0, 255));
+  auto* sound = SelectedSoundSlot();
+  // Showing a slot is no edit of it: the slot keeps its bytes (also those behind its text's end).
+  if (!sound || edSoundFileName->text() == FromLatin1Bytes(std::string(sound->view()))) return;
+  sound->Set(BoxBytes(edSoundFileName).substr(0, 255));
 }
 
 void TForm1::edRectEditChange(QLineEdit* box, const char* message) {
-  if (ReadWhole(BoxBytes(box)) >= 0) return;
+  if (!Edited(box) || ReadWhole(BoxBytes(box)) >= 0) return;
   m_prompts->Message(message);
   SetBoxText(box, "0");
 }
@@ -675,12 +707,12 @@ void TForm1::edNumFramesExit() {
 }
 
 // An opened object file's frame count is taken whatever the answer, so a save writes every frame
-// the file held; No keeps the rectangles the form holds for those frames.
+// the file held; No keeps the rectangles the form holds for those frames. A file of no frames
+// shows 0 and is worked on with one frame, which a save leaves out while the box and that frame
+// stay as the open left them.
 void TForm1::TakeFileFrameCount(int32_t fileFrames) {
-  SetBoxText(edNumFrames, Number(fileFrames));
-  const int frames = std::max(BoxWhole(edNumFrames), 1);  // the box's check may have reset it
-  SetBoxText(edNumFrames, Number(frames));
-  CommitFrameCount(frames, !m_prompts->AskYesNo(kFrameCountQuestion));
+  ShowRecordValue(edNumFrames, Number(fileFrames));
+  CommitFrameCount(std::max(fileFrames, 1), !m_prompts->AskYesNo(kFrameCountQuestion));
 }
 
 // Working tables for a frame count: every table gets the same count, the rectangles fresh
@@ -695,8 +727,8 @@ void TForm1::CommitFrameCount(int frames, bool keepRects) {
     g_usedRectCounts.assign(static_cast<std::size_t>(frames), 0);
   }
   scrollFrames->setMaximum(frames - 1);
-  SetBoxText(edMTI, "0");
-  SetBoxText(edFTI, "0");
+  ShowRecordValue(edMTI, "0");
+  ShowRecordValue(edFTI, "0");
   // A later No restores the count the tables have, also when the box was never entered.
   g_savedNumFrames = frames;
 }
@@ -729,8 +761,8 @@ void TForm1::Setallframetimeintervalstothefirst1Click() {
 void TForm1::scrollFramesChange() {
   lblFrameNumber->setText(Number(scrollFrames->value()));
   if (const FrameTiming* timing = CurrentFrameTiming()) {
-    SetBoxText(edMTI, Number(timing->moveTimeInterval));
-    SetBoxText(edFTI, Number(timing->frameTimeInterval));
+    ShowRecordValue(edMTI, Number(timing->moveTimeInterval));
+    ShowRecordValue(edFTI, Number(timing->frameTimeInterval));
   }
   scrollColRectsChange();
 }
@@ -738,9 +770,9 @@ void TForm1::scrollFramesChange() {
 void TForm1::comboNormalAtksChange() {
   const NormalAttack* attack = SelectedNormalAttack();
   if (!attack) return;
-  comboAtkType->setCurrentIndex(attack->type == 0 || attack->type == 1 ? attack->type : -1);
-  SetBoxText(edAtkAngle, QString::fromStdString(FloatText(attack->angle)));
-  SetBoxText(edKnockBackStrike, QString::fromStdString(CoefficientText(attack->knockBack)));
+  ShowKind(comboAtkType, attack->type);
+  ShowRecordValue(edAtkAngle, QString::fromStdString(FloatText(attack->angle)));
+  ShowRecordValue(edKnockBackStrike, QString::fromStdString(CoefficientText(attack->knockBack)));
 }
 
 void TForm1::comboAtkTypeChange() {
@@ -754,10 +786,10 @@ void TForm1::comboAtkTypeChange() {
 void TForm1::comboSpAtksChange() {
   const SpecialAttack* attack = SelectedSpecialAttack();
   if (!attack) return;
-  SetBoxText(edKnockBack, Number(attack->knockBack));
-  SetBoxText(edKnockBackAngle, Number(attack->angle));
-  SetBoxText(edRawDamage, Number(attack->rawDamage));
-  SetBoxText(edEnergyCost, Number(attack->energyCost));
+  ShowRecordValue(edKnockBack, Number(attack->knockBack));
+  ShowRecordValue(edKnockBackAngle, Number(attack->angle));
+  ShowRecordValue(edRawDamage, Number(attack->rawDamage));
+  ShowRecordValue(edEnergyCost, Number(attack->energyCost));
 }
 
 void TForm1::comboSoundListChange() {
@@ -781,7 +813,13 @@ void TForm1::Button3Click() {
 void TForm1::Button4Click() {
   const int kind = comboProjectiles->currentIndex();
   if (kind < 0) return;
-  listProjectiles->addItem(comboProjectiles->currentText());
+  AddProjectileToList(kind);
+}
+
+// A kind the list has no name for is listed by its number and kept in its place.
+void TForm1::AddProjectileToList(int32_t kind) {
+  const bool known = kind >= 0 && kind < comboProjectiles->count();
+  listProjectiles->addItem(known ? comboProjectiles->itemText(kind) : UnknownKindText(kind));
   g_projectileList.push_back(kind);
 }
 
@@ -794,8 +832,8 @@ void TForm1::listProjectilesKeyDown(int key) {
   listProjectiles->clear();
   g_projectileList.clear();
   for (int32_t kind : remaining) {
-    comboProjectiles->setCurrentIndex(kind);
-    Button4Click();
+    if (kind >= 0 && kind < comboProjectiles->count()) comboProjectiles->setCurrentIndex(kind);
+    AddProjectileToList(kind);
   }
 }
 

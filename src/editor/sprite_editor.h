@@ -4,7 +4,9 @@
 #include <QPointer>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "editor/box_checks.h"
@@ -157,8 +159,11 @@ class TForm1 : public QMainWindow {
   // and is shown with its text.
   void Guard(const std::function<void()>& handler);
 
-  // Box checks: each returns true when the box's text passed.
+  // Box checks: each returns true when the box was edited and its text passed; a box still
+  // showing its record's value is not checked (false, without a message).
   bool CheckBox(QLineEdit* box, const BoxRule& rule);
+  // The check of a box that sizes the frame view: the view's timer runs while it passes.
+  void RunViewSizeCheck(QLineEdit* box, const BoxRule& rule);
   void edMTIExit();
   void edFTIExit();
   void edStartFrameNumExit();
@@ -198,6 +203,20 @@ class TForm1 : public QMainWindow {
   void EnableFrameTools();
   void FillFormFromObjectFile();
   void SetBoxText(QWidget* box, const QString& text);
+  // Shows a value of a working record in its box. Until the user changes that text, the box
+  // counts as not edited: its check stays silent and the record keeps the value as the file
+  // held it, also one the box would refuse or read back differently.
+  void ShowRecordValue(QWidget* box, const QString& text);
+  bool Edited(const QWidget* box) const;
+  QString BoxText(const QWidget* box) const;
+  // What a save writes for a box's field: the record's value while the box is not edited.
+  int32_t SavedWhole(const QLineEdit* box, int32_t recordValue) const;
+  float SavedDecimal(const QLineEdit* box, float recordValue) const;
+  template <std::size_t N>
+  void SaveText(fileio::FixedText<N>& field, const QWidget* box) const;
+  std::vector<std::pair<QLineEdit*, int32_t*>> WholeFieldBoxes();
+  std::vector<std::pair<QLineEdit*, float*>> DecimalFieldBoxes();
+  void AddProjectileToList(int32_t kind);
   FrameTiming* CurrentFrameTiming();
   NormalAttack* SelectedNormalAttack();
   SpecialAttack* SelectedSpecialAttack();
@@ -208,6 +227,7 @@ class TForm1 : public QMainWindow {
   DialogPrompts m_dialogPrompts{this};
   Prompts* m_prompts;
   std::vector<ExitBox> m_exitBoxes;
+  std::map<const QWidget*, QString> m_recordTexts;  // boxes not edited since a record was shown
   int m_suppressFocusChecks = 0;
   QColor m_penColor{0, 0, 0};
   bool m_penDashed = false;

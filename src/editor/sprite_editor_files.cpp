@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <algorithm>
 #include <iterator>
@@ -19,7 +20,6 @@ const char* const kObjectSaveFilter =
     "Object Data Files (*.odf);;Sprite Data Files (*.sdf);;Player Data File (*.pdf)";
 const char* const kObjectExtensions[] = {".odf", ".sdf", ".pdf"};
 const char* const kObjectTags[] = {"ODF", "SDF", "PDF"};
-constexpr int kNoFood = 17;  // the last item of the food list
 
 // The 1-based save filter of a file kind's tag; the object filter for anything else.
 int FilterOfKind(std::string_view tag) {
@@ -46,50 +46,79 @@ void TForm1::FillFormFromObjectFile() {
   for (std::size_t i = 0; frameTimes && i < frames; ++i) g_frameTimes[i] = frameTimes[i];
   EnableFrameTools();
 
+  // Each box shows its field as the file holds it, also a value the box's check would refuse;
+  // the frame scroll bar can only go to a frame there is.
   g_objectHeader = *g_odfFile.GetObjectHeader();
-  const int startFrame = std::clamp(g_objectHeader.startFrame, 0, scrollFrames->maximum());
-  scrollFrames->setValue(startFrame);
-  scrollFramesChange();
-  SetBoxText(edStartFrameNum, Number(startFrame));
-  SetBoxText(edObjID, Number(g_objectHeader.objectId));
-  SetBoxText(edFrameX, Number(g_objectHeader.frameWidth));
-  SetBoxText(edFrameY, Number(g_objectHeader.frameHeight));
-
   g_spriteData = *g_odfFile.GetSpriteData();
-  SetBoxText(edLifeTime, Number(g_spriteData.lifeTime));
-  SetBoxText(edMass, Number(g_spriteData.mass));
-  SetBoxText(edNormal, Number(g_spriteData.normal));
-  SetBoxText(edBounceCoeff, QString::fromStdString(CoefficientText(g_spriteData.bounceCoeff)));
-  SetBoxText(edFrictionCoeff, QString::fromStdString(CoefficientText(g_spriteData.frictionCoeff)));
+  g_playerData = *g_odfFile.GetPlayerData();
+  scrollFrames->setValue(std::clamp(g_objectHeader.startFrame, 0, scrollFrames->maximum()));
+  scrollFramesChange();
+  for (const auto& [box, field] : WholeFieldBoxes()) ShowRecordValue(box, Number(*field));
+  for (const auto& [box, field] : DecimalFieldBoxes())
+    ShowRecordValue(box, QString::fromStdString(CoefficientText(*field)));
   comboSoundList->setCurrentIndex(0);
   comboSoundListChange();
-  SetBoxText(edProjectileDamage, Number(g_spriteData.projectileDamage));
-  SetBoxText(edProjectileAngle, Number(g_spriteData.projectileAngle));
-  SetBoxText(edProjectileKnockBack,
-             QString::fromStdString(CoefficientText(g_spriteData.projectileKnockBack)));
-
-  g_playerData = *g_odfFile.GetPlayerData();
-  SetBoxText(edName, FromLatin1Bytes(std::string(g_playerData.name.view())));
-  SetBoxText(edStyle, FromLatin1Bytes(std::string(g_playerData.style.view())));
-  SetBoxText(edBio, FromLatin1Bytes(std::string(g_playerData.bio.view())));
-  SetBoxText(edEndStory, FromLatin1Bytes(std::string(g_playerData.endStory.view())));
-  SetBoxText(edStr, Number(g_playerData.strength));
-  SetBoxText(edSpeed, Number(g_playerData.speed));
-  SetBoxText(edDefense, Number(g_playerData.defense));
-  const int food = g_playerData.favoriteFood;
-  comboFood->setCurrentIndex(food >= 0 && food <= kNoFood ? food : kNoFood);
+  ShowRecordValue(edName, FromLatin1Bytes(std::string(g_playerData.name.view())));
+  ShowRecordValue(edStyle, FromLatin1Bytes(std::string(g_playerData.style.view())));
+  ShowRecordValue(edBio, FromLatin1Bytes(std::string(g_playerData.bio.view())));
+  ShowRecordValue(edEndStory, FromLatin1Bytes(std::string(g_playerData.endStory.view())));
+  // A food the list has no item for selects none and is shown by its number; a save keeps it
+  // until an item is chosen.
+  ShowKind(comboFood, g_playerData.favoriteFood);
 
   listProjectiles->clear();
   g_projectileList.clear();
   const int32_t* projectiles = g_odfFile.GetProjectiles();
   for (int32_t i = 0; projectiles && i < g_playerData.numProjectiles; ++i) {
     const int32_t kind = projectiles[i];
-    comboProjectiles->setCurrentIndex(kind >= 0 && kind < comboProjectiles->count() ? kind : -1);
-    Button4Click();
+    if (kind >= 0 && kind < comboProjectiles->count()) comboProjectiles->setCurrentIndex(kind);
+    AddProjectileToList(kind);
   }
   comboNormalAtksChange();
   comboSpAtksChange();
   comboProjectiles->setCurrentIndex(0);
+}
+
+// The boxes that show a whole number or a decimal of a working record, one list for opening and
+// saving.
+std::vector<std::pair<QLineEdit*, int32_t*>> TForm1::WholeFieldBoxes() {
+  return {{edStartFrameNum, &g_objectHeader.startFrame},
+          {edObjID, &g_objectHeader.objectId},
+          {edFrameX, &g_objectHeader.frameWidth},
+          {edFrameY, &g_objectHeader.frameHeight},
+          {edLifeTime, &g_spriteData.lifeTime},
+          {edMass, &g_spriteData.mass},
+          {edNormal, &g_spriteData.normal},
+          {edProjectileDamage, &g_spriteData.projectileDamage},
+          {edProjectileAngle, &g_spriteData.projectileAngle},
+          {edStr, &g_playerData.strength},
+          {edSpeed, &g_playerData.speed},
+          {edDefense, &g_playerData.defense}};
+}
+
+std::vector<std::pair<QLineEdit*, float*>> TForm1::DecimalFieldBoxes() {
+  return {{edBounceCoeff, &g_spriteData.bounceCoeff},
+          {edFrictionCoeff, &g_spriteData.frictionCoeff},
+          {edProjectileKnockBack, &g_spriteData.projectileKnockBack}};
+}
+
+int32_t TForm1::SavedWhole(const QLineEdit* box, int32_t recordValue) const {
+  return Edited(box) ? BoxWhole(box) : recordValue;
+}
+
+float TForm1::SavedDecimal(const QLineEdit* box, float recordValue) const {
+  return Edited(box) ? static_cast<float>(ReadDecimal(BoxBytes(box))) : recordValue;
+}
+
+// An edited text is cut to what its field holds with a zero after it; an unedited one keeps the
+// field's bytes as they were (a text filling the field, bytes behind its end, line ends).
+template <std::size_t N>
+void TForm1::SaveText(fileio::FixedText<N>& field, const QWidget* box) const {
+  if (!Edited(box)) return;
+  if (const auto* line = qobject_cast<const QLineEdit*>(box))
+    field.Set(BoxBytes(line).substr(0, N - 1));
+  else if (const auto* plain = qobject_cast<const QPlainTextEdit*>(box))
+    field.Set(LongText(plain, N - 1));
 }
 
 void TForm1::ObjSaveClick() {
@@ -115,33 +144,20 @@ void TForm1::ObjSaveClick() {
     name += kObjectExtensions[filter - 1];
   const std::string tag = name.right(3).toUpper().toStdString();
 
-  g_objectHeader.startFrame = BoxWhole(edStartFrameNum);
-  g_objectHeader.objectId = BoxWhole(edObjID);
-  g_objectHeader.frameWidth = BoxWhole(edFrameX);
-  g_objectHeader.frameHeight = BoxWhole(edFrameY);
-
-  g_spriteData.lifeTime = BoxWhole(edLifeTime);
-  g_spriteData.mass = BoxWhole(edMass);
-  g_spriteData.normal = BoxWhole(edNormal);
-  g_spriteData.projectileDamage = BoxWhole(edProjectileDamage);
-  g_spriteData.projectileAngle = BoxWhole(edProjectileAngle);
-  g_spriteData.bounceCoeff = static_cast<float>(ReadDecimal(BoxBytes(edBounceCoeff)));
-  g_spriteData.frictionCoeff = static_cast<float>(ReadDecimal(BoxBytes(edFrictionCoeff)));
-  g_spriteData.projectileKnockBack =
-      static_cast<float>(ReadDecimal(BoxBytes(edProjectileKnockBack)));
-
-  g_playerData.name.Set(BoxBytes(edName).substr(0, 63));
-  g_playerData.style.Set(BoxBytes(edStyle).substr(0, 63));
-  g_playerData.bio.Set(LongText(edBio, 8191));
-  g_playerData.endStory.Set(LongText(edEndStory, 8191));
-  g_playerData.strength = BoxWhole(edStr);
-  g_playerData.speed = BoxWhole(edSpeed);
-  g_playerData.defense = BoxWhole(edDefense);
-  g_playerData.favoriteFood = std::max(comboFood->currentIndex(), 0);
+  for (const auto& [box, field] : WholeFieldBoxes()) *field = SavedWhole(box, *field);
+  for (const auto& [box, field] : DecimalFieldBoxes()) *field = SavedDecimal(box, *field);
+  SaveText(g_playerData.name, edName);
+  SaveText(g_playerData.style, edStyle);
+  SaveText(g_playerData.bio, edBio);
+  SaveText(g_playerData.endStory, edEndStory);
+  if (comboFood->currentIndex() >= 0) g_playerData.favoriteFood = comboFood->currentIndex();
   g_playerData.numProjectiles = static_cast<int32_t>(g_projectileList.size());
 
+  // A file of no frames is saved without the one frame the form worked on, unless it was used.
+  const bool noFrames = !Edited(edNumFrames) && BoxWhole(edNumFrames) == 0 &&
+                        g_frameTimes == std::vector<FrameTiming>(1);
   g_odfFile.Save(QFile::encodeName(name).toStdString(), tag,
-                 static_cast<int32_t>(g_frameTimes.size()), g_frameTimes, g_objectHeader,
+                 noFrames ? 0 : static_cast<int32_t>(g_frameTimes.size()), g_frameTimes, g_objectHeader,
                  &g_spriteData, &g_playerData, g_projectileList);
 }
 
@@ -162,6 +178,19 @@ void TForm1::OpenCollisionClick() {
                              .arg(g_rectTable.NumFrames()));
       return;
     }
+  }
+  // A file of fewer frames is saved with the form's: that is said first, and declined the form
+  // keeps its table.
+  if (g_cdfFile.GetNumFrames() < g_rectTable.NumFrames()) {
+    const QString slotsLost = g_cdfFile.GetNumFrames() == 0 && g_cdfFile.GetNumRects() != 0
+                                  ? QString(", and none of its %1 slots").arg(g_cdfFile.GetNumRects())
+                                  : QString();
+    if (!m_prompts->AskYesNo(QString("The collision file has %1 frames and the form %2: a save writes %2 frames%3. "
+                                     "Open it?")
+                                 .arg(g_cdfFile.GetNumFrames())
+                                 .arg(g_rectTable.NumFrames())
+                                 .arg(slotsLost)))
+      return;
   }
   // Rows the file lacks are free. A file without frames holds no rectangles: its slot count
   // stands on no bytes and is not taken, so no table is sized by it.

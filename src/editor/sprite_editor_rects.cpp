@@ -36,11 +36,12 @@ void TForm1::SetSlotCount(int slotCount) {
 }
 
 void TForm1::ShowRectEdits(const CollisionRect& rect) {
-  SetBoxText(edStartX, Number(rect.startX));
-  SetBoxText(edStartY, Number(rect.startY));
-  SetBoxText(edEndX, Number(rect.endX));
-  SetBoxText(edEndY, Number(rect.endY));
-  comboCollisionType->setCurrentIndex(rect.type >= 0 && rect.type <= 4 ? rect.type : -1);
+  // Shown as the table holds them: an edge the edits' checks refuse is no edit until it is changed.
+  ShowRecordValue(edStartX, Number(rect.startX));
+  ShowRecordValue(edStartY, Number(rect.startY));
+  ShowRecordValue(edEndX, Number(rect.endX));
+  ShowRecordValue(edEndY, Number(rect.endY));
+  ShowKind(comboCollisionType, rect.type);
 }
 
 // Shows a slot of the current frame as the selected one.
@@ -162,7 +163,10 @@ void TForm1::btnSetRectDataClick() {
   }
   const int frame = CurrentFrame();
   if (frame < 0 || frame >= g_rectTable.NumFrames() || slot < 0) return;
-  rect.type = std::max(comboCollisionType->currentIndex(), 0);
+  // A kind the Type box has no item for selects none: the slot keeps it.
+  const bool kindShown = comboCollisionType->currentIndex() >= 0;
+  rect.type = kindShown || slot >= g_rectTable.NumRects() ? std::max(comboCollisionType->currentIndex(), 0)
+                                                          : g_rectTable[frame][slot].type;
   if (slot >= SlotCount()) {
     // The selected slot lies past the count: the count grows so the rectangle is kept.
     g_rectTable = ResizedTable(g_rectTable, g_rectTable.NumFrames(),

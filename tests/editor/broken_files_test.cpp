@@ -79,12 +79,7 @@ TEST_F(EditorTest, BrokenFilesInEveryOpenAreRefusedAndChangeNothing) {
 
 TEST_F(EditorTest, ACollisionFileWithoutFramesBringsNoSlots) {
   // Twelve bytes: no frames, yet 2147483647 slots in each. No table is sized by that count.
-  QFile huge(QString::fromStdString(Path("huge.cdf")));
-  ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
-  huge.write("CDF", 4);
-  const std::vector<uint8_t> counts = Words({0, 2147483647});
-  huge.write(reinterpret_cast<const char*>(counts.data()), static_cast<qint64>(counts.size()));
-  huge.close();
+  WriteCollisionCounts("huge.cdf", 0, 2147483647);
   CommitFrames(3);
   Choose(Path("huge.cdf"));
   form->OpenCollision->trigger();

@@ -139,6 +139,15 @@ class EditorTest : public testing::Test {
     return bytes;
   }
 
+  // A collision file of its tag and counts alone (twelve bytes).
+  void WriteCollisionCounts(const char* name, int32_t frames, int32_t slotCount) {
+    QFile file(QString::fromStdString(Path(name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("CDF", 4);
+    const std::vector<uint8_t> counts = Words({frames, slotCount});
+    file.write(reinterpret_cast<const char*>(counts.data()), static_cast<qint64>(counts.size()));
+  }
+
   QTemporaryDir dir;
   ScriptedPrompts prompts;
   std::unique_ptr<TForm1> form;

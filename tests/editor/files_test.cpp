@@ -304,8 +304,12 @@ TEST_F(EditorTest, OutOfRangeValuesFromAFileAreShownSafely) {
   Choose(Path("odd.pdf"));
   form->ObjOpenClick();
   ASSERT_TRUE(prompts.errors.empty());
-  EXPECT_EQ(form->comboFood->currentText().toStdString(), "None");
-  EXPECT_EQ(form->g_projectileList, std::vector<int32_t>{3});
+  // Shown by their numbers and kept as they are.
+  EXPECT_EQ(form->comboFood->currentIndex(), -1);
+  EXPECT_EQ(form->comboFood->placeholderText().toStdString(), "40 (unknown)");
+  EXPECT_EQ(form->g_projectileList, (std::vector<int32_t>{3, 99}));
+  ASSERT_EQ(form->listProjectiles->count(), 2);
+  EXPECT_EQ(form->listProjectiles->item(1)->text().toStdString(), "99 (unknown)");
 }
 
 TEST_F(EditorTest, ACollisionFileRoundTripsAndCountsItsUsedSlots) {
@@ -376,8 +380,10 @@ TEST_F(EditorTest, ACollisionFileOfFewerFramesFillsTheFormsFirstFrames) {
   CommitFrames(3);
   const std::size_t questions = prompts.questions.size();
   Choose(Path("one.cdf"));
-  form->OpenCollisionClick();
-  EXPECT_EQ(prompts.questions.size(), questions);
+  form->OpenCollisionClick();  // asked whether a save may write 3 frames: Yes
+  ASSERT_EQ(prompts.questions.size(), questions + 1);
+  EXPECT_EQ(prompts.questions.back(),
+            "The collision file has 1 frames and the form 3: a save writes 3 frames. Open it?");
   EXPECT_EQ(form->g_rectTable.NumFrames(), 3);
   EXPECT_EQ(form->g_usedRectCounts, (std::vector<int32_t>{1, 0, 0}));
   Choose(Path("three.cdf"));

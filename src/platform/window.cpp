@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/clock.h"
+#include "platform/lost_display.h"
 #include "platform/window_manager.h"
 
 namespace platform {
@@ -36,6 +37,7 @@ bool StartVideo(std::string* error) {
     if (error) *error = "No display could be opened: the game needs a desktop session (DISPLAY or WAYLAND_DISPLAY)";
     return false;
   }
+  EndProcessWhenDisplayIsLost();
   // A software renderer shows its pictures through the window system's own shared memory, not
   // through an OpenGL context SDL would make for the window: that costs several times as much.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/lost_display.h"
 #include "platform/window.h"
 
 class CGameObject;
@@ -19,8 +20,9 @@ int MainWndProc(platform::Window* window, const platform::WindowMessage& message
 // Creates the main window for the game object; false (after its box) when it cannot be made.
 bool CreateMainWindow(platform::Window& window, int outerWidth, int outerHeight);
 
-// Exit code of a game ended by a fatal error (after its box and the orderly shutdown).
-constexpr int kFatalErrorExitCode = 1;
+// Exit code of a game ended by a fatal error (after its box and the orderly shutdown, or at once
+// when the display is lost).
+using platform::kFatalErrorExitCode;
 
 // The game's entry: window, start-up, optional key configuration, the frame loop, shutdown.
 // Returns 0 after a normal quit, kFatalErrorExitCode after a fatal error, -1 when the window

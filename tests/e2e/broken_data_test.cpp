@@ -39,7 +39,7 @@ std::string ReadText(const std::string& path) {
 // One run of the game whose standard error goes to a file beside its data.
 struct GameRun {
   GameRun(const std::string& dir, std::vector<std::pair<std::string, std::optional<std::string>>> env, const std::string& log)
-      : log(log), game(e2e::Launch{dir, std::move(env), log}, {}) {}
+      : log(log), game(e2e::Launch{dir, std::move(env), log, ""}, {}) {}
   std::string log;
   e2e::GameProcess game;
 };

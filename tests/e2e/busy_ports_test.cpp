@@ -75,7 +75,7 @@ TEST(BusyPorts, HostingWhileAnotherProgramHoldsAPortEndsTheGameWithTheFatalBox) 
   ASSERT_EQ(platform::BindUdpSocket(holder, SNAPSHOT_PORT).error, 0);
 
   fixtures::TempDir home;
-  e2e::GameProcess game(e2e::Launch{e2e::DataDir(), {{"XDG_CONFIG_HOME", home.Path()}}, home / "stderr.txt"}, {});
+  e2e::GameProcess game(e2e::Launch{e2e::DataDir(), {{"XDG_CONFIG_HOME", home.Path()}}, home / "stderr.txt", ""}, {});
   const Window window = display.Find("Halvorn's: Quorvale V1.0", 20s);
   ASSERT_NE(window, 0u) << "the game's window never appeared";
   ASSERT_GE(e2e::WaitForIntroPages(display, window, kWidth, kHeight).size(), 2u) << "the intro pages";

@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,16 +38,21 @@ inline bool EnsureDataSet() {
 }
 
 // Where and how a program is started: its folder, environment changes (a value of nullopt
-// removes the variable) and a file that receives its standard error output.
+// removes the variable), a file that receives its standard error output and the network
+// namespace it runs in (one `ip netns` made; empty: the test's own).
 struct Launch {
   std::string dir = DataDir();
   std::vector<std::pair<std::string, std::optional<std::string>>> env;
   std::string stderrPath;
+  std::string netns;
 };
 
 // Sends a key event ("keydown", "keyup" or "key") to the window; false when xdotool failed.
-inline bool SendKey(const std::string& event, Window window, const std::string& key) {
-  return fixtures::RunCommand("xdotool " + event + " --window " + std::to_string(window) + " " + key) == 0;
+// On another display than DISPLAY names when `display` is given (":N").
+inline bool SendKey(const std::string& event, Window window, const std::string& key,
+                    const std::string& display = "") {
+  const std::string on = display.empty() ? "" : "DISPLAY=" + display + " ";
+  return fixtures::RunCommand(on + "xdotool " + event + " --window " + std::to_string(window) + " " + key) == 0;
 }
 
 class GameProcess {
@@ -56,6 +62,11 @@ class GameProcess {
   GameProcess(const Launch& launch, std::vector<std::string> args, std::string program = "quorvale") {
     m_pid = fixtures::Spawn([&] {
       if (chdir(launch.dir.c_str()) != 0) _exit(120);
+      if (!launch.netns.empty()) {
+        const int fd = open(("/run/netns/" + launch.netns).c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || setns(fd, CLONE_NEWNET) != 0) _exit(122);
+        close(fd);
+      }
       setenv("SDL_VIDEODRIVER", "x11", 1);
       setenv("SDL_AUDIODRIVER", "dummy", 1);
       setenv("QUORVALE_HEADLESS", "1", 1);  // boxes go to stderr, never block the test
@@ -103,7 +114,8 @@ class Display {
  public:
   // A window can go away between finding it and talking to it (the game re-creates its window
   // on a screen-mode switch): X errors are ignored rather than ending the test program.
-  Display() : m_display(XOpenDisplay(nullptr)) { XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; }); }
+  // The display named (":N"), or the one DISPLAY names.
+  explicit Display(const char* name = nullptr) : m_display(XOpenDisplay(name)) { XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; }); }
   ~Display() {
     if (m_display) XCloseDisplay(m_display);
   }

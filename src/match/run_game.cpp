@@ -59,7 +59,9 @@ PlayerScores ScoresOf(const PlayerSlot& slot) { return {slot.m_kills, slot.m_dea
 
 bool LiesOut(const CCharacter& fighter) { return fighter.m_lives == 0 && fighter.m_health == 0; }
 
-bool CountedOut(const PlayerScores& scores, int32_t startLives) { return static_cast<int32_t>(scores.deaths) >= startLives; }
+bool CountedOut(const PlayerScores& scores, int32_t startLives) {
+  return static_cast<int32_t>(scores.deaths) >= startLives;
+}
 
 int32_t CGameObject::CheckForWinner(uint32_t) {
   PlayerScores own[kMaxMatchPlayers];

@@ -739,7 +739,8 @@ TEST(MenuNetwork, AMatchPlayedToItsEndShowsOneTableOnBothSides) {
     fixtures::NetLab lab;
     if (const std::string why = OpenLab(lab); !why.empty()) GTEST_SKIP() << "real-network test skipped: " << why;
     if (c.lostScores > 0) {
-      ASSERT_TRUE(lab.DropFirstScoreMessages('g', c.lostScores)) << "nftables is needed for the loss test (package nftables)";
+      ASSERT_TRUE(lab.DropFirstScoreMessages('g', c.lostScores))
+          << "nftables is needed for the loss test (package nftables)";
     }
     TwoSides sides(lab);
     TwoSides::Env env;
@@ -749,7 +750,8 @@ TEST(MenuNetwork, AMatchPlayedToItsEndShowsOneTableOnBothSides) {
     EXPECT_EQ(sides.onHost["table"], c.table);
     EXPECT_EQ(sides.onGuest["table"], sides.onHost["table"]) << "one result table on both sides";
     if (c.lostScores > 0) {
-      EXPECT_TRUE(lab.DroppedScoreMessages('g', c.lostScores)) << "the score messages were not lost: the test proves nothing";
+      EXPECT_TRUE(lab.DroppedScoreMessages('g', c.lostScores))
+          << "the score messages were not lost: the test proves nothing";
     }
   }
 }

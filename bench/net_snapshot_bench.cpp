@@ -54,6 +54,7 @@ void BM_ApplySnapshot(benchmark::State& state) {
   server->BuildSnapshotRecords();
   const std::vector<uint8_t> bytes = Encode(server->m_net);
   auto client = EightFighters(ROLE_CLIENT);
+  client->m_net.UpdateGame();  // in its match: snapshots reach it
   for (auto _ : state) {
     client->m_net.ClearReceived();
     client->m_net.OnSnapshotDatagram(bytes.data(), bytes.size(), kServer);

@@ -45,6 +45,7 @@ inline CGameObject& Client() {
     g->m_net.SetPlayerCount(3);
     g->m_net.SetLocalIndex(1);
     g->m_net.SetServerAddress(kSenders[0]);
+    g->m_net.UpdateGame();  // in its match: snapshots reach it
     return g;
   }();
   return *game;

@@ -55,38 +55,44 @@ void CGameObject::CreditKills(uint32_t) {
   }
 }
 
+PlayerScores ScoresOf(const PlayerSlot& slot) { return {slot.m_kills, slot.m_deaths, slot.m_suicides}; }
+
+bool LiesOut(const CCharacter& fighter) { return fighter.m_lives == 0 && fighter.m_health == 0; }
+
+bool CountedOut(const PlayerScores& scores, int32_t startLives) {
+  return static_cast<int32_t>(scores.deaths) >= startLives;
+}
+
 int32_t CGameObject::CheckForWinner(uint32_t) {
+  PlayerScores own[kMaxMatchPlayers];
+  for (uint32_t i = 0; i < m_net.MatchPlayers(); ++i) own[i] = ScoresOf(m_players[i]);
+  return WinnerOn(own, false);
+}
+
+int32_t CGameObject::WinnerOn(const PlayerScores* scores, bool finalTable) const {
   const uint32_t mode = ModeOf(m_players[0]);
   const uint32_t n = m_net.MatchPlayers();
   if (mode == MODE_SERIAL_KILLER) {
     for (uint32_t i = 0; i < n; ++i) {
-      const int64_t kills = static_cast<int8_t>(m_players[i].m_kills);
+      const int64_t kills = static_cast<int8_t>(scores[i].kills);
       if (kills >= static_cast<int64_t>(m_match.m_killLimit)) return static_cast<int32_t>(i);
     }
     // A lone player (a hosted match nobody joined) plays on.
     return n == 0 ? 0 : -1;
   }
   if (mode >= 2 && mode <= 4) return n == 0 ? 0 : -1;
-  // A client reads the server's final scores, never the lives of its snapshots (three bits: a
-  // fighter with 8 lives arrives with 0): a player is out once its deaths reach the lives it
-  // started with. Final scores come only once the server has decided, so a client that finds more
-  // than one player in takes the first: it never plays on alone.
-  const bool fromScores = m_net.Role() == ROLE_CLIENT;
+  // The server's fighters are the match; a client's show what the last snapshot did (lives modulo
+  // 8), and a table sent again from an earlier match may count out a player still in this one.
   int32_t alive = 0;
-  int32_t first = -1;
   int32_t last = -1;
   for (uint32_t i = 0; i < n; ++i) {
-    const PlayerSlot& slot = m_players[i];
-    const CCharacter* ch = slot.m_character;
-    const bool out = fromScores ? static_cast<int32_t>(slot.m_deaths) >= slot.m_lives
-                                : !ch || (ch->m_lives == 0 && ch->m_health == 0);
+    const CCharacter* ch = m_players[i].m_character;
+    const bool out = (!ch || LiesOut(*ch)) && (!finalTable || CountedOut(scores[i], m_players[i].m_lives));
     if (out) continue;
     ++alive;
-    if (first < 0) first = static_cast<int32_t>(i);
     last = static_cast<int32_t>(i);
   }
   if (alive == 0) return 0;
-  if (fromScores) return first;
   return alive == 1 ? last : -1;
 }
 
@@ -213,7 +219,7 @@ void CGameObject::RunGame() {
   }
 
   if (CCharacter* me = localSlot.m_character) {
-    if (me->m_lives == 0 && me->m_health == 0 && me->m_expired) {
+    if (LiesOut(*me) && me->m_expired) {
       // Out of the match: the player looks around with the arrow keys.
       m_camera.m_scrollStep = kWatchScrollStep;
       const CommandWord& held = localSlot.m_held;

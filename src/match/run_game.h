@@ -2,12 +2,28 @@
 #include <cstdint>
 
 class CCharacter;
+class PlayerSlot;
 
 enum GameMode : uint32_t { MODE_SURVIVAL = 0, MODE_SERIAL_KILLER = 1 };
 
 constexpr int32_t COUNTDOWN_MS = 4000;
 constexpr int32_t SLOW_MOTION_MS = 2000;
 constexpr uint32_t RESPAWN_DELAY_MS = 4000;
+
+// A player's scores as a match ends on them: its slot's, or a row of a final score table.
+struct PlayerScores {
+  uint8_t kills = 0;
+  uint8_t deaths = 0;
+  uint8_t suicides = 0;
+};
+
+PlayerScores ScoresOf(const PlayerSlot& slot);
+
+// Lies out: a fighter dead with no life left, as the machine that runs the match holds it or as
+// the last snapshot showed it on a client.
+bool LiesOut(const CCharacter& fighter);
+// Counted out: a player's deaths reached the lives it started the match with.
+bool CountedOut(const PlayerScores& scores, int32_t startLives);
 
 // The win text and announcer slot of a fighter type; null text for a type without one.
 struct WinAnnouncement {

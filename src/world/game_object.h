@@ -20,6 +20,7 @@
 #include "world/screen_state.h"
 
 class Menu;
+struct PlayerScores;
 
 // Player slot i plays the level's character i.
 static_assert(kPlayerSlots == NUM_CHARACTERS);
@@ -52,6 +53,11 @@ class CGameObject : public CGFX {
   // The match frame and its rules (match/run_game.cpp); the mode arguments are not read: the
   // mode is player slot 0's.
   int32_t CheckForWinner(uint32_t mode);
+  // The winner these scores (one per match player, in slot order) decide, -1 while they decide
+  // none: in a kill race the first player at the kill limit; in survival the one player left when
+  // every other is out, player 0 when nobody is left. A player is out when its fighter lies out
+  // and, judging a client's final score table, when the table counts it out too.
+  int32_t WinnerOn(const PlayerScores* scores, bool finalTable) const;
   void CreditKills(uint32_t mode);
   void ApplyPhysics();
   void DoCollisions();
@@ -65,8 +71,12 @@ class CGameObject : public CGFX {
   void SendFinalScores();
   // The server's slots take back the scores it sent at the decision.
   void TakeBackFinalScores();
-  // A client applies the records received this frame; the first final scores decide its match.
+  // A client applies the records received this frame, message by message; the first final score
+  // table that decides its match by the server's rule ends it (TakeFinalScores).
   void ApplyServerSnapshot();
+  // A client's final score table: taken whole, with the winner it decides, only after this match's
+  // first snapshot and when it decides the match; any other changes nothing.
+  void TakeFinalScores(const SnapshotRecord* records, uint32_t count);
   // Every computer player's command word into its slot (match/computer_players.cpp).
   void UpdateComputerPlayers();
   // The fighters' timed specials and the match sounds (match/timed_specials.cpp, match_sounds.cpp).

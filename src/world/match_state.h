@@ -22,6 +22,10 @@ struct MatchState {
   MatchEffects m_effects;
   // The kills that win a kill race, -1 in a survival match; set by the menus right after the load.
   uint32_t m_killLimit = 0;
+  // Client: a snapshot of this match has shown its fighters. A final score table counts only
+  // after it: the wire carries no match number, and a table sent again from an earlier match
+  // may come first.
+  bool m_fightersShown = false;
   // The animation frame each player's sound pass last ran for: once per change of frame. None
   // before the match's first pass, so a sound due on the first frame plays in every match.
   std::optional<uint32_t> m_lastSoundFrame[kPlayerSlots];

@@ -97,13 +97,15 @@ class Side {
   bool InMatch() { return game->m_menu == nullptr && game->m_screenState == SCREEN_GAME; }
   bool OnResult() { return game->m_menu && game->m_menu->m_menuId == MENU_RESULT; }
   bool Ready(uint32_t player) { return GetState(game->m_players[player].m_state, state_field::kReady) != 0; }
-  // The host's lobby of a game of two, one life each.
-  bool Host() {
+  // The host's lobby of a game of two in that mode, one life each (in a kill race: the kills
+  // that win, at least one).
+  bool Host(const char* mode = "Survival", const char* lives = "0") {
     Root().SetMenu(MENU_MAIN);
     Root().SetMenu(MENU_MULTIPLAYER);
     Root().SetMenu(MENU_HOST);
+    Root().m_items[1].text = mode;
     Root().m_items[4].text = "2";
-    Root().m_items[5].text = "0";
+    Root().m_items[5].text = lives;
     Activate(0);
     return Root().m_menuId == MENU_LOBBY;
   }
@@ -482,6 +484,67 @@ int ForgedGuest() {
   return report.Done();
 }
 
+// ---- A match played to its end: a kill race, and final score messages lost. ----
+
+// The host's game is a kill race to two kills when the test says so, else survival.
+bool KillRace() { return std::getenv("QUORVALE_KILL_RACE") != nullptr; }
+
+// On the host: the fighter of player `victim` takes a killing blow of player `by`'s.
+void KillingBlow(CGameObject& game, uint32_t victim, uint32_t by) {
+  CCharacter& ch = *game.m_players[victim].m_character;
+  ch.m_damagedBy = static_cast<int32_t>(by);
+  ch.m_health = -10;
+}
+
+// The host's fighter kills the guest's: that ends a survival match. In a kill race the guest's
+// then kills the host's, and once the guest's is back the host's kills it again, its second kill.
+int EndHost() {
+  Report report;
+  Side side;
+  if (!side.Open()) return report.Fail("start");
+  if (!(KillRace() ? side.Host("Serial Killer", "2") : side.Host())) return report.Fail("no lobby");
+  if (!side.RunUntil([&] { return side.game->m_net.PlayerCount() == 2 && side.Ready(1); }, 60))
+    return report.Fail("guest not ready");
+  side.Activate(0);  // Kadrel, ready
+  if (!side.RunUntil([&] { return side.InMatch(); }, 30)) return report.Fail("no match");
+  CGameObject& game = *side.game;
+  const CCharacter& guest = *game.m_players[1].m_character;
+  const uint8_t& guestDeaths = game.m_players[1].m_deaths;
+  int blows = 0;
+  const bool ended = side.RunUntil(
+      [&] {
+        if (side.InMatch() && game.m_match.m_countdownMs >= COUNTDOWN_MS && game.m_match.m_winner < 0) {
+          if (blows == 0) {
+            KillingBlow(game, 1, 0);
+            ++blows;
+          } else if (KillRace() && blows == 1 && guestDeaths == 1) {
+            KillingBlow(game, 0, 1);
+            ++blows;
+          } else if (KillRace() && blows == 2 && guestDeaths == 1 && guest.m_health > 0) {
+            KillingBlow(game, 1, 0);
+            ++blows;
+          }
+        }
+        return side.OnResult();
+      },
+      60);
+  if (!ended) return report.Fail("no result after " + std::to_string(blows) + " blows");
+  report.Set("table", ResultTable(side.Root()));
+  return report.Done();
+}
+
+int EndGuest() {
+  Report report;
+  Side side;
+  if (!side.Open()) return report.Fail("start");
+  if (std::string why = side.JoinHost(); !why.empty()) return report.Fail(why);
+  side.Activate(0);  // Kadrel, ready
+  if (!side.RunUntil([&] { return side.InMatch(); }, 60)) return report.Fail("no match");
+  if (!side.RunUntil([&] { return side.OnResult(); }, 60)) return report.Fail("no result");
+  report.Set("table", ResultTable(side.Root()));
+  return report.Done();
+}
+
 const bool kRoutines = fixtures::RegisterChild("menu_host", [] { return Host(0); }) &&
                        fixtures::RegisterChild("ready_host", ReadyHost) &&
                        fixtures::RegisterChild("ready_guest", ReadyGuest) &&
@@ -492,7 +555,8 @@ const bool kRoutines = fixtures::RegisterChild("menu_host", [] { return Host(0);
                        fixtures::RegisterChild("cycle_host", CycleHost) &&
                        fixtures::RegisterChild("cycle_guest", CycleGuest) &&
                        fixtures::RegisterChild("forging_host", ForgingHost) &&
-                       fixtures::RegisterChild("forged_guest", ForgedGuest);
+                       fixtures::RegisterChild("forged_guest", ForgedGuest) &&
+                       fixtures::RegisterChild("end_host", EndHost) && fixtures::RegisterChild("end_guest", EndGuest);
 
 // The guest takes Enter on its result screen at once; the host after hostRoutine's time.
 void PlayAMatchAndComeBack(const std::string& hostRoutine) {
@@ -536,10 +600,11 @@ class TwoSides {
  public:
   explicit TwoSides(fixtures::NetLab& lab) : m_lab(lab) {}
   std::string Path(const std::string& name) const { return m_dir.Path() + "/" + name + ".txt"; }
+  using Env = std::vector<std::pair<std::string, std::string>>;
   void Start(const std::string& host, const std::string& guest, bool hostLast = false, bool guestMoves = false,
-             const std::string& forged = "") {
-    std::vector<std::pair<std::string, std::string>> env = {{"QUORVALE_QUIT_MARK", Path("quit")},
-                                                            {"QUORVALE_READY_MARK", Path("ready")}};
+             const std::string& forged = "", const Env& more = {}) {
+    Env env = {{"QUORVALE_QUIT_MARK", Path("quit")}, {"QUORVALE_READY_MARK", Path("ready")}};
+    env.insert(env.end(), more.begin(), more.end());
     if (!forged.empty()) env.emplace_back("QUORVALE_FORGED", forged);
     if (hostLast) env.emplace_back("QUORVALE_HOST_LAST", "1");
     if (guestMoves) env.emplace_back("QUORVALE_GUEST_MOVES", "1");
@@ -652,6 +717,42 @@ TEST(MenuNetwork, TwoMatchesInARowWhenThreeDatagramsInTenAreLost) {
     sides.Wait();
     ExpectTwoMatches(sides, true);
     EXPECT_TRUE(lab.DroppedReadyState(dropsIn)) << "the ready state was not lost: the test proves nothing";
+  }
+}
+
+// A match played to its end shows one table on both sides: a kill race to two kills (each side
+// kills, the host twice), and a kill race or a survival match whose first 15 final score messages
+// are lost on their way to the guest (of some 20 the host sends: its repeats make the loss good).
+TEST(MenuNetwork, AMatchPlayedToItsEndShowsOneTableOnBothSides) {
+  const struct {
+    const char* what;
+    bool killRace;
+    int lostScores;
+    const char* table;
+  } kCases[] = {
+      {"a kill race", true, 0, "winner 0 | Kadrel 2 1 0 | Kadrel 1 2 0"},
+      {"a kill race, its first score messages lost", true, 15, "winner 0 | Kadrel 2 1 0 | Kadrel 1 2 0"},
+      {"survival, its first score messages lost", false, 15, "winner 0 | Kadrel 1 0 0 | Kadrel 0 1 0"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    fixtures::NetLab lab;
+    if (const std::string why = OpenLab(lab); !why.empty()) GTEST_SKIP() << "real-network test skipped: " << why;
+    if (c.lostScores > 0) {
+      ASSERT_TRUE(lab.DropFirstScoreMessages('g', c.lostScores))
+          << "nftables is needed for the loss test (package nftables)";
+    }
+    TwoSides sides(lab);
+    TwoSides::Env env;
+    if (c.killRace) env.emplace_back("QUORVALE_KILL_RACE", "1");
+    sides.Start("end_host", "end_guest", false, false, "", env);
+    sides.Wait();
+    EXPECT_EQ(sides.onHost["table"], c.table);
+    EXPECT_EQ(sides.onGuest["table"], sides.onHost["table"]) << "one result table on both sides";
+    if (c.lostScores > 0) {
+      EXPECT_TRUE(lab.DroppedScoreMessages('g', c.lostScores))
+          << "the score messages were not lost: the test proves nothing";
+    }
   }
 }
 

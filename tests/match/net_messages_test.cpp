@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "fixtures/food_masters.h"
@@ -10,6 +11,7 @@
 #include "fixtures/test_match.h"
 #include "match/net/quor_net.h"
 #include "match/net/wire.h"
+#include "match/run_game.h"
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "shell/error_message.h"
@@ -307,6 +309,7 @@ TEST(NetClient, ADroppedItemLandsWhereTheServerPutIt) {
   }
   client->m_net.SetServerAddress("10.77.0.1");
   client->m_net.SetLocalIndex(1);
+  client->m_net.UpdateGame();  // the match's first frame
 
   struct Case {
     uint8_t blocked;
@@ -365,6 +368,7 @@ TEST(NetClient, RecordsApplyOnlyToFightersThatExist) {
   source.AddSnapshotRecord({.player = 5, .x = 10, .y = 10, .drop = NO_DROP});                             // no player 5
   source.AddSnapshotRecord({.player = 1, .x = 7, .y = 2, .health = 1, .scores = 1});                     // scores
   const Bytes bytes = SnapshotBytes(source);
+  source.UpdateGame();  // the match's first frame
   source.ClearReceived();
   source.OnSnapshotDatagram(bytes.data(), bytes.size(), "10.77.0.1");
   client->ApplyServerSnapshot();
@@ -376,9 +380,10 @@ TEST(NetClient, RecordsApplyOnlyToFightersThatExist) {
   EXPECT_EQ(one.m_frame, 39u);
   EXPECT_EQ(one.m_facing, 1u);
   EXPECT_EQ(one.m_lives, 2);
-  EXPECT_EQ(client->m_players[1].m_kills, 7);
-  EXPECT_EQ(client->m_players[1].m_deaths, 2);
-  EXPECT_EQ(client->m_players[1].m_suicides, 1);
+  // A table that leaves both players in decides nothing: no final table, no score taken.
+  EXPECT_EQ(client->m_players[1].m_kills, 0);
+  EXPECT_EQ(client->m_players[1].m_deaths, 0);
+  EXPECT_EQ(client->m_players[1].m_suicides, 0);
   const CCharacter& zero = client->m_level.m_characters[0];
   EXPECT_EQ(zero.m_health, 50);
   EXPECT_LT(zero.m_frame, 40u);
@@ -423,36 +428,59 @@ Bytes RecordBytes(std::vector<SnapshotRecord> records) {
 const std::vector<SnapshotRecord> kFinalScores = {{.player = 0, .x = 1, .scores = 1},
                                                   {.player = 1, .y = 1, .scores = 1}};
 
+// A fighter record of a snapshot: the fighter standing on the floor with this health and lives.
+SnapshotRecord Fighter(uint32_t player, uint32_t health, uint32_t lives) {
+  return SnapshotRecord{.player = player, .x = 300, .y = 436, .health = health, .drop = NO_DROP, .lives = lives};
+}
+
+// A client of a match of that many players, its server at 10.77.0.1, each player starting with
+// that many lives as the lobby's settings leave them; in its lobby yet.
+std::unique_ptr<CGameObject> ClientOfAMatch(uint32_t players, int32_t lives) {
+  auto client = std::make_unique<CGameObject>();
+  g_game = client.get();
+  fixtures::SetUpTestMatch(*client, players, ROLE_CLIENT);
+  for (uint32_t i = 0; i < players; ++i) client->m_players[i].m_lives = lives;
+  client->m_net.SetLocalIndex(1);
+  client->m_net.SetServerAddress("10.77.0.1");
+  return client;
+}
+
+// One datagram of these records from the server, and the client's match frame that applies it.
+void Deliver(CGameObject& client, const std::vector<SnapshotRecord>& records) {
+  const Bytes bytes = RecordBytes(records);
+  client.m_net.ClearReceived();
+  client.m_net.OnSnapshotDatagram(bytes.data(), bytes.size(), "10.77.0.1");
+  client.ApplyServerSnapshot();
+}
+
+// Each player's kills/deaths/suicides as the client's slots hold them.
+std::string Scores(const CGameObject& game) {
+  std::string scores;
+  for (uint32_t i = 0; i < game.m_net.MatchPlayers(); ++i) {
+    const PlayerSlot& slot = game.m_players[i];
+    scores += std::to_string(slot.m_kills) + "/" + std::to_string(slot.m_deaths) + "/" +
+              std::to_string(slot.m_suicides) + " ";
+  }
+  return scores;
+}
+
 // The wire tells no match from another: a final score table that does not fit what this match's
 // snapshots showed (before any of them, the player it counts out still standing or with a life
 // left, or out only in the lobby's snapshots) is an earlier match's, and ends nothing. The host's
 // own table decides once the snapshots show its loser out, also when the table came first.
 TEST(NetClient, AFinalScoreTableOfAnEarlierMatchEndsNoMatch) {
   platform::SetClockForTest(100000);
-  auto client = std::make_unique<CGameObject>();
-  g_game = client.get();
-  fixtures::SetUpTestMatch(*client, 2, ROLE_CLIENT);
-  CQuorNet& net = client->m_net;
-  net.SetLocalIndex(1);
-  net.SetServerAddress("10.77.0.1");
-  const auto fighter = [](uint32_t player, uint32_t health, uint32_t lives) {
-    return SnapshotRecord{.player = player, .x = 300, .y = 436, .health = health, .drop = NO_DROP, .lives = lives};
-  };
-  const auto deliver = [&](const std::vector<SnapshotRecord>& records) {
-    const Bytes bytes = RecordBytes(records);
-    net.ClearReceived();
-    net.OnSnapshotDatagram(bytes.data(), bytes.size(), "10.77.0.1");
-    client->ApplyServerSnapshot();
-  };
-  deliver({fighter(0, 200, 1), fighter(1, 0, 0)});  // in the lobby: the last match's end
-  net.UpdateGame();                                 // the match's first frame
+  auto client = ClientOfAMatch(2, 1);
+  const auto deliver = [&](const std::vector<SnapshotRecord>& records) { Deliver(*client, records); };
+  deliver({Fighter(0, 200, 1), Fighter(1, 0, 0)});  // in the lobby: the last match's end
+  client->m_net.UpdateGame();                       // the match's first frame
   const struct {
     const char* when;
     std::vector<SnapshotRecord> snapshot;
   } kStale[] = {
       {"before any snapshot of the match", {}},
-      {"the loser standing", {fighter(0, 200, 1), fighter(1, 150, 1)}},
-      {"the loser dead with a life left", {fighter(1, 0, 1)}},
+      {"the loser standing", {Fighter(0, 200, 1), Fighter(1, 150, 1)}},
+      {"the loser dead with a life left", {Fighter(1, 0, 1)}},
   };
   for (const auto& c : kStale) {
     SCOPED_TRACE(c.when);
@@ -462,11 +490,86 @@ TEST(NetClient, AFinalScoreTableOfAnEarlierMatchEndsNoMatch) {
   }
   deliver(kFinalScores);  // the host's own, before the snapshot of its loser's last death
   EXPECT_EQ(client->m_match.m_winner, -1);
-  deliver({fighter(1, 0, 0)});
+  deliver({Fighter(1, 0, 0)});
   deliver(kFinalScores);  // and again
   EXPECT_EQ(client->m_match.m_winner, 0);
   EXPECT_EQ(client->m_players[0].m_kills, 1);
   EXPECT_EQ(client->m_players[1].m_deaths, 1);
+  g_game = nullptr;
+  platform::ReleaseClockForTest();
+}
+
+// A survival match ends when one player is left at most: a table that leaves more in is no final
+// table, whichever players it counts out, even with every fighter shown lying out. It ends nothing
+// and changes no score; one that leaves one player in (or none: player 0) ends the match.
+TEST(NetClient, ASurvivalTableThatLeavesMoreThanOnePlayerInEndsNoMatch) {
+  platform::SetClockForTest(100000);
+  constexpr uint32_t kPlayers = 4;
+  constexpr int32_t kLives = 2;
+  auto client = ClientOfAMatch(kPlayers, kLives);
+  client->m_net.UpdateGame();
+  std::vector<SnapshotRecord> lyingOut;
+  for (uint32_t i = 0; i < kPlayers; ++i) lyingOut.push_back(Fighter(i, 0, 0));
+  Deliver(*client, lyingOut);
+  // Every set of players the table counts out (bit i: player i's deaths reached its lives).
+  for (uint32_t out = 0; out < (1u << kPlayers); ++out) {
+    SCOPED_TRACE("players counted out: mask " + std::to_string(out));
+    client->m_match.m_winner = -1;
+    for (uint32_t i = 0; i < kPlayers; ++i) client->m_players[i].m_kills = client->m_players[i].m_deaths = 0;
+    std::vector<SnapshotRecord> table;
+    for (uint32_t i = 0; i < kPlayers; ++i) {
+      const uint32_t deaths = (out >> i & 1) != 0 ? kLives : kLives - 1;
+      table.push_back({.player = i, .x = i + 1, .y = deaths, .scores = 1});
+    }
+    Deliver(*client, table);
+    int32_t in = 0, left = 0;
+    for (uint32_t i = kPlayers; i-- > 0;) {
+      if ((out >> i & 1) == 0) {
+        ++in;
+        left = static_cast<int32_t>(i);
+      }
+    }
+    const bool final = in <= 1;
+    EXPECT_EQ(client->m_match.m_winner, final ? left : -1);
+    EXPECT_EQ(client->m_players[0].m_kills, final ? 1 : 0);
+    EXPECT_EQ(client->m_players[3].m_deaths, final ? table[3].y : 0u);
+  }
+  g_game = nullptr;
+  platform::ReleaseClockForTest();
+}
+
+// Nobody is out in a kill race and nothing in a snapshot tells one race from another: a table is
+// final once a player in it has reached the kill limit, and only after this match's first snapshot.
+// A table that is not changes no score.
+TEST(NetClient, AKillRaceTableEndsTheMatchOnlyAtTheKillLimitAfterTheMatchsFirstSnapshot) {
+  platform::SetClockForTest(100000);
+  auto client = ClientOfAMatch(3, 1);
+  SetState(client->m_players[0].m_state, state_field::kMode, MODE_SERIAL_KILLER);
+  client->m_match.m_killLimit = 2;
+  const auto table = [](uint32_t kills0, uint32_t kills1, uint32_t kills2) {
+    return std::vector<SnapshotRecord>{{.player = 0, .x = kills0, .y = 1, .scores = 1},
+                                       {.player = 1, .x = kills1, .y = 2, .scores = 1},
+                                       {.player = 2, .x = kills2, .y = 3, .scores = 1}};
+  };
+  Deliver(*client, {Fighter(0, 200, 1), Fighter(1, 0, 1)});  // in the lobby: the last match's
+  client->m_net.UpdateGame();                                // the match's first frame
+  const struct {
+    const char* what;
+    std::vector<SnapshotRecord> snapshot;
+    std::vector<SnapshotRecord> table;
+    int32_t winner;
+  } kCases[] = {
+      {"at the limit before any snapshot of the match", {}, table(2, 0, 0), -1},
+      {"nobody at the limit", {Fighter(0, 200, 1), Fighter(1, 50, 1)}, table(1, 1, 1), -1},
+      {"two at the limit: the lower slot", {}, table(1, 2, 2), 1},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    if (!c.snapshot.empty()) Deliver(*client, c.snapshot);
+    Deliver(*client, c.table);
+    EXPECT_EQ(client->m_match.m_winner, c.winner);
+    EXPECT_EQ(Scores(*client), c.winner < 0 ? "0/0/0 0/0/0 0/0/0 " : "1/1/0 2/2/0 2/3/0 ");
+  }
   g_game = nullptr;
   platform::ReleaseClockForTest();
 }

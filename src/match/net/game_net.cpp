@@ -57,10 +57,14 @@ SnapshotRecord ScoreRecord(uint32_t player, const PlayerSlot& slot) {
   return r;
 }
 
-void ApplyScores(const SnapshotRecord& r, PlayerSlot& slot) {
-  slot.m_kills = static_cast<uint8_t>(r.x);
-  slot.m_deaths = static_cast<uint8_t>(r.y);
-  slot.m_suicides = static_cast<uint8_t>(r.health);
+PlayerScores TableRow(const SnapshotRecord& r) {
+  return {static_cast<uint8_t>(r.x), static_cast<uint8_t>(r.y), static_cast<uint8_t>(r.health)};
+}
+
+void SetScores(const PlayerScores& scores, PlayerSlot& slot) {
+  slot.m_kills = scores.kills;
+  slot.m_deaths = scores.deaths;
+  slot.m_suicides = scores.suicides;
 }
 
 void ApplyFighter(const SnapshotRecord& r, CCharacter& ch) {
@@ -101,34 +105,51 @@ void CGameObject::TakeBackFinalScores() {
   const uint32_t count = m_net.MatchPlayers();
   const SnapshotRecord* records = m_net.FinalScores();
   for (uint32_t k = 0; k < m_net.FinalScoreCount(); ++k) {
-    if (records[k].scores && records[k].player < count) ApplyScores(records[k], m_players[records[k].player]);
+    if (records[k].scores && records[k].player < count) SetScores(TableRow(records[k]), m_players[records[k].player]);
   }
 }
 
 void CGameObject::ApplyServerSnapshot() {
   const uint32_t count = m_net.MatchPlayers();
   const SnapshotRecord* records = m_net.ReceivedRecords();
-  bool finalScores = false;
-  for (uint32_t k = 0; k < m_net.ReceivedCount(); ++k) {
-    const SnapshotRecord& r = records[k];
-    if (r.player >= count) continue;
-    PlayerSlot& slot = m_players[r.player];
-    if (r.scores) {
-      ApplyScores(r, slot);
-      finalScores = true;
-      continue;
+  const uint32_t received = m_net.ReceivedCount();
+  // Message by message: a final score table is the score records of one message, judged against
+  // the fighters as the snapshots before it showed them.
+  for (uint32_t first = 0, size = 0; first < received; first += size) {
+    size = std::clamp<uint32_t>(records[first].count, 1, received - first);
+    bool table = false;
+    for (uint32_t k = first; k < first + size; ++k) {
+      const SnapshotRecord& r = records[k];
+      table = table || r.scores != 0;
+      if (r.scores || r.player >= count) continue;
+      CCharacter* ch = m_players[r.player].m_character;
+      if (!ch) continue;
+      ApplyFighter(r, *ch);
+      m_match.m_fightersShown = true;
+      if (InRange(r, &SnapshotRecord::drop)) {
+        // Placed by the same rule as on the server.
+        const float x = static_cast<float>(r.x);
+        const float dropX = FoodDropX(x, r.dropNear != 0, r.dropSide != 0);
+        SpawnFoodItem(m_masterLists, m_level.m_foodItems, FIRST_FOOD_KIND + static_cast<int32_t>(r.drop), dropX,
+                      static_cast<float>(r.y) - kFoodDropRise, ch);
+      }
     }
-    CCharacter* ch = slot.m_character;
-    if (!ch) continue;
-    ApplyFighter(r, *ch);
-    if (InRange(r, &SnapshotRecord::drop)) {
-      // Placed by the same rule as on the server.
-      const float x = static_cast<float>(r.x);
-      const float dropX = FoodDropX(x, r.dropNear != 0, r.dropSide != 0);
-      SpawnFoodItem(m_masterLists, m_level.m_foodItems, FIRST_FOOD_KIND + static_cast<int32_t>(r.drop), dropX,
-                    static_cast<float>(r.y) - kFoodDropRise, ch);
-    }
+    if (table) TakeFinalScores(records + first, size);
   }
-  // The server sends scores only once it has decided: the client decides the match on them.
-  if (finalScores && m_match.m_winner == -1) m_match.m_winner = CheckForWinner(MODE_SURVIVAL);
+}
+
+void CGameObject::TakeFinalScores(const SnapshotRecord* records, uint32_t count) {
+  // A repeat, or a table that came after the decision, changes nothing.
+  if (m_match.m_winner >= 0 || !m_match.m_fightersShown) return;
+  const uint32_t players = m_net.MatchPlayers();
+  PlayerScores table[kMaxMatchPlayers];
+  for (uint32_t i = 0; i < players; ++i) table[i] = ScoresOf(m_players[i]);
+  for (uint32_t k = 0; k < count; ++k) {
+    if (records[k].scores && records[k].player < players) table[records[k].player] = TableRow(records[k]);
+  }
+  // The server sends its table once it has decided, and decides by the same rule.
+  const int32_t winner = WinnerOn(table, true);
+  if (winner < 0) return;
+  for (uint32_t i = 0; i < players; ++i) SetScores(table[i], m_players[i]);
+  m_match.m_winner = winner;
 }

@@ -135,8 +135,9 @@ class CQuorNet : public CNetwork {
   void SendSnapshotTo(const char* address);
   // Takes every snapshot waiting (up to the frame's limit) into the received records, in order.
   void ReceiveSnapshot();
-  // The records received this frame, oldest first (a client applies them all, so the newest
-  // fighter records hold and no drop or score is missed).
+  // The records of the snapshot messages received this frame since the match started, oldest
+  // first, each message whole, its first record holding its count and no other (a client applies
+  // them all, so the newest fighter records hold and no drop or score is missed).
   const SnapshotRecord* ReceivedRecords() const { return m_received; }
   uint32_t ReceivedCount() const { return m_receivedCount; }
   // The server keeps the final scores and repeats them for a while.
@@ -213,11 +214,6 @@ class CQuorNet : public CNetwork {
   // snapshot show the host's match under way: one that came earlier (a replay of the last match,
   // say) is for no match of this lobby.
   bool ReadyWithHost() const;
-  // Client: whether a final score table fits what this match's snapshots showed of its fighters.
-  // The wire carries no match number: a table repeated from an earlier match is told by a player
-  // it counts out of a survival match whose fighter was last shown with health or lives left, or
-  // by arriving before any fighter of this match was shown at all.
-  bool ScoresFitMatch(const SnapshotRecord* records, uint32_t count) const;
   // Reads what waits on the receive socket and drops it.
   void DropWaiting(NetPort port);
   // Command words, snapshots and lobby states of a game this machine is no longer in.
@@ -283,10 +279,6 @@ class CQuorNet : public CNetwork {
     SnapshotRecord finalScores[MAX_SNAPSHOT_RECORDS];
     uint32_t finalScoreCount = 0;
     uint32_t lastScoreRepeat = 0;
-    // Client: each player's fighter as the last snapshot since the first match frame showed it:
-    // what a final score table must fit.
-    SnapshotRecord lastFighter[kMaxMatchPlayers];
-    bool fighterShown[kMaxMatchPlayers] = {};
   };
   MatchExchange m_match;
   static constexpr uint32_t kMaxReceivedRecords = MAX_SNAPSHOT_RECORDS * MAX_DATAGRAMS_PER_FRAME;

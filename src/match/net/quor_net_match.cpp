@@ -1,7 +1,6 @@
 // The match traffic: command words to the server, snapshots and final scores to the clients.
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 
 #include "match/net/quor_net.h"
 #include "match/run_game.h"
@@ -15,8 +14,6 @@ int32_t CQuorNet::UpdateGame() {
   if (!m_match.started) {
     m_match.started = true;
     m_match.startTime = m_match.lastStateRepeat = m_match.lastSnapshotTime = now;
-    // Fighters a snapshot showed in the lobby belong to no match of this one.
-    std::fill(std::begin(m_match.fighterShown), std::end(m_match.fighterShown), false);
   }
   if (m_role == ROLE_CLIENT) {
     PlayerSlot& local = m_slots[m_localIndex % kMaxMatchPlayers];
@@ -214,40 +211,18 @@ void CQuorNet::ReceiveSnapshot() {
 void CQuorNet::OnSnapshotDatagram(const uint8_t* data, size_t length, const char* sender) {
   if (m_role != ROLE_CLIENT || std::strcmp(sender, m_serverAddress) != 0) return;
   SnapshotRecord records[MAX_SNAPSHOT_RECORDS];
-  uint32_t count = DecodeSnapshot(data, length, records);
+  const uint32_t count = DecodeSnapshot(data, length, records);
   if (count == 0) return;
   if (m_match.started || ReadyWithHost()) m_match.seen[0] = true;
-  for (uint32_t k = 0; k < count; ++k) {
-    const SnapshotRecord& r = records[k];
-    if (r.scores || r.player >= kMaxMatchPlayers) continue;
-    m_match.lastFighter[r.player] = r;
-    m_match.fighterShown[r.player] = true;
-  }
-  // The final scores of another match: dropped, the fighters kept.
-  if (!ScoresFitMatch(records, count)) {
-    count = static_cast<uint32_t>(
-        std::remove_if(records, records + count, [](const SnapshotRecord& r) { return r.scores != 0; }) - records);
-  }
+  // A snapshot that came before this side's match started is evidence of a match, for the lobby;
+  // its fighters and scores are no match's of this side.
+  if (!m_match.started) return;
+  // Only the first record of a message holds the count, as it came: the match tells each message
+  // of the frame (a final score table is one) from the next by it.
+  for (uint32_t k = 1; k < count; ++k) records[k].count = 0;
   std::copy(records, records + count, m_snapshot);
   m_snapshotCount = count;
-  for (uint32_t k = 0; k < count && m_receivedCount < kMaxReceivedRecords; ++k)
-    m_received[m_receivedCount++] = records[k];
-}
-
-bool CQuorNet::ScoresFitMatch(const SnapshotRecord* records, uint32_t count) const {
-  if (!std::any_of(records, records + count, [](const SnapshotRecord& r) { return r.scores != 0; })) return true;
-  if (!std::any_of(std::begin(m_match.fighterShown), std::end(m_match.fighterShown), [](bool shown) { return shown; }))
-    return false;
-  if (!m_slots || GetState(m_slots[0].m_state, state_field::kMode) != MODE_SURVIVAL) return true;
-  for (uint32_t k = 0; k < count; ++k) {
-    const SnapshotRecord& r = records[k];
-    if (!r.scores || r.player >= kMaxMatchPlayers) continue;
-    // Counted out: its deaths reached the lives it started with. The server decides once such a
-    // fighter lies dead with no life left, and it stays so; its own last death may still be on
-    // its way, and the table comes again.
-    if (static_cast<int32_t>(r.y) < m_slots[r.player].m_lives) continue;
-    const SnapshotRecord& shown = m_match.lastFighter[r.player];
-    if (!m_match.fighterShown[r.player] || shown.health != 0 || shown.lives != 0) return false;
-  }
-  return true;
+  if (m_receivedCount + count > kMaxReceivedRecords) return;
+  std::copy(records, records + count, m_received + m_receivedCount);
+  m_receivedCount += count;
 }

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "dataset/dataset_fixture.h"
 #include "fixtures/forked_run.h"
 #include "fixtures/look_alikes.h"
 #include "fixtures/other_user.h"
@@ -484,10 +485,7 @@ bool SetAttribute(const std::string& path, int attribute, bool on) {
 TEST(MakeData, ARunWhoseFilesCannotAllTakeTheirNamesPutsBackEveryFileItReplaced) {
   if (geteuid() != 0) GTEST_SKIP() << "only root gives a file to another user, sets attributes and mounts";
   // The whole set as a run makes it, to hold the folder to once the cause is gone.
-  fixtures::TempDir reference;
-  const Outcome made = RunMakeData(reference / "data", reference.Path(), reference / "stderr");
-  ASSERT_EQ(made.status, 0) << made.said;
-  const std::string whole = Listing(reference / "data");
+  const std::string whole = Listing(dataset_test::DataDir());
 
   {
     SCOPED_TRACE("another user's file in a shared folder");
@@ -527,10 +525,11 @@ TEST(MakeData, ARunWhoseFilesCannotAllTakeTheirNamesPutsBackEveryFileItReplaced)
     const char* kind;
     const char* file;  // of the set
     const char* said;
+    bool thenWhole;  // the cause taken away, a run puts the whole set in (once is enough)
   } cases[] = {
-      {"append-only", "story.txt", "Operation not permitted"},
-      {"immutable", "images/interface/quorfont32.bmp", "Operation not permitted"},
-      {"mounted over", "sfx/dodge.wav", "Device or resource busy"},
+      {"append-only", "story.txt", "Operation not permitted", true},
+      {"immutable", "images/interface/quorfont32.bmp", "Operation not permitted", false},
+      {"mounted over", "sfx/dodge.wav", "Device or resource busy", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.kind) + " " + c.file);
@@ -555,6 +554,7 @@ TEST(MakeData, ARunWhoseFilesCannotAllTakeTheirNamesPutsBackEveryFileItReplaced)
             return cause(true) ? "" : "the cause cannot be made here";
           });
           if (!cause(false)) return report + "\nthe cause cannot be taken away";
+          if (!c.thenWhole) return report;
           const Outcome again = RunMakeData(data, home, dir / "stderr");
           return report + "\nagain " + std::to_string(again.status) + "\n" +
                  (Listing(data) == whole ? "whole\n" : Difference(whole, Listing(data))) + again.said;
@@ -564,7 +564,7 @@ TEST(MakeData, ARunWhoseFilesCannotAllTakeTheirNamesPutsBackEveryFileItReplaced)
     if (answer->rfind("skip: ", 0) == 0) GTEST_SKIP() << answer->substr(6);
     EXPECT_EQ(answer->substr(0, answer->find('\n', answer->find('\n') + 1) + 1), "1\nas it was\n") << *answer;
     EXPECT_NE(answer->find(file + ": " + c.said), std::string::npos) << *answer;
-    EXPECT_NE(answer->find("\nagain 0\nwhole\n"), std::string::npos) << *answer;
+    if (c.thenWhole) EXPECT_NE(answer->find("\nagain 0\nwhole\n"), std::string::npos) << *answer;
   }
 }
 

@@ -109,7 +109,7 @@ class FileSet {
   Folder* FolderFor(const std::string& target);
 
   std::string m_lead;
-  std::mutex m_mutex;                       // over the two lists, for Stage on several threads
+  std::mutex m_mutex;  // over the two lists, for Stage on several threads
   std::vector<std::unique_ptr<Folder>> m_folders;
   std::vector<Entry> m_entries;
 };

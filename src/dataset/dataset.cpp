@@ -4,7 +4,6 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/prctl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -99,8 +98,6 @@ bool OtherThreadsRun() {
   return threads > 1;
 }
 
-std::string ErrorText(int error) { return std::error_code(error, std::generic_category()).message(); }
-
 // The folders of the set, each after the one that holds it.
 constexpr const char* kSetFolders[] = {"datafiles",        "datafiles/odf_sdf",      "datafiles/cdf",    "datafiles/pdf",
                                        "datafiles/ldf",    "images",                 "images/characters",
@@ -115,7 +112,7 @@ void WriteSet(const std::string& outDir) {
   std::fflush(nullptr);
   const pid_t generator = getpid();
   const pid_t speaker = fork();
-  if (speaker < 0) throw std::runtime_error("cannot start the speech process: " + ErrorText(errno));
+  if (speaker < 0) throw std::runtime_error("cannot start the speech process: " + platform::ErrorText(errno));
   if (speaker == 0) {
     // The speech ends with the generator, however that ends.
     if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != generator) _exit(1);
@@ -170,17 +167,17 @@ void CheckFolder(const std::filesystem::path& folder) {
   if (::stat(folder.c_str(), &info) == 0) {
     if (!S_ISDIR(info.st_mode)) throw std::runtime_error("cannot make the folder " + folder.string() + ": Not a folder");
     if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
-      throw std::runtime_error("cannot write into the folder " + folder.string() + ": " + ErrorText(errno));
+      throw std::runtime_error("cannot write into the folder " + folder.string() + ": " + platform::ErrorText(errno));
     return;
   }
   const int error = errno;
   if (error == ENOENT && ::lstat(folder.c_str(), &info) == 0)
     throw std::runtime_error("cannot make the folder " + folder.string() + ": a link to nothing stands there");
-  if (error != ENOENT) throw std::runtime_error("cannot make the folder " + folder.string() + ": " + ErrorText(error));
+  if (error != ENOENT) throw std::runtime_error("cannot make the folder " + folder.string() + ": " + platform::ErrorText(error));
 }
 
-// The folders a run makes inside the set's folder that is there already: removed again unless the
-// set went in (those that hold none of its files by then).
+// The folders a run makes (inside the set's folder that is there already, or on the way to the
+// set's place): removed again unless the set went in (those that hold nothing by then).
 class MadeFolders {
  public:
   MadeFolders() = default;
@@ -192,7 +189,14 @@ class MadeFolders {
   // Makes the folder unless something stands at its name (CheckFolder has judged that).
   void Make(const std::filesystem::path& folder) {
     if (::mkdir(folder.c_str(), 0777) == 0) m_made.push_back(folder);
-    else if (errno != EEXIST) throw std::runtime_error("cannot make the folder " + folder.string() + ": " + ErrorText(errno));
+    else if (errno != EEXIST) throw std::runtime_error("cannot make the folder " + folder.string() + ": " + platform::ErrorText(errno));
+  }
+  // Makes the folder and those above it that are not there yet.
+  void MakeWithParents(const std::filesystem::path& folder) {
+    struct stat info {};
+    if (folder.has_relative_path() && ::stat(folder.c_str(), &info) != 0 && errno == ENOENT)
+      MakeWithParents(folder.parent_path());
+    Make(folder);
   }
   void Keep() { m_made.clear(); }
 
@@ -202,9 +206,10 @@ class MadeFolders {
 
 // The set made in `made` takes its place in the folder `outDir` that is there already; anything
 // else in that folder (the server history, the user's own files) stays. Every file of the set is
-// first written whole beside the name it replaces, as a save writes it (a link is written through,
-// a read-only file refused); only once all are there do they take their names, so a run that
-// fails before leaves every file as it was.
+// first written whole, as a save writes it (a link is written through, a read-only file refused),
+// into a folder of the run's own beside the name it replaces; only once all are there do they
+// take their names, and when one cannot, those that had are put back (platform::FileSet), so a run
+// that fails leaves every file as it was.
 void PutIntoFolder(const std::filesystem::path& made, const std::filesystem::path& outDir) {
   namespace fs = std::filesystem;
   std::vector<fs::path> files;
@@ -214,30 +219,29 @@ void PutIntoFolder(const std::filesystem::path& made, const std::filesystem::pat
     if (it->is_directory()) folders.insert(name);
     if (it->is_regular_file()) files.push_back(name);
   }
-  std::sort(files.begin(), files.end());
   for (const fs::path& folder : folders) CheckFolder(outDir / folder);
-  // Every staged file stays open, its lock telling other runs it is in use, until it has its name.
-  rlimit openFiles{};
-  if (::getrlimit(RLIMIT_NOFILE, &openFiles) == 0 && openFiles.rlim_cur < openFiles.rlim_max) {
-    openFiles.rlim_cur = openFiles.rlim_max;
-    ::setrlimit(RLIMIT_NOFILE, &openFiles);
-  }
   MadeFolders madeFolders;
   for (const fs::path& folder : folders) madeFolders.Make(outDir / folder);
   // Each file read back and staged on a thread of its own, as they were made: the run's time is
-  // mostly waiting for the disk.
-  std::vector<platform::StagedFile> staged(files.size());  // gone before the folders made for them
+  // mostly waiting for the disk. The set holds a file open only while it writes it.
+  platform::FileSet staged(".makedata-");  // gone before the folders made for it
   std::vector<std::function<void()>> jobs;
-  for (size_t i = 0; i < files.size(); ++i) {
-    jobs.push_back([&, i] {
-      const fs::path from = made / files[i], to = outDir / files[i];
+  for (const fs::path& file : files) {
+    jobs.push_back([&made, &outDir, &staged, &file] {
+      const fs::path from = made / file, to = outDir / file;
       std::vector<uint8_t> bytes;
-      if (!platform::ReadWholeFile(from.string(), bytes, platform::kMaxReadFileBytes, platform::PathOrigin::User))
-        throw std::runtime_error("cannot read back " + from.string());
+      const platform::ReadResult read =
+          platform::ReadRegularFile(from.string(), bytes, platform::kMaxReadFileBytes, platform::PathOrigin::User);
+      if (read != platform::ReadResult::Ok) {
+        const std::string why = read == platform::ReadResult::Unreadable || read == platform::ReadResult::Missing
+                                    ? platform::ErrorText(errno)
+                                    : platform::ReadFailureDetail(read);
+        throw std::runtime_error("cannot read back " + from.string() + ": " + why);
+      }
       // Its room goes to the staged copy: a disk with room for the set once takes it.
       ::unlink(from.c_str());
       std::string reason;
-      if (platform::PrepareWholeFile(to.string(), bytes, staged[i], &reason) != platform::WriteResult::Ok) {
+      if (staged.Stage(to.string(), bytes, &reason) != platform::WriteResult::Ok) {
         // Most reasons name the file already.
         const std::string named = to.string() + ": ";
         throw std::runtime_error("cannot write " + (reason.rfind(named, 0) == 0 ? reason : named + reason));
@@ -246,7 +250,7 @@ void PutIntoFolder(const std::filesystem::path& made, const std::filesystem::pat
   }
   RunParallel(std::move(jobs));
   std::string reason;
-  if (platform::CommitAll(staged, &reason) != platform::WriteResult::Ok)
+  if (staged.Commit(&reason) != platform::WriteResult::Ok)
     throw std::runtime_error("cannot write the data set into " + outDir.string() + ": " + reason);
   madeFolders.Keep();
 }
@@ -267,7 +271,7 @@ void PutInPlace(const std::filesystem::path& made, const std::filesystem::path& 
     }
     // A folder made meanwhile is filled as one that was there.
     if (errno != EEXIST && errno != ENOTEMPTY)
-      throw std::runtime_error("cannot put the data set at " + outDir.string() + ": " + ErrorText(errno));
+      throw std::runtime_error("cannot put the data set at " + outDir.string() + ": " + platform::ErrorText(errno));
   }
   PutIntoFolder(made, outDir);
   fs::remove_all(made);
@@ -309,17 +313,16 @@ void MakeDataSet(const std::string& outDirName) {
   // The set is made in a new folder of its own, so that a run that fails leaves no part of a set
   // where the game or the tools would take it for a whole one: beside its place, which it then
   // takes by one rename, or inside the folder that is there already (whose parent may be closed).
-  std::error_code error;
   const bool there = ::lstat(outDir.c_str(), &info) == 0;
   const fs::path home = there ? outDir : outDir.parent_path();
-  if (!there) fs::create_directories(home, error);
-  if (error) throw std::runtime_error("cannot make the folder " + home.string() + ": " + error.message());
+  MadeFolders homeFolders;  // those on the way to the set's place, gone again when the run fails
+  if (!there) homeFolders.MakeWithParents(home);
   fs::path made;
   for (int attempt = 0; made.empty(); ++attempt) {
     const fs::path name = home / platform::TemporaryName(".makedata-");
     if (::mkdir(name.c_str(), 0700) == 0) made = name;
     else if (errno != EEXIST || attempt == 100)
-      throw std::runtime_error("cannot make a folder in " + home.string() + ": " + ErrorText(errno));
+      throw std::runtime_error("cannot make a folder in " + home.string() + ": " + platform::ErrorText(errno));
   }
   const FolderLock inUse(made);
   try {
@@ -328,13 +331,15 @@ void MakeDataSet(const std::string& outDirName) {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     if (::chmod(made.c_str(), 0777 & ~mask) != 0)
-      throw std::runtime_error("cannot open up the folder " + made.string() + ": " + ErrorText(errno));
+      throw std::runtime_error("cannot open up the folder " + made.string() + ": " + platform::ErrorText(errno));
     WriteSet(made.string());
     PutInPlace(made, outDir);
   } catch (...) {
+    std::error_code error;
     fs::remove_all(made, error);
     throw;
   }
+  homeFolders.Keep();
 }
 
 }  // namespace dataset

@@ -3,21 +3,38 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <cerrno>
 #include <stdexcept>
+#include <string>
+
+#include "platform/file_write.h"
 
 namespace dataset {
+
+namespace {
+
+// Starts FreeType in `lib` and opens the font: throws saying why when either cannot be had.
+FT_Face OpenFace(FT_Library& lib, const std::string& fontFile) {
+  if (FT_Init_FreeType(&lib)) throw std::runtime_error("FreeType: cannot start");
+  FT_Face face;
+  errno = 0;
+  if (const FT_Error error = FT_New_Face(lib, fontFile.c_str(), 0, &face)) {
+    // The system's reason when the file could not be opened or read, else FreeType's number.
+    const std::string why = errno != 0 ? platform::ErrorText(errno) : "FreeType error " + std::to_string(error);
+    FT_Done_FreeType(lib);
+    throw std::runtime_error("FreeType: cannot open " + fontFile + ": " + why);
+  }
+  return face;
+}
+
+}  // namespace
 
 const char* const kFontNormalFile = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf";
 const char* const kFontAlternativeFile = "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf";
 
 Image MakeFontBitmap(const std::string& fontFile, int pixelWidth, int pixelHeight) {
   FT_Library lib;
-  if (FT_Init_FreeType(&lib)) throw std::runtime_error("FreeType: cannot start");
-  FT_Face face;
-  if (FT_New_Face(lib, fontFile.c_str(), 0, &face)) {
-    FT_Done_FreeType(lib);
-    throw std::runtime_error("FreeType: cannot open " + fontFile);
-  }
+  const FT_Face face = OpenFace(lib, fontFile);
   FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(pixelWidth), static_cast<FT_UInt>(pixelHeight));
   Image image(512, 512, kMagenta);
   const int baseline = 25;  // pixels from the cell's top: room for descenders below
@@ -48,12 +65,7 @@ namespace dataset {
 int DrawText(Image& image, const std::string& text, int x, int y, int pixelSize, Rgb color, const std::string& fontFile,
              bool measureOnly) {
   FT_Library lib;
-  if (FT_Init_FreeType(&lib)) throw std::runtime_error("FreeType: cannot start");
-  FT_Face face;
-  if (FT_New_Face(lib, fontFile.c_str(), 0, &face)) {
-    FT_Done_FreeType(lib);
-    throw std::runtime_error("FreeType: cannot open " + fontFile);
-  }
+  const FT_Face face = OpenFace(lib, fontFile);
   FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize));
   int pen = x;
   for (unsigned char ch : text) {

@@ -1,10 +1,13 @@
 #include "dataset/wave.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+
+#include "platform/file_write.h"
 
 namespace dataset {
 
@@ -78,7 +81,7 @@ Samples DecodeWave(const std::vector<uint8_t>& b, int* sampleRate) {
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) throw std::runtime_error("cannot read " + path);
+  if (!f) throw std::runtime_error("cannot read " + path + ": " + platform::ErrorText(errno));
   std::vector<uint8_t> out;
   uint8_t buf[65536];
   size_t n;

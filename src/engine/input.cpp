@@ -113,8 +113,7 @@ bool KeepBadBindingsAside(const std::string& path, const InputActionFormat& form
   const bool loops = followError == ELOOP;
   if (loops) file = path;
   const std::string aside = followed || loops ? FreeAsideName(file) : std::string();
-  std::string reason =
-      followed || loops ? "no free name" : std::error_code(followError, std::generic_category()).message();
+  std::string reason = followed || loops ? "no free name" : platform::ErrorText(followError);
   bool kept = false;
   if (!aside.empty() && read == platform::ReadResult::Ok) {
     kept = platform::WriteWholeFile(aside, bytes, &reason) == platform::WriteResult::Ok;

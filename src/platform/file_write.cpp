@@ -9,14 +9,13 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <set>
-#include <system_error>
 #include <utility>
 
 namespace platform {
@@ -27,8 +26,6 @@ WriteResult Fail(WriteResult result, std::string* reason, const std::string& tex
   if (reason) *reason = text;
   return result;
 }
-
-std::string ErrorText(int error) { return std::error_code(error, std::generic_category()).message(); }
 
 // A new file in the folder, under a hidden name of fixed length so that a target of any legal
 // name has one, and named so no other file is taken: -1 with errno when none can be made.
@@ -239,6 +236,12 @@ bool IsTemporaryName(const std::string& name) {
   return name.compare(at + kMark / 2, kMark / 2, Hex8(NameCheck(rest))) == 0;
 }
 
+std::string ErrorText(int error) {
+  char text[256];
+  // The GNU form: the text may be a constant of the library's rather than `text`.
+  return ::strerror_r(error, text, sizeof text);
+}
+
 void ClearAbandoned(const std::string& folder) {
   const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
@@ -331,18 +334,6 @@ void StagedFile::Drop() {
   m_fd = -1;
 }
 
-WriteResult StagedFile::Rename(std::string* reason) {
-  if (m_temporary.empty()) return Fail(WriteResult::CannotOpen, reason, m_path + ": nothing staged");
-  if (::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
-    const int renameError = errno;
-    Drop();
-    return Fail(WriteResult::CannotOpen, reason, m_path + ": " + ErrorText(renameError));
-  }
-  m_temporary.clear();
-  Drop();  // its lock goes once it has its name
-  return WriteResult::Ok;
-}
-
 namespace {
 
 // After new names went into the folder: clears what saves killed there left, and puts the
@@ -356,40 +347,16 @@ void SettleFolder(const std::string& folder) {
   }
 }
 
-}  // namespace
-
-WriteResult StagedFile::Commit(std::string* reason) {
-  const std::string folder = FolderOf(m_target);
-  const WriteResult result = Rename(reason);
-  if (result == WriteResult::Ok) SettleFolder(folder);
-  return result;
-}
-
-WriteResult CommitAll(std::vector<StagedFile>& files, std::string* reason) {
-  std::set<std::string> folders;
-  WriteResult result = WriteResult::Ok;
-  for (StagedFile& file : files) {
-    if (result != WriteResult::Ok) {
-      file.Drop();
-      continue;
-    }
-    folders.insert(FolderOf(file.m_target));
-    result = file.Rename(reason);
-  }
-  for (const std::string& folder : folders) SettleFolder(folder);
-  return result;
-}
-
-WriteResult PrepareWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, StagedFile& staged,
-                             std::string* reason) {
-  staged = StagedFile();
+// The checks PrepareWholeFile makes before anything is written: the name the bytes are to take
+// (the file a link at the path names) and what stands there now.
+WriteResult CheckTarget(const std::string& path, std::string& target, struct stat& info, bool& exists,
+                        std::string* reason) {
   if (path.empty()) return Fail(WriteResult::CannotOpen, reason, "No file name");
   // Writing through a link replaces the file it names, not the link, and makes that file when
   // it does not exist yet.
-  std::string target = path;
+  target = path;
   if (!FollowLinks(target)) return Fail(WriteResult::CannotOpen, reason, path + ": " + ErrorText(errno));
-  struct stat info {};
-  const bool exists = ::stat(target.c_str(), &info) == 0;
+  exists = ::stat(target.c_str(), &info) == 0;
   if (exists && S_ISDIR(info.st_mode)) return Fail(WriteResult::CannotOpen, reason, "A folder stands at that name");
   if (exists && !S_ISREG(info.st_mode)) {
     return Fail(WriteResult::NotRegular, reason, "Not a regular file: a folder, pipe or device");
@@ -399,19 +366,20 @@ WriteResult PrepareWholeFile(const std::string& path, const std::vector<uint8_t>
   if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
     return Fail(WriteResult::CannotOpen, reason, path + ": " + ErrorText(errno));
   }
-
   const std::string folder = FolderOf(target);
   if (folder.size() == target.size()) return Fail(WriteResult::CannotOpen, reason, "No file name");
-  std::string temporary;
-  const int fd = CreateTemporary(folder, temporary);
-  if (fd < 0) {
-    return Fail(WriteResult::CannotOpen, reason,
-                "No file can be made in " + (folder.empty() ? std::string("./") : folder) + ": " + ErrorText(errno));
-  }
-  staged.m_path = path;
-  staged.m_target = target;
-  staged.m_temporary = temporary;
-  staged.m_fd = fd;
+  return WriteResult::Ok;
+}
+
+WriteResult CannotMakeIn(const std::string& folder, std::string* reason) {
+  return Fail(WriteResult::CannotOpen, reason,
+              "No file can be made in " + (folder.empty() ? std::string("./") : folder) + ": " + ErrorText(errno));
+}
+
+// Writes the bytes into the new file `fd` that is to take the target's name, giving it the old
+// file's access when one `exists` (described by `info`), and puts them on the disk.
+WriteResult FillNewFile(int fd, const std::string& target, bool exists, const struct stat& info,
+                        const std::vector<uint8_t>& bytes, std::string* reason) {
   int error = 0;
   std::string attribute;  // the one that could not be kept
   mode_t mode = 0;
@@ -419,19 +387,167 @@ WriteResult PrepareWholeFile(const std::string& path, const std::vector<uint8_t>
   if (!error && !WriteAll(fd, bytes)) error = errno;
   if (!error && exists) error = KeepSpecialBits(fd, mode);
   if (!error && ::fsync(fd) != 0) error = errno;
-  if (error) {
-    staged = StagedFile();
-    if (!attribute.empty())
-      return Fail(WriteResult::WriteFailed, reason, "Its extended attribute " + attribute + " cannot be kept: " + ErrorText(error));
-    return Fail(WriteResult::WriteFailed, reason, "Writing failed: " + ErrorText(error));
+  if (!error) return WriteResult::Ok;
+  if (!attribute.empty())
+    return Fail(WriteResult::WriteFailed, reason, "Its extended attribute " + attribute + " cannot be kept: " + ErrorText(error));
+  return Fail(WriteResult::WriteFailed, reason, "Writing failed: " + ErrorText(error));
+}
+
+}  // namespace
+
+WriteResult StagedFile::Commit(std::string* reason) {
+  if (m_temporary.empty()) return Fail(WriteResult::CannotOpen, reason, m_path + ": nothing staged");
+  if (::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+    const int renameError = errno;
+    Drop();
+    return Fail(WriteResult::CannotOpen, reason, m_path + ": " + ErrorText(renameError));
   }
+  m_temporary.clear();
+  Drop();  // its lock goes once it has its name
+  SettleFolder(FolderOf(m_target));
   return WriteResult::Ok;
+}
+
+WriteResult PrepareWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, StagedFile& staged,
+                             std::string* reason) {
+  staged = StagedFile();
+  std::string target;
+  struct stat info {};
+  bool exists = false;
+  const WriteResult checked = CheckTarget(path, target, info, exists, reason);
+  if (checked != WriteResult::Ok) return checked;
+  const std::string folder = FolderOf(target);
+  std::string temporary;
+  const int fd = CreateTemporary(folder, temporary);
+  if (fd < 0) return CannotMakeIn(folder, reason);
+  staged.m_path = path;
+  staged.m_target = target;
+  staged.m_temporary = temporary;
+  staged.m_fd = fd;
+  const WriteResult filled = FillNewFile(fd, target, exists, info, bytes, reason);
+  if (filled != WriteResult::Ok) staged = StagedFile();
+  return filled;
 }
 
 WriteResult WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* reason) {
   StagedFile staged;
   const WriteResult prepared = PrepareWholeFile(path, bytes, staged, reason);
   return prepared == WriteResult::Ok ? staged.Commit(reason) : prepared;
+}
+
+FileSet::~FileSet() {
+  for (const std::unique_ptr<Folder>& folder : m_folders) {
+    for (const std::string& name : folder->names) ::unlink(name.c_str());
+    ::rmdir(folder->path.c_str());
+    ::close(folder->fd);
+  }
+}
+
+FileSet::Folder* FileSet::FolderFor(const std::string& target) {
+  const std::string parent = FolderOf(target);
+  for (const std::unique_ptr<Folder>& folder : m_folders)
+    if (folder->parent == parent) return folder.get();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string path = parent + TemporaryName(m_lead);
+    if (::mkdir(path.c_str(), 0700) != 0) {
+      if (errno == EEXIST) continue;
+      return nullptr;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+      const int error = errno;
+      ::rmdir(path.c_str());
+      errno = error;
+      return nullptr;
+    }
+    MarkInUse(fd);
+    m_folders.push_back(std::make_unique<Folder>(Folder{parent, path + "/", fd, {}}));
+    return m_folders.back().get();
+  }
+  errno = EEXIST;
+  return nullptr;
+}
+
+WriteResult FileSet::Stage(const std::string& path, const std::vector<uint8_t>& bytes, std::string* reason) {
+  std::string target;
+  struct stat info {};
+  bool exists = false;
+  const WriteResult checked = CheckTarget(path, target, info, exists, reason);
+  if (checked != WriteResult::Ok) return checked;
+  std::string temporary;
+  int fd = -1;
+  {
+    const std::lock_guard lock(m_mutex);
+    Folder* folder = FolderFor(target);
+    if (!folder) return CannotMakeIn(FolderOf(target), reason);
+    fd = CreateTemporary(folder->path, temporary);
+    if (fd < 0) return CannotMakeIn(folder->path, reason);
+    folder->names.push_back(temporary);
+  }
+  const WriteResult filled = FillNewFile(fd, target, exists, info, bytes, reason);
+  ::close(fd);  // the set's folder holds the lock
+  if (filled != WriteResult::Ok) return filled;
+  const std::lock_guard lock(m_mutex);
+  m_entries.push_back(Entry{path, target, temporary, exists});
+  return WriteResult::Ok;
+}
+
+namespace {
+
+// Gives the new file at `temporary` the name `target`: the old file there, when it `replaces`
+// one, goes to `temporary` in the same step. False, with errno, and nothing changed, when the
+// name cannot be had.
+bool TakeName(const std::string& temporary, const std::string& target, bool replaces) {
+  if (!replaces) {
+    // A file that came meanwhile is not replaced.
+    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    return ::rename(temporary.c_str(), target.c_str()) == 0;
+  }
+  if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A disk that cannot swap two names: the old file is kept by a second name of its own first.
+  const std::string old = temporary + ".old";
+  if (::link(target.c_str(), old.c_str()) != 0) return false;
+  if (::rename(temporary.c_str(), target.c_str()) != 0 || ::rename(old.c_str(), temporary.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(old.c_str());
+    errno = error;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+WriteResult FileSet::Commit(std::string* reason) {
+  std::sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) { return a.path < b.path; });
+  std::size_t given = 0;
+  int error = 0;
+  for (; given < m_entries.size(); ++given) {
+    const Entry& entry = m_entries[given];
+    if (!TakeName(entry.temporary, entry.target, entry.replaces)) {
+      error = errno;
+      break;
+    }
+  }
+  std::string text;
+  if (given < m_entries.size()) {
+    text = m_entries[given].path + ": " + ErrorText(error);
+    // Each old file back at its name, the new one it had taken going with the set's folder.
+    while (given-- > 0) {
+      const Entry& entry = m_entries[given];
+      const bool back = entry.replaces ? ::rename(entry.temporary.c_str(), entry.target.c_str()) == 0
+                                       : ::unlink(entry.target.c_str()) == 0;
+      if (!back) {
+        text += "; " + entry.path + " cannot be put back: " + ErrorText(errno) + ", the old file waits at " + entry.temporary;
+        for (const std::unique_ptr<Folder>& folder : m_folders)
+          folder->names.erase(std::remove(folder->names.begin(), folder->names.end(), entry.temporary), folder->names.end());
+      }
+    }
+  }
+  for (const std::unique_ptr<Folder>& folder : m_folders) SettleFolder(folder->parent);
+  return text.empty() ? WriteResult::Ok : Fail(WriteResult::CannotOpen, reason, text);
 }
 
 }  // namespace platform

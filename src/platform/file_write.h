@@ -2,7 +2,10 @@
 // Writing whole files at paths that come from outside the program (the user's save names, the
 // server history, the key bindings): a path naming a pipe or device is refused, never waited on.
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -33,8 +36,7 @@ std::string TemporaryName(const std::string& lead, const std::string& tail = "")
 bool IsTemporaryName(const std::string& name);
 
 // New bytes for a path, whole on the disk in their new file beside the name they are to take
-// (PrepareWholeFile), so that many files can be replaced together: none takes its name until
-// every one is staged. Held open and locked (MarkInUse) until Commit; removed with the object
+// (PrepareWholeFile). Held open and locked (MarkInUse) until Commit; removed with the object
 // unless committed.
 class StagedFile {
  public:
@@ -51,8 +53,6 @@ class StagedFile {
 
  private:
   friend WriteResult PrepareWholeFile(const std::string&, const std::vector<uint8_t>&, StagedFile&, std::string*);
-  friend WriteResult CommitAll(std::vector<StagedFile>&, std::string*);
-  WriteResult Rename(std::string* reason);
   void Drop();
 
   std::string m_path;       // as the caller named it
@@ -66,10 +66,53 @@ class StagedFile {
 WriteResult PrepareWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, StagedFile& staged,
                              std::string* reason = nullptr);
 
-// Commits the staged files in turn (their folders' new names reach the disk together at the end):
-// Ok, or the first failure with `reason`, the files before it then under their new names and
-// those after it dropped.
-WriteResult CommitAll(std::vector<StagedFile>& files, std::string* reason = nullptr);
+// Many files replaced together, all or none. Each one's new bytes wait whole, as a save writes
+// them, in a folder of the set's own (a TemporaryName from `lead`) in the folder of the name they
+// are to take: one such folder for each folder the names lie in, held locked while the set lives,
+// so that the set holds a descriptor per folder and none per file. The folders go with the
+// object, and with them what is staged unless committed.
+class FileSet {
+ public:
+  explicit FileSet(std::string lead) : m_lead(std::move(lead)) {}
+  FileSet(const FileSet&) = delete;
+  FileSet& operator=(const FileSet&) = delete;
+  ~FileSet();
+
+  // PrepareWholeFile's checks, refusals and reasons, for one more file of the set. Several
+  // threads may stage at once.
+  WriteResult Stage(const std::string& path, const std::vector<uint8_t>& bytes, std::string* reason = nullptr);
+
+  // Gives every staged file its name, in the order of their paths. An old file is swapped with
+  // its new one in one step, so a name never stands empty, and waits in the set's folder until
+  // every file has its name. When one cannot take it (another user's file in a folder only owners
+  // delete from, an append-only or immutable file, a name the system will not give up), every
+  // file replaced before is put back, in reverse order: CannotOpen with `reason` naming the file
+  // and why. Killed part way, the set leaves the names it gave, and its folders with the old files
+  // of those and the new files of the rest.
+  WriteResult Commit(std::string* reason = nullptr);
+
+ private:
+  struct Folder {
+    std::string parent;              // the folder it lies in, as FolderOf gives it
+    std::string path;                // the set's folder, ending in '/'
+    int fd = -1;                     // holding its lock
+    std::vector<std::string> names;  // of the files made in it, to remove
+  };
+  struct Entry {
+    std::string path;       // as the caller named it
+    std::string target;     // the name the bytes take: the file a link names
+    std::string temporary;  // where they wait, and the old file once swapped
+    bool replaces = false;  // a file stood at the target when staged
+  };
+  // The set's folder in the folder of `target`, made on first use: nullptr, with errno, when none
+  // can be made.
+  Folder* FolderFor(const std::string& target);
+
+  std::string m_lead;
+  std::mutex m_mutex;  // over the two lists, for Stage on several threads
+  std::vector<std::unique_ptr<Folder>> m_folders;
+  std::vector<Entry> m_entries;
+};
 
 // A writer holds what it makes with a lock while it lives: MarkInUse takes that lock on the
 // descriptor (false when the disk has no locks). Abandoned: this user's own file or folder (never
@@ -83,6 +126,9 @@ bool Abandoned(const std::string& path);
 // go (a link, or another user's file, stays, and so does the folder that holds it). Nothing else
 // in the folder is touched.
 void ClearAbandoned(const std::string& folder);
+
+// The system's words for an error number, for the reason a message gives.
+std::string ErrorText(int error);
 
 // Follows the links at the end of the path to the name a save there would write, whether a file
 // stands there yet or not. False, with errno, for links that never end (ELOOP), that a save does

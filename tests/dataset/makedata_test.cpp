@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -19,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "dataset/dataset_fixture.h"
 #include "fixtures/forked_run.h"
 #include "fixtures/look_alikes.h"
 #include "fixtures/other_user.h"
@@ -267,16 +271,18 @@ TEST(MakeData, MakesItsFolderAsAnyFolderIsAndFillsOneThatIsThere) {
 }
 
 // On a disk too small for the set the run fails saying why, and leaves what was there: no folder
-// where there was none (nothing the game or tools/run would take for a set), and a folder that
-// was there with only its own files.
+// where there was none (nothing the game or tools/run would take for a set, nor the folders it
+// made to hold the set's place), and a folder that was there with only its own files.
 TEST(MakeData, AFullDiskLeavesNoPartOfASet) {
   struct Case {
     const char* name;
+    const char* outDir;  // below the disk
     bool folderThere;
     const char* left;
   } cases[] = {
-      {"a new folder", false, ""},
-      {"a folder with the server history", true, "data/\ndata/ip.cfg 9\n"},
+      {"a new folder", "data", false, ""},
+      {"a new folder three folders down", "a/b/c/data", false, ""},
+      {"a folder with the server history", "data", true, "data/\ndata/ip.cfg 9\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -289,7 +295,7 @@ TEST(MakeData, AFullDiskLeavesNoPartOfASet) {
             fs::create_directory(disk / "data");
             WriteText(disk / "data/ip.cfg", "10.0.0.7\n");
           }
-          const Outcome run = RunMakeData(disk / "data", disk.Path(), logs / "stderr");
+          const Outcome run = RunMakeData(disk / c.outDir, disk.Path(), logs / "stderr");
           return std::to_string(run.status) + "\n" + Listing(disk.Path());
         },
         kRunLimit + std::chrono::minutes(1));
@@ -311,7 +317,9 @@ std::string Snapshot(const std::string& dir) {
     std::string line = e.path().lexically_relative(dir).string();
     struct stat info {};
     if (lstat(e.path().c_str(), &info) != 0) continue;
-    line += " " + std::to_string(info.st_mode);
+    // The same file, not a copy: its inode, owner and count of names too.
+    line += " " + std::to_string(info.st_mode) + " " + std::to_string(info.st_ino) + " " + std::to_string(info.st_uid) +
+            " " + std::to_string(info.st_nlink);
     if (e.is_symlink()) {
       line += " -> " + fs::read_symlink(e.path()).string();
     } else if (e.is_regular_file()) {
@@ -452,6 +460,144 @@ TEST(MakeData, ARunOntoAFullDiskThroughALinkLeavesEveryFileAsItWas) {
     ASSERT_TRUE(answer.has_value());
     EXPECT_EQ(answer->substr(0, answer->find('\n', answer->find('\n') + 1) + 1), "1\nas it was\n") << *answer;
     EXPECT_NE(answer->find("No space left on device"), std::string::npos) << *answer;
+  }
+}
+
+// Sets or clears an attribute of the file (FS_APPEND_FL, FS_IMMUTABLE_FL) as chattr does: false
+// where the disk or the user cannot.
+bool SetAttribute(const std::string& path, int attribute, bool on) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  int flags = 0;
+  bool done = fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = on ? flags | attribute : flags & ~attribute;
+  done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  if (fd >= 0) close(fd);
+  return done;
+}
+
+// Whatever keeps one of the set's files from taking its name once every file is staged, the run
+// fails saying why and every file it replaced before is put back: the folder holds its edited set
+// byte for byte as it was, the same files with their modes, owners and links. The class: the
+// shared folder's rule (a folder anyone may write but only an owner delete from, holding another
+// user's file that user let everybody write: makedata as an ordinary user), an append-only file,
+// an immutable file, a file with another mounted over it (a name the system will not take from
+// it). Once the cause is gone, a run puts the whole set in and leaves nothing of its own.
+TEST(MakeData, ARunWhoseFilesCannotAllTakeTheirNamesPutsBackEveryFileItReplaced) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root gives a file to another user, sets attributes and mounts";
+  // The whole set as a run makes it, to hold the folder to once the cause is gone.
+  const std::string whole = Listing(dataset_test::DataDir());
+
+  {
+    SCOPED_TRACE("another user's file in a shared folder");
+    fixtures::TempDir dir;
+    const std::string home = dir / "home", data = home + "/data";
+    fs::create_directory(home);
+    const Outcome first = RunMakeData(data, home, dir / "stderr");
+    ASSERT_EQ(first.status, 0) << first.said;
+    for (const auto& e : fs::recursive_directory_iterator(data))
+      if (e.is_regular_file()) WriteText(e.path(), "old " + e.path().lexically_relative(data).string() + "\n");
+    const passwd* nobody = getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    ASSERT_EQ(chown(home.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    for (const auto& e : fs::recursive_directory_iterator(home))
+      ASSERT_EQ(lchown(e.path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    // The music folder is root's and shared; its one file is root's, and everybody may write it.
+    ASSERT_EQ(chown((data + "/music").c_str(), 0, 0), 0);
+    ASSERT_EQ(chmod((data + "/music").c_str(), 01777), 0);
+    ASSERT_EQ(chown((data + "/music/grooves.mp3").c_str(), 0, 0), 0);
+    ASSERT_EQ(chmod((data + "/music/grooves.mp3").c_str(), 0666), 0);
+    const std::optional<std::string> answer = fixtures::RunAsOrdinaryUser(
+        dir.Path(),
+        [&]() -> std::string {
+          const std::string before = Snapshot(home);
+          const Outcome run = RunMakeData(data, home, dir / "said");
+          const std::string after = Snapshot(home);
+          return std::to_string(run.status) + "\n" + (after == before ? "as it was\n" : Difference(before, after)) +
+                 run.said;
+        },
+        2 * kRunLimit);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->substr(0, answer->find('\n', answer->find('\n') + 1) + 1), "1\nas it was\n") << *answer;
+    EXPECT_NE(answer->find(data + "/music/grooves.mp3: Operation not permitted"), std::string::npos) << *answer;
+  }
+
+  struct Case {
+    const char* kind;
+    const char* file;  // of the set
+    const char* said;
+    bool thenWhole;  // the cause taken away, a run puts the whole set in (once is enough)
+  } cases[] = {
+      {"append-only", "story.txt", "Operation not permitted", true},
+      {"immutable", "images/interface/quorfont32.bmp", "Operation not permitted", false},
+      {"mounted over", "sfx/dodge.wav", "Device or resource busy", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + " " + c.file);
+    fixtures::TempDir dir;
+    const std::string home = dir / "home", data = home + "/data", file = data + "/" + c.file;
+    const std::string kind = c.kind;
+    const auto cause = [&](bool on) -> bool {
+      if (kind == "append-only") return SetAttribute(file, FS_APPEND_FL, on);
+      if (kind == "immutable") return SetAttribute(file, FS_IMMUTABLE_FL, on);
+      if (!on) return umount2(file.c_str(), 0) == 0;
+      WriteText(home + "/over", "mounted over\n");
+      return mount((home + "/over").c_str(), file.c_str(), nullptr, MS_BIND, nullptr) == 0;
+    };
+    // Attributes need a disk that keeps them (tmpfs may not); the disk and the mount are seen only
+    // in the forked copy.
+    const std::optional<std::string> answer = fixtures::RunForked(
+        [&]() -> std::string {
+          fs::create_directory(home);
+          const std::string why = fixtures::PutExt4Disk(home, 256 << 20, 4096);
+          if (!why.empty()) return "skip: " + why;
+          std::string report = RunThatFails(home, dir / "stderr", true, [&](const std::string&) -> std::string {
+            return cause(true) ? "" : "the cause cannot be made here";
+          });
+          if (!cause(false)) return report + "\nthe cause cannot be taken away";
+          if (!c.thenWhole) return report;
+          const Outcome again = RunMakeData(data, home, dir / "stderr");
+          return report + "\nagain " + std::to_string(again.status) + "\n" +
+                 (Listing(data) == whole ? "whole\n" : Difference(whole, Listing(data))) + again.said;
+        },
+        3 * kRunLimit);
+    ASSERT_TRUE(answer.has_value());
+    if (answer->rfind("skip: ", 0) == 0) GTEST_SKIP() << answer->substr(6);
+    EXPECT_EQ(answer->substr(0, answer->find('\n', answer->find('\n') + 1) + 1), "1\nas it was\n") << *answer;
+    EXPECT_NE(answer->find(file + ": " + c.said), std::string::npos) << *answer;
+    if (c.thenWhole) EXPECT_NE(answer->find("\nagain 0\nwhole\n"), std::string::npos) << *answer;
+  }
+}
+
+// A run into a folder holding a set needs only a few files open at once: under a hard limit of 64
+// it puts the whole set in. Under a limit too low for it, it fails saying so, and the folder is as
+// it was.
+TEST(MakeData, ARunUnderALowOpenFileLimitFillsAFolderOrSaysWhy) {
+  fixtures::TempDir dir, logs;
+  const std::string data = dir / "data";
+  const Outcome first = RunMakeData(data, dir.Path(), logs / "stderr");
+  ASSERT_EQ(first.status, 0) << first.said;
+  const std::string whole = Listing(data);
+  for (const rlim_t limit : {rlim_t{64}, rlim_t{16}}) {
+    SCOPED_TRACE("open-file limit " + std::to_string(limit));
+    WriteText(data + "/story.txt", "the old story\n");
+    const std::string before = Snapshot(dir.Path());
+    const std::optional<std::string> answer = fixtures::RunForked(
+        [&]() -> std::string {
+          const rlimit openFiles{limit, limit};
+          if (setrlimit(RLIMIT_NOFILE, &openFiles) != 0) return "no limit";
+          const Outcome run = RunMakeData(data, dir.Path(), logs / "stderr");
+          return std::to_string(run.status) + "\n" + run.said;
+        },
+        kRunLimit + std::chrono::minutes(1));
+    ASSERT_TRUE(answer.has_value());
+    if (limit == 64) {
+      EXPECT_EQ(*answer, "0\n");
+      EXPECT_EQ(Listing(data), whole);
+    } else {
+      EXPECT_EQ(answer->substr(0, 2), "1\n") << *answer;
+      EXPECT_NE(answer->find("Too many open files"), std::string::npos) << *answer;
+      EXPECT_EQ(Snapshot(dir.Path()), before) << *answer;
+    }
   }
 }
 

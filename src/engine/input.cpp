@@ -1,6 +1,7 @@
 #include "engine/input.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -29,7 +30,19 @@ platform::Window* g_inputWindow = nullptr;
 void* g_inputInstance = nullptr;
 bool g_inputFullscreen = false;
 CommandWord g_commandHeld = kIdleCommand;
-CommandWord g_commandPressed;
+// What went down since the frame last cleared it: the command bits, and how many times each bit
+// of the first word did (two taps within one poll are two presses, one bit).
+struct Presses {
+  CommandWord word;
+  std::array<uint8_t, 32> times0{};
+
+  void Count0(uint32_t bits) {
+    for (uint32_t i = 0; i < times0.size(); ++i) {
+      if ((bits >> i & 1u) && times0[i] < UINT8_MAX) ++times0[i];
+    }
+  }
+};
+Presses g_commandPressed;
 int32_t g_mouseX = 0;
 int32_t g_mouseY = 0;
 uint32_t g_mouseButtons[3] = {0, 0, 0};
@@ -184,9 +197,12 @@ constexpr KeyBit kKeyBits[] = {
 // going up clears it in the held word, whichever of the action's keys it was.
 void SetKey(const KeyBit& key, int32_t value) {
   uint32_t& held = key.secondWord ? g_commandHeld.word1 : g_commandHeld.word0;
-  uint32_t& pressed = key.secondWord ? g_commandPressed.word1 : g_commandPressed.word0;
+  uint32_t& pressed = key.secondWord ? g_commandPressed.word.word1 : g_commandPressed.word.word0;
   if (value > 0) {
-    if (!(held & key.bit)) pressed |= key.bit;
+    if (!(held & key.bit)) {
+      pressed |= key.bit;
+      if (!key.secondWord) g_commandPressed.Count0(key.bit);
+    }
     held |= key.bit;
   } else {
     held &= ~key.bit;
@@ -194,15 +210,20 @@ void SetKey(const KeyBit& key, int32_t value) {
 }
 
 // An axis clears both of its directions and sets the one beyond the dead zone in both words.
+// A direction counts as a press when the stick enters it.
 void SetAxis(uint32_t positiveBit, uint32_t negativeBit, int32_t value) {
+  const uint32_t heldBefore = g_commandHeld.word0;
   g_commandHeld.Set0(positiveBit | negativeBit, false);
+  uint32_t direction = 0;
   if (value >= g_axisDeadZone) {
-    g_commandHeld.Set0(positiveBit, true);
-    g_commandPressed.Set0(positiveBit, true);
+    direction = positiveBit;
   } else if (value <= -static_cast<int32_t>(g_axisDeadZone)) {
-    g_commandHeld.Set0(negativeBit, true);
-    g_commandPressed.Set0(negativeBit, true);
+    direction = negativeBit;
   }
+  if (direction == 0) return;
+  g_commandHeld.Set0(direction, true);
+  g_commandPressed.word.Set0(direction, true);
+  if (!(heldBefore & direction)) g_commandPressed.Count0(direction);
 }
 
 void Dispatch(const platform::InputEvent& event) {
@@ -290,7 +311,7 @@ bool DI_BuildActionMap(void* instance, platform::Window* window, const InputGuid
     return false;
   }
   g_commandHeld = kIdleCommand;
-  g_commandPressed = kIdleCommand;
+  g_commandPressed = Presses{kIdleCommand};
   g_mouseDevice = platform::BindMouse(window);
   return g_mouseDevice;
 }
@@ -300,7 +321,7 @@ void DI_ReleaseDevices() {
   g_mouseDevice = false;
   g_inputDevices.clear();
   g_commandHeld = kIdleCommand;
-  g_commandPressed = CommandWord();
+  g_commandPressed = Presses{};
 }
 
 void DI_Shutdown() {
@@ -339,10 +360,10 @@ void DI_Update() {
     for (int i = 0; i < count; ++i) Dispatch(g_inputEvents[i]);
   }
   UpdateValidity(g_commandHeld);
-  UpdateValidity(g_commandPressed);
+  UpdateValidity(g_commandPressed.word);
 }
 
-void DI_ClearCommandPressed() { g_commandPressed = CommandWord(); }
+void DI_ClearCommandPressed() { g_commandPressed = Presses{}; }
 
 void DI_GetCommand(CommandWord& out) {
   g_commandHeld.SetKind(0);
@@ -350,8 +371,16 @@ void DI_GetCommand(CommandWord& out) {
 }
 
 void DI_GetCommandPressed(CommandWord& out) {
-  g_commandPressed.SetKind(0);
-  out = g_commandPressed;
+  g_commandPressed.word.SetKind(0);
+  out = g_commandPressed.word;
+}
+
+uint32_t DI_TimesPressed(uint32_t word0Bits) {
+  uint32_t times = 0;
+  for (uint32_t i = 0; i < g_commandPressed.times0.size(); ++i) {
+    if (word0Bits >> i & 1u) times += g_commandPressed.times0[i];
+  }
+  return times;
 }
 
 int16_t DI_GetMouseX() { return static_cast<int16_t>(g_mouseX); }

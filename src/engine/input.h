@@ -99,6 +99,9 @@ void DI_Update();
 void DI_ClearCommandPressed();
 void DI_GetCommand(CommandWord& out);
 void DI_GetCommandPressed(CommandWord& out);
+// How many times the keys (or stick directions) of these first-word bits went down since the
+// pressed word was last cleared.
+uint32_t DI_TimesPressed(uint32_t word0Bits);
 int16_t DI_GetMouseX();
 int16_t DI_GetMouseY();
 // True once per press of a mouse button (0 to 2).

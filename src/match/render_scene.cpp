@@ -101,7 +101,8 @@ void CGameObject::RenderScene(uint32_t r, uint32_t g, uint32_t b) {
       if (m_menu) {
         m_menu->DrawContents(&sprite);
         m_menu->DrawHighlights(&sprite);
-        // In a window the system's cursor shows, in one that full screen was not granted to as well.
+        // In a window the system's cursor shows, also in one whose manager did not (or not yet)
+        // take it to full screen.
         const bool fullScreen = !IsWindowed() && m_hWnd && m_hWnd->IsFullscreen();
         if (fullScreen) m_menu->DrawCursor(&sprite, DI_GetMouseX(), DI_GetMouseY());
       }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "platform/clock.h"
@@ -78,6 +79,7 @@ bool Window::Create(const std::string& title, int clientWidth, int clientHeight,
   if (!StartVideo(error)) return false;
   m_logicalWidth = clientWidth;
   m_logicalHeight = clientHeight;
+  m_fullscreenAsked = false;
   // Made ready for OpenGL from the start where it will draw through it: an accelerated renderer
   // would otherwise make the window anew, and whoever found the first one would lose it.
   if (WantsAcceleration()) {
@@ -116,20 +118,29 @@ void Window::SetTitle(const std::string& title) {
 
 void Window::SetFullscreen(bool fullscreen) {
   if (!m_window) return;
-  // Not granted, the window would keep its size while the picture is drawn for the whole screen,
-  // and only its top left would show: it stays a window, the picture whole in it.
+  m_fullscreenAsked = fullscreen;
+  // Under X the window manager decides, and may refuse or ignore the request: it goes to the
+  // manager alone, and the window is what the server then reports (SDL learns its size from the
+  // server's events, and the picture is stretched over that). SDL's own request would take the
+  // whole screen's size for the window's at once, granted or not, and only the top left of the
+  // picture would show. Where no manager runs, nobody would answer: it is not asked.
   if (fullscreen && !FullscreenCanBeGranted(m_window)) return;
+  if (RequestFullscreen(m_window, fullscreen, m_logicalWidth, m_logicalHeight)) return;
   SDL_SetWindowFullscreen(m_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
 void Window::Place(int x, int y, int clientWidth, int clientHeight) {
-  if (!m_window || IsFullscreen()) return;
+  // Asked to leave full screen, the window is placed whether or not its manager has done so yet:
+  // the manager takes the requests in order.
+  if (!m_window || m_fullscreenAsked) return;
   SDL_SetWindowSize(m_window, clientWidth, clientHeight);
   SDL_SetWindowPosition(m_window, x, y);
 }
 
 bool Window::IsFullscreen() const {
-  return m_window && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) != 0;
+  if (!m_window) return false;
+  if (const std::optional<bool> reported = ReportedFullscreen(m_window)) return *reported;
+  return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
 uint32_t Window::Id() const { return m_window ? SDL_GetWindowID(m_window) : 0; }

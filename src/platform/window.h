@@ -31,9 +31,12 @@ class Window {
   void Show();
   void Destroy();
   void SetTitle(const std::string& title);
+  // Asks for full screen or a window; what the window becomes is up to the window system.
   void SetFullscreen(bool fullscreen);
-  // Places a window (not a full-screen one) with its client area at the given size and position.
+  // Places a window (not one asked to be full screen) with its client area at the given size and
+  // position.
   void Place(int x, int y, int clientWidth, int clientHeight);
+  // Whether the window is full screen now, as the window system reports it (not as asked).
   bool IsFullscreen() const;
   // Takes at most one message without waiting.
   bool PeekMessage(WindowMessage& message);
@@ -56,6 +59,7 @@ class Window {
   std::deque<WindowMessage> m_pending;
   int m_logicalWidth = 800;
   int m_logicalHeight = 600;
+  bool m_fullscreenAsked = false;
 };
 
 // Where a point of a window's client area falls on the picture of the given size that the window

@@ -20,7 +20,8 @@ struct MatchState {
   int32_t m_slowMotionMs = 2000;  // what is left of the slow motion after the decision
   // The windows and the pending hit Morrek's specials open for everybody.
   MatchEffects m_effects;
-  // The kills that win a kill race, -1 in a survival match; set by the menus right after the load.
+  // The kills that win a kill race (at least one); in any other mode UINT32_MAX, a count no player
+  // reaches. Set by the menus right after the load: 0 before that.
   uint32_t m_killLimit = 0;
   // Client: a snapshot of this match has shown its fighters. A final score table counts only
   // after it: the wire carries no match number, and a table sent again from an earlier match

@@ -158,6 +158,51 @@ TEST_F(RestingLoop, AShortVolumeTapStepsOnce) {
   }
 }
 
+// Every press steps once, however many fall into one pass of the loop and whatever is still due
+// from the pass before: taps 2 ms apart (the pass after the first press takes the rest), taps one
+// pass apart, a tap the other way, and a tap followed by a hold, whose marks step on as a hold
+// alone does (15 from 1 ms before a mark over 300 ms, the press's own step the first of them).
+TEST_F(RestingLoop, VolumeTapsWithinOnePassStepOnceEach) {
+  Root().SetMenu(MENU_MAIN);
+  Root().SetMenu(MENU_OPTIONS);
+  Root().m_selected = 1;
+  struct Tap {
+    uint32_t atMs;  // after the first press, which comes 1 ms before a 20 ms mark
+    SDL_Scancode key;
+    uint32_t forMs;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Tap> taps;
+    int32_t steps;
+  };
+  constexpr SDL_Scancode kRight = SDL_SCANCODE_RIGHT, kLeft = SDL_SCANCODE_LEFT;
+  const Case cases[] = {
+      {"two taps in one pass", {{0, kRight, 1}, {2, kRight, 1}}, 2},
+      {"three taps in one pass", {{0, kRight, 1}, {2, kRight, 1}, {4, kRight, 1}}, 3},
+      {"a tap in each of four passes", {{0, kRight, 1}, {16, kRight, 1}, {32, kRight, 1}, {48, kRight, 1}}, 4},
+      {"Right then Left in one pass", {{0, kRight, 1}, {2, kLeft, 1}}, 0},
+      {"Left then Left and Right in one pass", {{0, kLeft, 1}, {2, kLeft, 1}, {4, kRight, 1}}, -1},
+      {"Left then a hold of Right in one pass", {{0, kLeft, 1}, {2, kLeft, 1}, {4, kRight, 300}}, 12},
+      {"a tap then a hold in one pass", {{0, kRight, 1}, {2, kRight, 300}}, 15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    game->m_soundManager.SetSoundVolume(50);
+    RunUntil(Now() + 1000);
+    ASSERT_GT(RestMs(*game), 0u) << "at rest before the taps";
+    const uint32_t first = Now() + 119 - Now() % 20;
+    std::deque<Key> keys;
+    for (const Tap& tap : c.taps) {
+      keys.push_back({first + tap.atMs, tap.key, true});
+      keys.push_back({first + tap.atMs + tap.forMs, tap.key, false});
+    }
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.atMs < b.atMs; });
+    RunUntil(first + 1000, keys);
+    EXPECT_EQ(game->m_soundManager.m_soundVolume - 50, c.steps);
+  }
+}
+
 // The loop's own ticks: its sleep ends at the next 1/64 s of the clock, so the pass after the
 // one a press wakes from a rest comes 1 to 16 ms later, within a 15 ms tap as often as not. Taps
 // about a second apart, each after the menu has rested, step once each, whatever the phase of

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
 // The game's headers first: X11's macros (None, Window) would clash with their names.
+#include "engine/input.h"
 #include "match/menus/menu.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
@@ -12,7 +14,10 @@
 #include "shell/error_message.h"
 #include "world/game_object.h"
 // clang-format off
+#include <SDL.h>
+#include <SDL_syswm.h>
 #include "e2e/game_process.h"
+#include "e2e/own_window_manager.h"
 #include "fixtures/kind_files.h"
 #include "fixtures/media_files.h"
 #include "fixtures/shadow_data.h"
@@ -93,6 +98,46 @@ void ExpectF2KeepsTheWholePicture(e2e::Display& display, Window xWindow, platfor
   EXPECT_EQ(Differing(GrabPicture(display, xWindow, window), windowed), 0u) << "the picture after F2 is not the one before";
   game.SwitchScreenModes();
   EXPECT_TRUE(game.IsWindowed());
+}
+
+// What the window manager made of the game's requests, once it has answered all of them and the
+// game has taken the server's events that followed (its window's size among them).
+void Settle(e2e::OwnWindowManager& manager, platform::Window& game) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ASSERT_TRUE(SDL_GetWindowWMInfo(game.Handle(), &info));
+  for (int round = 0; round < 3; ++round) {
+    XSync(info.info.x11.display, False);
+    manager.Serve();
+    XSync(info.info.x11.display, False);
+    platform::WindowMessage message;
+    while (game.PeekMessage(message)) {
+    }
+  }
+}
+
+// Pixels of the window's picture (width x height) that show no pixel of the game's whole 800 x 600
+// picture stretched over it: where it is stretched, any of the nearest source pixel's neighbours
+// will do (the stretch may round either way); at one pixel per pixel only the pixel itself.
+size_t NotThePictureStretched(const std::vector<uint32_t>& shown, int width, int height,
+                              const std::vector<uint32_t>& picture) {
+  const int reach = width == 800 && height == 600 ? 0 : 1;
+  size_t wrong = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const uint32_t pixel = shown[static_cast<size_t>(y) * width + x];
+      const int sx = x * 800 / width, sy = y * 600 / height;
+      bool found = false;
+      for (int dy = -reach; dy <= reach && !found; ++dy) {
+        for (int dx = -reach; dx <= reach && !found; ++dx) {
+          const int px = std::clamp(sx + dx, 0, 799), py = std::clamp(sy + dy, 0, 599);
+          found = (picture[static_cast<size_t>(py) * 800 + px] & 0xFFFFFF) == pixel;
+        }
+      }
+      wrong += !found;
+    }
+  }
+  return wrong;
 }
 
 bool HasTexture(const CGameObject& game, const std::string& name) {
@@ -206,6 +251,67 @@ TEST_F(ScreenModes, SwitchToFullScreenAndBackInARealWindow) {
     game.Shutdown();
   }
   EXPECT_EQ(std::filesystem::last_write_time(sharedRadar), sharedRadarWritten);
+}
+
+// F2 under window managers of the test's own: the picture is the game's whole picture stretched
+// over what the window became, as the server reports it, and the game's cursor is drawn only in
+// full screen that was granted; F2 again brings back the window at (100, 100) with its picture.
+TEST_F(ScreenModes, ThePictureAndTheCursorFollowWhatTheWindowBecame) {
+  CGameObject game;
+  ASSERT_NO_FATAL_FAILURE(StartGame(game));
+  ::Screen* screen = DefaultScreenOfDisplay(display.Get());
+  struct Case {
+    const char* what;
+    e2e::ManagerKind kind;
+    bool granted;
+  };
+  const Case cases[] = {
+      {"a manager that grants full screen", e2e::ManagerKind::GrantsFullScreen, true},
+      {"a manager that leaves full screen out of what it supports", e2e::ManagerKind::LeavesFullScreenOut, false},
+      {"a manager that ignores the request", e2e::ManagerKind::IgnoresFullScreen, false},
+      {"a client that only names itself a manager", e2e::ManagerKind::OnlyNamesItself, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    e2e::OwnWindowManager manager(c.kind);
+    ASSERT_TRUE(manager.Running());
+    ASSERT_TRUE(game.IsWindowed());
+    ASSERT_NO_FATAL_FAILURE(Settle(manager, window));
+    DI_SetMousePosition(400, 300);  // the game's cursor, where it is drawn, covers the middle
+    game.RenderScene(0, 0, 0);
+    const std::vector<uint32_t> windowed = GrabPicture(display, xWindow, window);
+
+    game.SwitchScreenModes();
+    ASSERT_FALSE(game.IsWindowed());
+    ASSERT_NO_FATAL_FAILURE(Settle(manager, window));
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(XGetWindowAttributes(display.Get(), xWindow, &attributes));
+    EXPECT_EQ(attributes.width, c.granted ? WidthOfScreen(screen) : 800);
+    EXPECT_EQ(attributes.height, c.granted ? HeightOfScreen(screen) : 600);
+    EXPECT_EQ(window.IsFullscreen(), c.granted);
+    DI_SetMousePosition(400, 300);
+    game.RenderScene(0, 0, 0);
+    const std::vector<uint32_t> picture = game.m_device->ReadPixels(0, 0, 800, 600);
+    XSync(display.Get(), False);
+    const std::vector<uint32_t> shown = display.Grab(xWindow, attributes.width, attributes.height);
+    EXPECT_EQ(NotThePictureStretched(shown, attributes.width, attributes.height, picture), 0u)
+        << "the window does not show the whole picture";
+    EXPECT_EQ(NotThePictureStretched(windowed, 800, 600, picture) != 0, c.granted)
+        << "the game's cursor is drawn " << (c.granted ? "not " : "") << "where the window is "
+        << (c.granted ? "" : "not ") << "full screen";
+
+    game.SwitchScreenModes();
+    EXPECT_TRUE(game.IsWindowed());
+    ASSERT_NO_FATAL_FAILURE(Settle(manager, window));
+    EXPECT_FALSE(window.IsFullscreen());
+    EXPECT_TRUE(WaitForSize(display, xWindow, window, 800, 600));
+    EXPECT_TRUE(WaitForPosition(display, xWindow, window, 100, 100));
+    DI_SetMousePosition(400, 300);
+    game.RenderScene(0, 0, 0);
+    EXPECT_EQ(Differing(GrabPicture(display, xWindow, window), windowed), 0u) << "the window's picture after F2 back";
+  }
+  EXPECT_TRUE(platform::RecordedMessageBoxes().empty());
+  game.Shutdown();
 }
 
 // The root window's name for the window of a window manager, as a running one keeps it on the

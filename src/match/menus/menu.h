@@ -202,8 +202,13 @@ class Menu {
   int32_t m_ready = 0;
   int32_t m_soundVolume = 0;
   int32_t m_musicVolume = 0;
-  // A volume key was pressed and has not stepped yet: it steps even when let go before a mark.
-  bool m_volumeStepDue = false;
+  // Presses of the volume keys that have not stepped yet: each steps once, even when let go
+  // before a mark, Right up and Left down.
+  struct VolumePresses {
+    uint32_t left = 0;
+    uint32_t right = 0;
+  };
+  VolumePresses m_volumePressesDue;
   char m_address[16] = {};
   char m_level[16] = {};
   uint8_t m_markCount = 0;

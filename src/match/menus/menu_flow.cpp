@@ -221,26 +221,45 @@ void CGameObject::RunMenus() {
       menu.Back();
     }
   }
+  // Every press of a volume key steps once; a held key steps at every 20 ms mark after its press,
+  // the first mark's step being the press's own, and a press let go before its first mark steps
+  // once all the same. The frame of a press counts no mark: its time step lies before the press,
+  // all the long wait of a menu at rest, and a mark in it would be one step too many.
+  const auto stepVolume = [&](int32_t by) {
+    if (menu.m_command == MENUCMD_SOUND_VOLUME) m_soundManager.SetSoundVolume(m_soundManager.m_soundVolume + by);
+    if (menu.m_command == MENUCMD_MUSIC_VOLUME) m_soundManager.SetMusicVolume(m_soundManager.m_musicVolume + by);
+  };
+  Menu::VolumePresses& due = menu.m_volumePressesDue;
+  const auto stepDue = [&] {
+    stepVolume(static_cast<int32_t>(due.right) - static_cast<int32_t>(due.left));
+    due = {};
+  };
   bool sidePressed = false;
   if (!GetState(local.m_state, state_field::kReady)) {
+    sidePressed = pressed.Has0(CommandWord::kLeft) || pressed.Has0(CommandWord::kRight);
+    // Presses of earlier frames step before this frame's keys move on the menu.
+    if (sidePressed) stepDue();
     if (pressed.Has0(CommandWord::kUp)) menu.MoveUp();
     if (pressed.Has0(CommandWord::kDown)) menu.MoveDown();
     if (pressed.Has0(CommandWord::kLeft)) menu.MoveLeft();
     if (pressed.Has0(CommandWord::kRight)) menu.MoveRight();
-    sidePressed = pressed.Has0(CommandWord::kLeft) || pressed.Has0(CommandWord::kRight);
-    if (sidePressed)
-      menu.m_volumeStepDue = menu.m_command == MENUCMD_SOUND_VOLUME || menu.m_command == MENUCMD_MUSIC_VOLUME;
+    if (sidePressed && (menu.m_command == MENUCMD_SOUND_VOLUME || menu.m_command == MENUCMD_MUSIC_VOLUME)) {
+      // Several presses within one frame are one bit of the pressed word, and each steps.
+      due.left = std::max(DI_TimesPressed(CommandWord::kLeft), pressed.Has0(CommandWord::kLeft) ? 1u : 0u);
+      due.right = std::max(DI_TimesPressed(CommandWord::kRight), pressed.Has0(CommandWord::kRight) ? 1u : 0u);
+    }
   }
   if (m_screenState == SCREEN_MENUS && pressed.Has1(CommandWord::kSwitchScreenMode)) SwitchScreenModes();
 
-  // A held key steps at every 20 ms mark after its press; a press let go before its first mark
-  // steps once all the same. The frame of the press counts no mark: its time step lies before the
-  // press, all the long wait of a menu at rest, and a mark in it would be one step too many.
   const bool volumeHeld = held.Has0(CommandWord::kLeft) || held.Has0(CommandWord::kRight);
-  if (!sidePressed && (volumeHeld ? PeriodElapsed(kVolumePeriodMs) : menu.m_volumeStepDue)) {
-    menu.m_volumeStepDue = false;
-    if (menu.m_command == MENUCMD_SOUND_VOLUME) m_soundManager.SetSoundVolume(m_soundManager.m_soundVolume + menu.m_arg);
-    if (menu.m_command == MENUCMD_MUSIC_VOLUME) m_soundManager.SetMusicVolume(m_soundManager.m_musicVolume + menu.m_arg);
+  if (!sidePressed && !volumeHeld) {
+    stepDue();
+  } else if (!sidePressed && PeriodElapsed(kVolumePeriodMs)) {
+    if (due.left > 0 || due.right > 0) {
+      stepDue();
+    } else {
+      stepVolume(menu.m_arg);
+    }
   }
 
   if (!menu.m_activate) return;

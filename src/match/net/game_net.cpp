@@ -121,7 +121,7 @@ void CGameObject::ApplyServerSnapshot() {
     CCharacter* ch = slot.m_character;
     if (!ch) continue;
     ApplyFighter(r, *ch);
-    if (InRange(r, &SnapshotRecord::drop)) {
+    if (r.drop < NO_DROP) {
       // Placed by the same rule as on the server.
       const float x = static_cast<float>(r.x);
       const float dropX = FoodDropX(x, r.dropNear != 0, r.dropSide != 0);

@@ -215,8 +215,15 @@ void CQuorNet::OnSnapshotDatagram(const uint8_t* data, size_t length, const char
   if (m_role != ROLE_CLIENT || std::strcmp(sender, m_serverAddress) != 0) return;
   SnapshotRecord records[MAX_SNAPSHOT_RECORDS];
   uint32_t count = DecodeSnapshot(data, length, records);
+  // A record with a field out of its range (no snapshot's type, a drop of no food kind) goes
+  // whole; the others of the message count.
+  count = static_cast<uint32_t>(
+      std::remove_if(records, records + count, [](const SnapshotRecord& r) { return !InRange(r); }) - records);
   if (count == 0) return;
-  if (m_match.started || ReadyWithHost()) m_match.seen[0] = true;
+  // In a lobby, a snapshot shows the host's match under way only while what the host waits for
+  // holds as this side last heard it: every player ready. One that came earlier (a replay of the
+  // last match, say) is for no match of this lobby.
+  if (m_match.started || EveryoneReady()) m_match.seen[0] = true;
   for (uint32_t k = 0; k < count; ++k) {
     const SnapshotRecord& r = records[k];
     if (r.scores || r.player >= kMaxMatchPlayers) continue;

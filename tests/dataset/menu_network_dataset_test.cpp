@@ -132,6 +132,24 @@ class Side {
     if (!RunUntil([] { return Exists("QUORVALE_PEER_REPORT"); }, 90)) return "guest gone";
     return "";
   }
+  // Readies (Kadrel), then frames until this side is in its match and its host's snapshots reach
+  // it there. Reports whether it entered before the ready mark was there (under earlyKey) and its
+  // player count; the routine's exit code.
+  int ReadyAndEnter(Report& report, const char* earlyKey, int seconds) {
+    Activate(0);
+    bool early = false;
+    const bool entered = RunUntil(
+        [&] {
+          early = early || (InMatch() && !Exists("QUORVALE_READY_MARK"));
+          return InMatch();
+        },
+        seconds);
+    report.Set(earlyKey, early ? 1 : 0);
+    report.Set("players", game->m_net.PlayerCount());
+    if (!entered) return report.Fail("no match");
+    if (!RunUntil([&] { return game->m_net.ReceivedCount() > 0; }, 30)) return report.Fail("no snapshot");
+    return report.Done();
+  }
   // Whether the file the test named in the variable is there (the other side's report, a mark).
   static bool Exists(const char* variable) {
     const char* path = std::getenv(variable);
@@ -473,20 +491,7 @@ int ForgedGuest() {
   side.RunUntil([&] { return side.InMatch(); }, 3);
   report.Set("players_unready", side.game->m_net.PlayerCount());
   if (side.InMatch()) return report.Fail("in a match before its player was ready");
-  side.Activate(0);  // Kadrel, ready
-  bool early = false;
-  if (!side.RunUntil(
-          [&] {
-            early = side.InMatch() && !Side::Exists("QUORVALE_READY_MARK");
-            return side.InMatch();
-          },
-          60)) {
-    return report.Fail("no match");
-  }
-  report.Set("entered_before_host", early ? 1 : 0);
-  report.Set("players", side.game->m_net.PlayerCount());
-  if (!side.RunUntil([&] { return side.game->m_net.ReceivedCount() > 0; }, 30)) return report.Fail("no snapshot");
-  return report.Done();
+  return side.ReadyAndEnter(report, "entered_before_host", 60);
 }
 
 // ---- Three players: snapshots from the host's address to a ready guest while another is not. ----
@@ -557,21 +562,8 @@ int TrioGuest(bool first) {
     if (!mark) return report.Fail("no ready mark named");
     std::ofstream(mark) << "ready\n";
   }
-  side.Activate(0);  // Kadrel, ready
-  bool early = false;
-  if (!side.RunUntil(
-          [&] {
-            early = early || (side.InMatch() && !Side::Exists("QUORVALE_READY_MARK"));
-            return side.InMatch();
-          },
-          120)) {
-    return report.Fail("no match");
-  }
-  report.Set("entered_early", early ? 1 : 0);
-  report.Set("players", side.game->m_net.PlayerCount());
-  // The host's own snapshots: the forger stopped before the second guest readied.
-  if (!side.RunUntil([&] { return side.game->m_net.ReceivedCount() > 0; }, 30)) return report.Fail("no snapshot");
-  return report.Done();
+  // In the match, the host's own snapshots: its forger stopped before the second guest readied.
+  return side.ReadyAndEnter(report, "entered_early", 120);
 }
 
 const bool kRoutines = fixtures::RegisterChild("menu_host", [] { return Host(0); }) &&

@@ -389,13 +389,21 @@ TEST(NetClient, RecordsApplyOnlyToFightersThatExist) {
   platform::ReleaseClockForTest();
 }
 
-TEST(NetClient, LobbyStatesCountOnlyFromTheServer) {
+// A client, player 1 of two, of the server at 10.77.0.1, with no sockets: its datagrams are
+// handed to it.
+std::unique_ptr<CGameObject> SecondPlayersGame() {
   auto client = std::make_unique<CGameObject>();
   CQuorNet& net = client->m_net;
   net.SetRole(ROLE_CLIENT);
   net.SetPlayerCount(2);
   net.SetLocalIndex(1);
   net.SetServerAddress("10.77.0.1");
+  return client;
+}
+
+TEST(NetClient, LobbyStatesCountOnlyFromTheServer) {
+  auto client = SecondPlayersGame();
+  CQuorNet& net = client->m_net;
   client->m_players[1].m_state = State(1, 4, true);
   const Bytes relay = StateBytes({State(0, 2, true, 3), State(2, 5, false), State(1, 9, false)});
   net.OnPlayerStateDatagram(relay.data(), relay.size(), "10.77.0.3");  // another client
@@ -496,12 +504,8 @@ TEST(NetClient, ALobbyRecordWithAnyFieldOutOfRangeChangesNothing) {
   for (const FieldValue<PlayerState>& c : EveryFieldsBounds(kLobbyBounds)) {
     for (const uint32_t player : {0u, 7u}) {
       SCOPED_TRACE(c.name + " " + std::to_string(c.value) + " for player " + std::to_string(player));
-      auto client = std::make_unique<CGameObject>();
-      CQuorNet& net = client->m_net;
-      net.SetRole(ROLE_CLIENT);
-      net.SetPlayerCount(2);
-      net.SetLocalIndex(1);
-      net.SetServerAddress("10.77.0.1");
+      auto client = SecondPlayersGame();
+      const CQuorNet& net = client->m_net;
       client->m_players[1].m_state = State(1, 4, true);
       deliver(*client, {host, second});
       ASSERT_EQ(net.PlayerCount(), 3u);
@@ -533,12 +537,8 @@ TEST(NetClient, ASnapshotRecordWithAnyFieldOutOfRangeIsDroppedWhole) {
     // A score record is judged against the match besides its ranges (a fighter record is not).
     if (c.field == &SnapshotRecord::scores && c.value != 0) continue;
     SCOPED_TRACE(c.name + " " + std::to_string(c.value));
-    auto client = std::make_unique<CGameObject>();
+    auto client = SecondPlayersGame();
     CQuorNet& net = client->m_net;
-    net.SetRole(ROLE_CLIENT);
-    net.SetPlayerCount(2);
-    net.SetLocalIndex(1);
-    net.SetServerAddress("10.77.0.1");
     SnapshotRecord record{.type = MSG_SNAPSHOT, .player = 1, .x = 500, .y = 400, .health = 90, .drop = NO_DROP};
     record.*c.field = c.value;
     Bytes bytes(2 * SNAPSHOT_RECORD_SIZE);

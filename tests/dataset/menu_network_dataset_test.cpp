@@ -97,25 +97,25 @@ class Side {
   bool InMatch() { return game->m_menu == nullptr && game->m_screenState == SCREEN_GAME; }
   bool OnResult() { return game->m_menu && game->m_menu->m_menuId == MENU_RESULT; }
   bool Ready(uint32_t player) { return GetState(game->m_players[player].m_state, state_field::kReady) != 0; }
-  // The host's lobby of a game of two in that mode, one life each (in a kill race: the kills
-  // that win, at least one).
-  bool Host(const char* mode = "Survival", const char* lives = "0") {
+  // The host's lobby of a game of two (or the given count) in that mode, one life each (in a
+  // kill race: the kills that win, at least one).
+  bool Host(const char* mode = "Survival", const char* lives = "0", const char* players = "2") {
     Root().SetMenu(MENU_MAIN);
     Root().SetMenu(MENU_MULTIPLAYER);
     Root().SetMenu(MENU_HOST);
     Root().m_items[1].text = mode;
-    Root().m_items[4].text = "2";
+    Root().m_items[4].text = players;
     Root().m_items[5].text = lives;
     Activate(0);
     return Root().m_menuId == MENU_LOBBY;
   }
   // Joins the host by its address, asked again until it answers or the time is up.
-  bool Join(int seconds) {
+  bool Join(int seconds, const char* host = kHost) {
     game->m_net.SetJoinTimeout(400);
     Root().SetMenu(MENU_MAIN);
     Root().SetMenu(MENU_MULTIPLAYER);
     Root().m_selected = 1;
-    Root().m_items[1].text = kHost;
+    Root().m_items[1].text = host;
     const auto end = Clock::now() + std::chrono::seconds(seconds);
     while (Root().m_menuId != MENU_LOBBY && Clock::now() < end) Activate(1);
     return Root().m_menuId == MENU_LOBBY;
@@ -133,6 +133,24 @@ class Side {
     if (!RunUntil([&] { return InMatch(); }, 30)) return "no match";
     if (!RunUntil([] { return Exists("QUORVALE_PEER_REPORT"); }, 90)) return "guest gone";
     return "";
+  }
+  // Readies (Kadrel), then frames until this side is in its match and its host's snapshots reach
+  // it there. Reports whether it entered before the ready mark was there (under earlyKey) and its
+  // player count; the routine's exit code.
+  int ReadyAndEnter(Report& report, const char* earlyKey, int seconds) {
+    Activate(0);
+    bool early = false;
+    const bool entered = RunUntil(
+        [&] {
+          early = early || (InMatch() && !Exists("QUORVALE_READY_MARK"));
+          return InMatch();
+        },
+        seconds);
+    report.Set(earlyKey, early ? 1 : 0);
+    report.Set("players", game->m_net.PlayerCount());
+    if (!entered) return report.Fail("no match");
+    if (!RunUntil([&] { return game->m_net.ReceivedCount() > 0; }, 30)) return report.Fail("no snapshot");
+    return report.Done();
   }
   // Whether the file the test named in the variable is there (the other side's report, a mark).
   static bool Exists(const char* variable) {
@@ -406,13 +424,18 @@ int CycleGuest() {
 
 // ---- Datagrams from the host's address that its game never sent, to a guest in its lobby. ----
 
-// What the host's address sends besides its game: "state", a lobby record of an unknown player
-// (player 7, fighter 31: beyond the roster, ready), or "snapshots", a fighter record of a match.
+// What the host's address sends besides its game: "state", lobby records of an unknown player 7
+// each with a value that names nothing (ready with fighter 31, beyond the roster; mode 7; colour
+// 15), or "snapshots", a fighter record of a match.
 std::string Forged() {
   const char* kind = std::getenv("QUORVALE_FORGED");
   return kind ? kind : "";
 }
-const fixtures::Bytes kForgedState = {0x46, 0xFF, 0x1A, 0x00, 0x00, 0x00, 0x00, 0x00};
+const fixtures::Bytes kForgedStates[] = {
+    {0x46, 0xFF, 0x1A, 0x00, 0x00, 0x00, 0x00, 0x00},
+    {0x06, 0xE3, 0x02, 0x00, 0x07, 0x00, 0x00, 0x00},
+    {0x46, 0xE3, 0x7A, 0x00, 0x00, 0x00, 0x00, 0x00},
+};
 
 fixtures::Bytes ForgedSnapshot() {
   const SnapshotRecord record{
@@ -441,7 +464,9 @@ int ForgingHost() {
       [&] {
         leftLobby = leftLobby || side.InMatch();
         if (snapshots) forger.Send(kGuest, SNAPSHOT_PORT, ForgedSnapshot());
-        else if (sent < 3) forger.Send(kGuest, PLAYER_STATE_PORT, kForgedState);
+        else if (sent < 3) {
+          for (const fixtures::Bytes& state : kForgedStates) forger.Send(kGuest, PLAYER_STATE_PORT, state);
+        }
         ++sent;
         if (!side.Ready(1)) return false;
         if (guestReady == Clock::time_point{}) guestReady = Clock::now();
@@ -468,19 +493,59 @@ int ForgedGuest() {
   side.RunUntil([&] { return side.InMatch(); }, 3);
   report.Set("players_unready", side.game->m_net.PlayerCount());
   if (side.InMatch()) return report.Fail("in a match before its player was ready");
+  return side.ReadyAndEnter(report, "entered_before_host", 60);
+}
+
+// ---- Three players: snapshots from the host's address to a ready guest while another is not. ----
+
+// The second guest reaches the host by a link of its own, at another address of the host's.
+constexpr const char* kHostToSecond = "10.79.1.1";
+constexpr const char* kSecond = "10.79.1.2";
+
+// Frames until the guest's lobby has heard of all three players and its host is ready.
+bool HeardAllThree(Side& side) {
+  return side.RunUntil([&] { return side.game->m_net.PlayerCount() == 3 && side.Ready(0); }, 60);
+}
+
+// The host of a game of three readies once both guests joined. A socket of its own on its address
+// sends the first guest a fighter record of a match every frame until two seconds after two of
+// the three are ready (the host and the first guest); then it marks that it is done. Its match
+// goes on until both guests have played in it.
+int TrioHost() {
+  Report report;
+  Side side;
+  if (!side.Open()) return report.Fail("start");
+  if (!side.Host("Survival", "0", "3")) return report.Fail("no lobby");
+  const fixtures::RawPeer forger(kHost, 0);
+  if (!forger.Bound()) return report.Fail("bind");
+  if (!side.RunUntil([&] { return side.game->m_net.PlayerCount() == 3; }, 60)) return report.Fail("nobody joined");
   side.Activate(0);  // Kadrel, ready
-  bool early = false;
-  if (!side.RunUntil(
-          [&] {
-            early = side.InMatch() && !Side::Exists("QUORVALE_READY_MARK");
-            return side.InMatch();
-          },
-          60)) {
-    return report.Fail("no match");
+  bool leftLobby = false;
+  int sent = 0;
+  Clock::time_point twoReady{};
+  const bool forged = side.RunUntil(
+      [&] {
+        leftLobby = leftLobby || side.InMatch();
+        forger.Send(kGuest, SNAPSHOT_PORT, ForgedSnapshot());
+        ++sent;
+        const int ready = (side.Ready(0) ? 1 : 0) + (side.Ready(1) ? 1 : 0) + (side.Ready(2) ? 1 : 0);
+        if (side.InMatch() || ready < 2) return false;
+        if (twoReady == Clock::time_point{}) twoReady = Clock::now();
+        return Clock::now() - twoReady > std::chrono::seconds(2);
+      },
+      60);
+  report.Set("left_lobby", leftLobby ? 1 : 0);
+  report.Set("enough_sent", sent >= 30 ? 1 : 0);
+  if (!forged) return report.Fail("the first guest not ready");
+  const char* mark = std::getenv("QUORVALE_FORGED_MARK");
+  if (!mark) return report.Fail("no mark named");
+  std::ofstream(mark) << "forged\n";
+  if (!side.RunUntil([&] { return side.InMatch(); }, 60)) return report.Fail("no match");
+  if (!side.RunUntil([] { return Side::Exists("QUORVALE_FIRST_REPORT") && Side::Exists("QUORVALE_SECOND_REPORT"); },
+                     90)) {
+    return report.Fail("a guest gone");
   }
-  report.Set("entered_before_host", early ? 1 : 0);
   report.Set("players", side.game->m_net.PlayerCount());
-  if (!side.RunUntil([&] { return side.game->m_net.ReceivedCount() > 0; }, 30)) return report.Fail("no snapshot");
   return report.Done();
 }
 
@@ -545,6 +610,25 @@ int EndGuest() {
   return report.Done();
 }
 
+// A guest of the game of three. The first readies once it heard of all three and its host is
+// ready; the second once the host's snapshots to the first are done, and it marks that it does.
+// Each then enters the match and takes its host's snapshots there.
+int TrioGuest(bool first) {
+  Report report;
+  Side side;
+  if (!side.Open()) return report.Fail("start");
+  if (!side.Join(30, first ? kHost : kHostToSecond)) return report.Fail("could not join: " + side.Root().m_message);
+  if (!HeardAllThree(side)) return report.Fail("not all three heard of");
+  if (!first) {
+    if (!side.RunUntil([] { return Side::Exists("QUORVALE_FORGED_MARK"); }, 90)) return report.Fail("no forged mark");
+    const char* mark = std::getenv("QUORVALE_READY_MARK");
+    if (!mark) return report.Fail("no ready mark named");
+    std::ofstream(mark) << "ready\n";
+  }
+  // In the match, the host's own snapshots: its forger stopped before the second guest readied.
+  return side.ReadyAndEnter(report, "entered_early", 120);
+}
+
 const bool kRoutines = fixtures::RegisterChild("menu_host", [] { return Host(0); }) &&
                        fixtures::RegisterChild("ready_host", ReadyHost) &&
                        fixtures::RegisterChild("ready_guest", ReadyGuest) &&
@@ -556,7 +640,11 @@ const bool kRoutines = fixtures::RegisterChild("menu_host", [] { return Host(0);
                        fixtures::RegisterChild("cycle_guest", CycleGuest) &&
                        fixtures::RegisterChild("forging_host", ForgingHost) &&
                        fixtures::RegisterChild("forged_guest", ForgedGuest) &&
-                       fixtures::RegisterChild("end_host", EndHost) && fixtures::RegisterChild("end_guest", EndGuest);
+                       fixtures::RegisterChild("end_host", EndHost) &&
+                       fixtures::RegisterChild("end_guest", EndGuest) &&
+                       fixtures::RegisterChild("trio_host", TrioHost) &&
+                       fixtures::RegisterChild("trio_first", [] { return TrioGuest(true); }) &&
+                       fixtures::RegisterChild("trio_second", [] { return TrioGuest(false); });
 
 // The guest takes Enter on its result screen at once; the host after hostRoutine's time.
 void PlayAMatchAndComeBack(const std::string& hostRoutine) {
@@ -758,6 +846,9 @@ TEST(MenuNetwork, AMatchPlayedToItsEndShowsOneTableOnBothSides) {
 
 // A lobby record of an unknown player beyond the roster, sent from the host's address, counts no
 // player and ends nobody's game: the guest keeps two players and plays its host's match.
+// Lobby records of an unknown player with a fighter beyond the roster, a mode or a colour that
+// names nothing, sent from the host's address, count no player and end nobody's game: the guest
+// keeps two players and plays its host's match.
 TEST(MenuNetwork, AnOutOfRangeStateFromTheHostsAddressLeavesTheGuestInItsHostsGame) {
   fixtures::NetLab lab;
   if (const std::string why = OpenLab(lab); !why.empty()) GTEST_SKIP() << "real-network test skipped: " << why;
@@ -781,6 +872,39 @@ TEST(MenuNetwork, SnapshotsInTheGuestsLobbyStartNoMatchItsHostHasNot) {
   EXPECT_EQ(sides.onGuest["entered_before_host"], "0") << "the guest left its lobby on the snapshots";
   EXPECT_EQ(sides.onHost["left_lobby"], "0");
   EXPECT_EQ(sides.onGuest["players"], "2");
+}
+
+// Host and first guest ready, the second guest not, and snapshots of a match from the host's
+// address reach the first guest: it stays in its lobby, as its host does. Once the second guest
+// readies, all three enter the match.
+TEST(MenuNetwork, SnapshotsToAReadyGuestStartNoMatchWhileAnotherPlayerIsNotReady) {
+  fixtures::NetLab lab;
+  if (const std::string why = OpenLab(lab); !why.empty()) GTEST_SKIP() << "real-network test skipped: " << why;
+  ASSERT_TRUE(lab.Add('k') && lab.Link('h', kHostToSecond, 'k', kSecond));
+  fixtures::TempDir dir;
+  const auto path = [&](const std::string& name) { return dir.Path() + "/" + name + ".txt"; };
+  const std::vector<std::pair<std::string, std::string>> marks = {
+      {"QUORVALE_FORGED_MARK", path("forged")},
+      {"QUORVALE_READY_MARK", path("ready")},
+      {"QUORVALE_FIRST_REPORT", path("trio_first")},
+      {"QUORVALE_SECOND_REPORT", path("trio_second")}};
+  std::map<std::string, pid_t> started;
+  const std::pair<char, const char*> sides[] = {{'h', "trio_host"}, {'g', "trio_first"}, {'k', "trio_second"}};
+  for (const auto& [id, routine] : sides) {
+    auto env = marks;
+    env.emplace_back("QUORVALE_REPORT", path(routine));
+    started[routine] = lab.Start(id, routine, env);
+  }
+  std::map<std::string, std::map<std::string, std::string>> on;
+  for (const char* routine : {"trio_first", "trio_second", "trio_host"}) {
+    EXPECT_EQ(fixtures::NetLab::Wait(started[routine], 240), 0) << routine << ": " << Report::Read(path(routine))["failure"];
+    on[routine] = Report::Read(path(routine));
+  }
+  EXPECT_EQ(on["trio_host"]["enough_sent"], "1");
+  EXPECT_EQ(on["trio_host"]["left_lobby"], "0");
+  EXPECT_EQ(on["trio_first"]["entered_early"], "0") << "the first guest played a match its host had not started";
+  EXPECT_EQ(on["trio_second"]["entered_early"], "0");
+  for (const char* routine : {"trio_first", "trio_second", "trio_host"}) EXPECT_EQ(on[routine]["players"], "3") << routine;
 }
 
 // ---- Joining a host that does not answer. ----

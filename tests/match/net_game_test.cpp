@@ -15,7 +15,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
-#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "fixtures/child_process.h"
@@ -1084,10 +1084,10 @@ TEST_F(NetGame, TheLastLobbyStatesGoAgainFromTheMatchUntilThePeerIsSeenInIt) {
   EXPECT_EQ(onGuest["after_word"], "none");
 }
 
-// A lobby that sees the match under way: a client a snapshot from its server while its own player
-// and its host (as last heard) are ready, the server a command word from a client that is ready
+// A lobby that sees the match under way: a client a snapshot from its server while every player
+// of its lobby (as last heard) is ready, the server a command word from a client that is ready
 // while its own player is ready too. What waited before the join, came from anyone else, or came
-// while either was not ready, shows nothing.
+// while any player was not ready, shows nothing.
 int SeenUnderWay() {
   Report report;
   RawPeer other("127.0.0.3", 0);
@@ -1115,31 +1115,36 @@ int SeenUnderWay() {
     LobbyFor(*game, 200);
     report.Set("server_word", game->m_net.MatchSeenUnderWay() ? 1 : 0);
   }
+  // A lobby of four: the host, player 1 who joined before this side, this side as player 2 (the
+  // host's answer says three players), and player 3, who joined after and is heard of by a record.
   auto game = NewGame();
   game->m_net.SetJoinTimeout(3000);
   game->m_net.CreateSockets();
   // The server at 127.0.0.2 speaks to itself: in this namespace the game's sockets take it.
   RawPeer server("127.0.0.2", 0);
   server.Send("127.0.0.2", SNAPSHOT_PORT, kSnapshot);  // left from a match before the join
-  server.Send("127.0.0.2", JOIN_PORT, {0x8D, 0, 0, 0});
+  server.Send("127.0.0.2", JOIN_PORT, {0xCD, 0, 0, 0});
   Pause(100);
   if (!game->m_net.JoinServer("127.0.0.2")) return report.Fail("join");
+  Bytes later(PLAYER_STATE_SIZE);
+  PutRecord(LobbyState(3, 0, false, 0, 1), later.data());
+  server.Send("127.0.0.2", PLAYER_STATE_PORT, later);
   LobbyFor(*game, 200);
+  if (game->m_net.PlayerCount() != 4) return report.Fail("player 3 not heard of");
   report.Set("client_before_join", game->m_net.MatchSeenUnderWay() ? 1 : 0);
-  // The server's snapshot while this side's player, its host as last heard, or both are not ready.
-  PlayerState& own = game->m_players[1].m_state;
-  PlayerState& host = game->m_players[0].m_state;
-  for (const auto& [key, ownReady, hostReady] : {std::tuple{"client_nobody_ready", false, false},
-                                                 std::tuple{"client_host_not_ready", true, false},
-                                                 std::tuple{"client_not_ready", false, true}}) {
-    own = LobbyState(1, 0, ownReady, 0);
-    host = LobbyState(0, 0, hostReady, 0);
+  // The server's snapshot while nobody, or everybody but one of the four, is ready as last heard.
+  const auto readyBut = [&](uint32_t unready) {
+    for (uint32_t i = 0; i < 4; ++i) game->m_players[i].m_state = LobbyState(i, 0, (unready >> i & 1) == 0, 0);
+  };
+  std::vector<std::pair<std::string, uint32_t>> unreadyCases = {{"client_nobody_ready", 0xF}};
+  for (uint32_t i = 0; i < 4; ++i) unreadyCases.emplace_back("client_unready_" + std::to_string(i), 1u << i);
+  for (const auto& [key, unready] : unreadyCases) {
+    readyBut(unready);
     server.Send("127.0.0.2", SNAPSHOT_PORT, kSnapshot);
     LobbyFor(*game, 200);
     report.Set(key, game->m_net.MatchSeenUnderWay() ? 1 : 0);
   }
-  own = LobbyState(1, 0, true, 0);
-  host = LobbyState(0, 0, true, 0);
+  readyBut(0);
   other.Send("127.0.0.2", SNAPSHOT_PORT, kSnapshot);
   LobbyFor(*game, 200);
   report.Set("client_stranger", game->m_net.MatchSeenUnderWay() ? 1 : 0);
@@ -1210,10 +1215,13 @@ TEST_F(NetLobby, ALobbyThatSeesItsMatchUnderWayKnowsIt) {
   EXPECT_EQ(result["server_word"], "1") << "a ready client's command word, the host ready";
   EXPECT_EQ(result["client_before_join"], "0") << "a snapshot that waited before the join";
   EXPECT_EQ(result["client_nobody_ready"], "0");
-  EXPECT_EQ(result["client_host_not_ready"], "0") << "a snapshot while the host was last heard not ready";
-  EXPECT_EQ(result["client_not_ready"], "0") << "a snapshot while this side's player is not ready";
+  // The host, a player who joined before this side, this side, one who joined after.
+  for (int unready = 0; unready < 4; ++unready) {
+    EXPECT_EQ(result["client_unready_" + std::to_string(unready)], "0")
+        << "a snapshot while player " << unready << " was last heard not ready";
+  }
   EXPECT_EQ(result["client_stranger"], "0");
-  EXPECT_EQ(result["client_snapshot"], "1") << "a snapshot from the server, both ready";
+  EXPECT_EQ(result["client_snapshot"], "1") << "a snapshot from the server, everybody ready";
 }
 
 // A joined client's words start no match the host has not readied for: a side enters a match on

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -101,11 +102,11 @@ void ExpectEveryFieldAlone() {
 TEST(NetWire, EveryFieldTravelsInItsOwnBitsAndReceiversTakeOnlyItsRange) {
   ExpectEveryFieldAlone<PlayerState>();
   ExpectEveryFieldAlone<SnapshotRecord>();
-  // The last fighter of the roster and the last food kind name something; the next value does not.
-  EXPECT_TRUE(InRange(PlayerState{.fighter = kFighterTypeCount - 1}));
-  EXPECT_FALSE(InRange(PlayerState{.fighter = kFighterTypeCount}));
-  EXPECT_TRUE(InRange(SnapshotRecord{.drop = NUM_FOOD_KINDS - 1}, &SnapshotRecord::drop));
-  EXPECT_FALSE(InRange(SnapshotRecord{.drop = NO_DROP}, &SnapshotRecord::drop));
+  // The last fighter of the roster and "no drop" name something; the next value does not.
+  EXPECT_TRUE(InRange(PlayerState{.type = MSG_PLAYER_STATE, .fighter = kFighterTypeCount - 1}));
+  EXPECT_FALSE(InRange(PlayerState{.type = MSG_PLAYER_STATE, .fighter = kFighterTypeCount}));
+  EXPECT_TRUE(InRange(SnapshotRecord{.type = MSG_SNAPSHOT, .drop = NO_DROP}));
+  EXPECT_FALSE(InRange(SnapshotRecord{.type = MSG_SNAPSHOT, .drop = NO_DROP + 1}));
 }
 
 TEST(NetWire, DatagramsWhoseLengthDoesNotMatchTheirHeaderAreDropped) {
@@ -391,13 +392,21 @@ TEST(NetClient, RecordsApplyOnlyToFightersThatExist) {
   platform::ReleaseClockForTest();
 }
 
-TEST(NetClient, LobbyStatesCountOnlyFromTheServer) {
+// A client, player 1 of two, of the server at 10.77.0.1, with no sockets: its datagrams are
+// handed to it.
+std::unique_ptr<CGameObject> SecondPlayersGame() {
   auto client = std::make_unique<CGameObject>();
   CQuorNet& net = client->m_net;
   net.SetRole(ROLE_CLIENT);
   net.SetPlayerCount(2);
   net.SetLocalIndex(1);
   net.SetServerAddress("10.77.0.1");
+  return client;
+}
+
+TEST(NetClient, LobbyStatesCountOnlyFromTheServer) {
+  auto client = SecondPlayersGame();
+  CQuorNet& net = client->m_net;
   client->m_players[1].m_state = State(1, 4, true);
   const Bytes relay = StateBytes({State(0, 2, true, 3), State(2, 5, false), State(1, 9, false)});
   net.OnPlayerStateDatagram(relay.data(), relay.size(), "10.77.0.3");  // another client
@@ -413,6 +422,140 @@ TEST(NetClient, LobbyStatesCountOnlyFromTheServer) {
   net.OnPlayerStateDatagram(beyond.data(), beyond.size(), "10.77.0.1");
   EXPECT_EQ(net.PlayerCount(), 3u);
   EXPECT_EQ(GetState(client->m_players[7].m_state, state_field::kType), 0u);
+}
+
+// What a field of a wire record can name, from the tables that hold the facts: its lowest and its
+// highest value. A field a table below leaves out names something with every value of its width.
+template <class Record>
+struct FieldBounds {
+  const char* name;
+  uint32_t Record::*field;
+  uint32_t lowest, highest;
+};
+const FieldBounds<PlayerState> kLobbyBounds[] = {
+    {"type", state_field::kType, MSG_PLAYER_STATE, MSG_PLAYER_STATE},
+    {"fighter", state_field::kFighter, 0, kFighterTypeCount - 1},
+    {"map", state_field::kMap, 0, kLevelCount - 1},
+    {"colour", state_field::kColor, 0, kColourCount - 1},
+    {"lives", state_field::kLives, 0, kMaxLivesSetting},
+    {"mode", state_field::kMode, 0, kGameModeCount - 1},
+};
+const FieldBounds<SnapshotRecord> kSnapshotBounds[] = {
+    {"type", &SnapshotRecord::type, MSG_SNAPSHOT, MSG_SNAPSHOT},
+    {"count", &SnapshotRecord::count, 0, MAX_SNAPSHOT_RECORDS},
+    {"drop", &SnapshotRecord::drop, 0, NO_DROP},  // a food kind, or none
+};
+
+// One value of one field, and whether it names something.
+template <class Record>
+struct FieldValue {
+  std::string name;
+  uint32_t Record::*field;
+  uint32_t value;
+  bool inRange;
+};
+
+// For every field of the record: its lowest and highest values, and the values just past each
+// bound, the farthest below (0) and the farthest above (all ones) the field's width holds.
+template <class Record, size_t N>
+std::vector<FieldValue<Record>> EveryFieldsBounds(const FieldBounds<Record> (&bounds)[N]) {
+  std::vector<FieldValue<Record>> values;
+  for (const RecordField<Record>& f : WireRecord<Record>::kFields) {
+    const uint32_t widest = FieldMask(f.wire) >> f.wire.shift;
+    const std::string bit = "field at word " + std::to_string(f.wire.word) + " bit " + std::to_string(f.wire.shift);
+    FieldBounds<Record> b{bit.c_str(), f.member, 0, widest};
+    for (const FieldBounds<Record>& listed : bounds) {
+      if (listed.field == f.member) b = listed;
+    }
+    EXPECT_LE(b.highest, widest) << b.name;
+    values.push_back({b.name, f.member, b.lowest, true});
+    values.push_back({b.name, f.member, b.highest, true});
+    std::vector<uint32_t> outside;
+    for (const uint32_t out : {b.lowest - 1, 0u, b.highest + 1, widest}) {
+      // Below 0 wraps past the width: no such value travels.
+      const bool past = out < b.lowest || out > b.highest;
+      if (past && out <= widest && std::find(outside.begin(), outside.end(), out) == outside.end()) {
+        outside.push_back(out);
+        values.push_back({b.name, f.member, out, false});
+      }
+    }
+  }
+  return values;
+}
+
+// Each field of a lobby record from the host's address in turn, out of range: just past each of
+// its bounds and far past them, in a record of the host itself and in one of a player nobody has
+// heard of. The record goes whole, the rest of its message counts: the client's lobby keeps the
+// host's three players and the host's settings for its match. The same record with the field at
+// either bound counts.
+TEST(NetClient, ALobbyRecordWithAnyFieldOutOfRangeChangesNothing) {
+  PlayerState host = State(0, 2, true);
+  SetState(host, state_field::kMap, 3);
+  SetState(host, state_field::kLives, 9);
+  SetState(host, state_field::kMode, MODE_SERIAL_KILLER);
+  const PlayerState second = State(2, 5, false);
+  const auto deliver = [](CGameObject& game, std::vector<PlayerState> records) {
+    records[0].count = static_cast<uint32_t>(records.size());
+    Bytes bytes(records.size() * PLAYER_STATE_SIZE);
+    PutRecords(records.data(), records.size(), bytes.data());
+    game.m_net.OnPlayerStateDatagram(bytes.data(), bytes.size(), "10.77.0.1");
+  };
+  const auto stored = [](PlayerState s) {
+    s.count = 0;
+    return RecordWords(s);
+  };
+  for (const FieldValue<PlayerState>& c : EveryFieldsBounds(kLobbyBounds)) {
+    for (const uint32_t player : {0u, 7u}) {
+      SCOPED_TRACE(c.name + " " + std::to_string(c.value) + " for player " + std::to_string(player));
+      auto client = SecondPlayersGame();
+      const CQuorNet& net = client->m_net;
+      client->m_players[1].m_state = State(1, 4, true);
+      deliver(*client, {host, second});
+      ASSERT_EQ(net.PlayerCount(), 3u);
+      PlayerState record = host;
+      SetState(record, state_field::kPlayer, player);
+      SetState(record, c.field, c.value);
+      PlayerState again = second;
+      SetState(again, state_field::kFighter, 6);
+      deliver(*client, {again, record});
+      EXPECT_EQ(GetState(client->m_players[2].m_state, state_field::kFighter), 6u) << "the rest of the message";
+      const uint32_t to = GetState(record, state_field::kPlayer);
+      if (c.inRange) {
+        EXPECT_EQ(stored(client->m_players[to].m_state), stored(record));
+        EXPECT_EQ(net.PlayerCount(), std::max(3u, to + 1));
+        continue;
+      }
+      EXPECT_EQ(net.PlayerCount(), 3u) << "the record counted a player";
+      EXPECT_EQ(stored(client->m_players[0].m_state), stored(host)) << "the host's settings changed";
+      EXPECT_EQ(GetState(client->m_players[7].m_state, state_field::kType), 0u);
+    }
+  }
+}
+
+// Each field of a snapshot record from the host's address in turn, out of range, in the second
+// record of a snapshot: that record goes whole, the first is taken. At either bound both are.
+TEST(NetClient, ASnapshotRecordWithAnyFieldOutOfRangeIsDroppedWhole) {
+  const SnapshotRecord first{.type = MSG_SNAPSHOT, .count = 2, .x = 300, .y = 400, .health = 200, .drop = NO_DROP};
+  for (const FieldValue<SnapshotRecord>& c : EveryFieldsBounds(kSnapshotBounds)) {
+    // A score record is judged against the match besides its ranges (a fighter record is not).
+    if (c.field == &SnapshotRecord::scores && c.value != 0) continue;
+    SCOPED_TRACE(c.name + " " + std::to_string(c.value));
+    auto client = SecondPlayersGame();
+    CQuorNet& net = client->m_net;
+    net.UpdateGame();  // the match's first frame
+    SnapshotRecord record{.type = MSG_SNAPSHOT, .player = 1, .x = 500, .y = 400, .health = 90, .drop = NO_DROP};
+    record.*c.field = c.value;
+    Bytes bytes(2 * SNAPSHOT_RECORD_SIZE);
+    PutRecord(first, bytes.data());
+    PutRecord(record, bytes.data() + SNAPSHOT_RECORD_SIZE);
+    net.ClearReceived();
+    net.OnSnapshotDatagram(bytes.data(), bytes.size(), "10.77.0.1");
+    EXPECT_EQ(net.ReceivedCount(), c.inRange ? 2u : 1u);
+    // The first record counts what is kept of its message.
+    SnapshotRecord kept = first;
+    kept.count = net.ReceivedCount();
+    if (net.ReceivedCount() > 0) EXPECT_EQ(RecordWords(net.ReceivedRecords()[0]), RecordWords(kept));
+  }
 }
 
 // A datagram of the given snapshot records, as the server sends one.

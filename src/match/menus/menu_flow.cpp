@@ -3,6 +3,7 @@
 #include "match/menus/menu_flow.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "engine/input.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr uint32_t kColours = 13;
 constexpr uint32_t kLadderLives = 4;  // lives field: five lives each
 constexpr uint32_t kVolumePeriodMs = 20;
 // The fighters computer players take: the first ladder match and hosted games, later matches.
@@ -29,7 +29,8 @@ constexpr uint32_t kFirstBotFighters[] = {1, 4, 7};
 constexpr const char* kConnecting = "Connecting\nto Server";
 constexpr const char* kUnableToConnect = "Unable to\nConnect to\n  Server";
 
-constexpr int32_t kTints[12][3] = {
+// Every colour of the lobby but the last is a tint.
+constexpr int32_t kTints[kColourCount - 1][3] = {
     {255, 127, 127}, {127, 255, 127}, {127, 127, 255}, {255, 127, 255}, {255, 255, 127}, {127, 255, 255},
     {255, 127, 191}, {191, 255, 191}, {127, 191, 255}, {255, 191, 191}, {255, 191, 127}, {191, 127, 255},
 };
@@ -95,7 +96,7 @@ void ApplyMatchSettings(CGameObject& game) {
 
 void SetPlayerColor(int8_t color, CCharacter* character) {
   if (!character) return;
-  if (color >= 0 && color < 12) {
+  if (color >= 0 && static_cast<uint32_t>(color) < std::size(kTints)) {
     character->SetTint(kTints[color][0], kTints[color][1], kTints[color][2]);
   } else {
     character->SetTint(255, 255, 255);
@@ -131,8 +132,8 @@ bool CGameObject::RunLobby() {
   while (m_setup.colorCount < players) {
     menu.m_screenMs = 0.0;  // a newcomer restarts the lobby's countdown
     const uint32_t slot = m_setup.colorCount++;
-    const uint32_t colour = slot == 0 ? static_cast<uint32_t>(platform::Rand()) % kColours
-                                      : (GetState(m_players[slot - 1].m_state, state_field::kColor) + 1) % kColours;
+    const uint32_t colour = slot == 0 ? static_cast<uint32_t>(platform::Rand()) % kColourCount
+                                      : (GetState(m_players[slot - 1].m_state, state_field::kColor) + 1) % kColourCount;
     SetState(m_players[slot].m_state, state_field::kColor, colour);
   }
   // A fighter beyond the roster would fail the load: the lobby drops such a record from the
@@ -340,7 +341,7 @@ void CGameObject::CarryOutMenuCommand() {
       PlayerState& settings = m_players[0].m_state;
       SetState(settings, state_field::kLives, static_cast<uint32_t>(menu.m_argLives));
       const uint32_t digit = m_setup.mapName.size() > 3 ? static_cast<uint8_t>(m_setup.mapName[3]) : '1';
-      SetState(settings, state_field::kMap, (digit - 1) % 8);
+      SetState(settings, state_field::kMap, (digit - 1) % kLevelCount);
       SetState(settings, state_field::kMode, menu.m_argMode);
       for (uint32_t i = 0; i < m_setup.bots; ++i) {
         AddBot(*this, kFirstBotFighters[static_cast<uint32_t>(platform::Rand()) % 3]);
@@ -405,7 +406,7 @@ bool CGameObject::SetupNextMatch() {
   PlayerState settings = m_players[0].m_state;
   SetState(settings, state_field::kReady, 0);
   SetState(settings, state_field::kStart, 0);
-  SetState(settings, state_field::kMap, (GetState(settings, state_field::kMap) + 1) % 8);
+  SetState(settings, state_field::kMap, (GetState(settings, state_field::kMap) + 1) % kLevelCount);
   const uint32_t bots = m_numBots;
   const uint32_t localIndex = m_net.LocalIndex() % kPlayerSlots;
   const PlayerSlot& local = m_players[localIndex];
@@ -417,7 +418,7 @@ bool CGameObject::SetupNextMatch() {
     m_setup.bots = static_cast<uint8_t>(1 + platform::Rand() % 7);
     m_setup.maxPlayers = static_cast<uint8_t>(m_setup.bots + 1);
     m_players[0].m_state = settings;
-    SetState(m_players[0].m_state, state_field::kColor, static_cast<uint32_t>(platform::Rand()) % kColours);
+    SetState(m_players[0].m_state, state_field::kColor, static_cast<uint32_t>(platform::Rand()) % kColourCount);
     m_players[0].m_fighterId = FighterTypeOfChoice(GetState(settings, state_field::kFighter));
     m_net.BecomeServer(1, m_setup.maxPlayers);
   } else if (role == ROLE_SERVER) {
@@ -445,7 +446,7 @@ bool CGameObject::SetupNextMatch() {
   }
   const uint32_t count = Players(*this);
   for (uint32_t i = 1; i < count; ++i) {
-    SetState(m_players[i].m_state, state_field::kColor, (GetState(m_players[i - 1].m_state, state_field::kColor) + 1) % kColours);
+    SetState(m_players[i].m_state, state_field::kColor, (GetState(m_players[i - 1].m_state, state_field::kColor) + 1) % kColourCount);
   }
   for (uint32_t i = 0; i < count; ++i) {
     m_players[i].m_deaths = m_players[i].m_kills = m_players[i].m_suicides = 0;

@@ -2,6 +2,7 @@
 // of levels and game modes.
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "match/menus/menu_actions.h"
@@ -39,8 +40,9 @@ void Caption(Menu& menu, uint32_t i, const char* text) {
 
 }  // namespace
 
-const char* const LevelNames[8] = {"Map1", "Map2", "Map3", "Map4", "Map5", "Map6", "Map7", "Map8"};
-const char* const ModeNames[2] = {"Survival", "Serial Killer"};
+const char* const LevelNames[] = {"Map1", "Map2", "Map3", "Map4", "Map5", "Map6", "Map7", "Map8"};
+const char* const ModeNames[] = {"Survival", "Serial Killer"};
+static_assert(std::size(LevelNames) == kLevelCount && std::size(ModeNames) == kGameModeCount);
 
 void BuildNetworkEntries(Menu& menu, MenuId id) {
   switch (id) {
@@ -89,15 +91,15 @@ void BuildNetworkEntries(Menu& menu, MenuId id) {
       break;
     }
     case MENU_LEVEL_POPUP:
-      MakeEntries(menu, 8, 0);
-      for (uint32_t k = 0; k < 8; ++k) {
+      MakeEntries(menu, kLevelCount, 0);
+      for (uint32_t k = 0; k < kLevelCount; ++k) {
         menu.AddAction(k, LevelNames[k], MenuActionNone);
         menu.m_items[k].displayText = LevelDisplayName(LevelNames[k]);
       }
       break;
     case MENU_MODE_POPUP:
-      MakeEntries(menu, 2, 0);
-      for (uint32_t k = 0; k < 2; ++k) menu.AddAction(k, ModeNames[k], MenuActionNone);
+      MakeEntries(menu, kGameModeCount, 0);
+      for (uint32_t k = 0; k < kGameModeCount; ++k) menu.AddAction(k, ModeNames[k], MenuActionNone);
       break;
     default:
       break;
@@ -158,7 +160,7 @@ void MenuActionHost(Menu& menu) {
   menu.m_command = MENUCMD_HOST;
   auto text = [&menu]() -> const std::string& { return menu.m_items[menu.m_selected].text; };
   menu.MoveDown();
-  for (uint32_t mode = 0; mode < 2; ++mode) {
+  for (uint32_t mode = 0; mode < kGameModeCount; ++mode) {
     if (text() == ModeNames[mode]) menu.m_argMode = mode;
   }
   menu.MoveDown();

@@ -5,6 +5,7 @@
 
 #include "engine/gfx.h"
 #include "match/menus/menu.h"
+#include "match/run_game.h"
 
 // Sizes the entry array: n selectable entries, then the labels, all default.
 void MakeEntries(Menu& menu, uint8_t items, uint8_t labels);
@@ -39,5 +40,5 @@ void DrawResultPanel(Menu& menu, SpriteBatch* sprite);
 uint32_t ScreenTimeMs(MenuId id);
 
 // The base names of the level files and the names of the game modes.
-extern const char* const LevelNames[8];
-extern const char* const ModeNames[2];
+extern const char* const LevelNames[kLevelCount];
+extern const char* const ModeNames[kGameModeCount];

@@ -126,7 +126,7 @@ void CGameObject::ApplyServerSnapshot() {
       if (!ch) continue;
       ApplyFighter(r, *ch);
       m_match.m_fightersShown = true;
-      if (InRange(r, &SnapshotRecord::drop)) {
+      if (r.drop < NO_DROP) {
         // Placed by the same rule as on the server.
         const float x = static_cast<float>(r.x);
         const float dropX = FoodDropX(x, r.dropNear != 0, r.dropSide != 0);

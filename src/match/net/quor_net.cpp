@@ -332,7 +332,8 @@ void CQuorNet::ApplyPlayerStates(const PlayerState* states, uint32_t count, cons
     const uint32_t player = state.player;
     // A client speaks only for itself; the server never sends a client its own record.
     if (m_role == ROLE_SERVER ? player != static_cast<uint32_t>(from) : player == m_localIndex) continue;
-    // A value out of range (a fighter beyond the roster) names no player's choice: the record goes
+    // A field out of its range (a fighter beyond the roster, a mode, colour, map or lives setting
+    // the game does not have, a record not in use) names no player's choice: the record goes
     // whole, so that it neither counts a player nor reaches a match.
     if (!InRange(state)) continue;
     m_slots[player].m_state = state;
@@ -382,13 +383,6 @@ void CQuorNet::UpdateLobby() {
     }
     RelayPlayerStates();
   }
-}
-
-bool CQuorNet::ReadyWithHost() const {
-  if (!m_slots || m_role != ROLE_CLIENT) return false;
-  const PlayerState& own = m_slots[m_localIndex % kMaxMatchPlayers].m_state;
-  const PlayerState& host = m_slots[0].m_state;
-  return own.ready != 0 && host.type == MSG_PLAYER_STATE && host.ready != 0;
 }
 
 bool CQuorNet::EveryoneReady() const {

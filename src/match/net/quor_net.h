@@ -80,10 +80,10 @@ class CQuorNet : public CNetwork {
   // shows the match under way without this side.
   void UpdateLobby();
   // In a lobby: a peer was seen in the match, so this side enters it too (once its own player is
-  // ready). A client takes its server's snapshot for this only while its own player and its host,
-  // as last heard, are ready. The server takes a client's command word for this only while every
-  // player of its lobby, as it last heard them, is ready: the client then saw everybody ready and
-  // plays; any other word in a lobby is for no match and goes.
+  // ready). Either side takes the evidence only while every player of its lobby, as it last heard
+  // them, is ready: a client its server's snapshot (the host then started, or will on its next
+  // frame), the server a client's command word (the client then saw everybody ready and plays).
+  // Any other snapshot or word in a lobby is for no match and goes.
   bool MatchSeenUnderWay() const;
   // The match was decided and its result shows: what the exchange kept for it is forgotten, so
   // nothing of it starts or ends the next one.
@@ -210,10 +210,6 @@ class CQuorNet : public CNetwork {
   // The join's wait itself: true when the server answered.
   bool WaitForReply(const char* address, uint32_t waitMs);
   void ApplyPlayerStates(const PlayerState* states, uint32_t count, const char* sender);
-  // Client lobby: this side's player is ready, and so is its host as last heard. Only then does a
-  // snapshot show the host's match under way: one that came earlier (a replay of the last match,
-  // say) is for no match of this lobby.
-  bool ReadyWithHost() const;
   // Reads what waits on the receive socket and drops it.
   void DropWaiting(NetPort port);
   // Command words, snapshots and lobby states of a game this machine is no longer in.
@@ -221,7 +217,8 @@ class CQuorNet : public CNetwork {
   // Server lobby: a command word from a joined player in the match marks it there and is kept for
   // the match; any other goes.
   void OnLobbyCommandDatagram(const uint8_t* data, size_t length, const char* sender);
-  // Every player of the lobby, this machine's included, ready as the lobby last heard it.
+  // Every player of the lobby, this machine's included, ready as the lobby last heard it: what the
+  // host waits for to start its match, and what either side asks of evidence that it started.
   bool EveryoneReady() const;
   // Server: what a network player sent, as the match takes it.
   void TakeWords(uint32_t player, const CommandWord* words, uint32_t count);

@@ -211,14 +211,22 @@ void CQuorNet::ReceiveSnapshot() {
 void CQuorNet::OnSnapshotDatagram(const uint8_t* data, size_t length, const char* sender) {
   if (m_role != ROLE_CLIENT || std::strcmp(sender, m_serverAddress) != 0) return;
   SnapshotRecord records[MAX_SNAPSHOT_RECORDS];
-  const uint32_t count = DecodeSnapshot(data, length, records);
+  uint32_t count = DecodeSnapshot(data, length, records);
+  // A record with a field out of its range (no snapshot's type, a drop of no food kind) goes
+  // whole; the others of the message count.
+  count = static_cast<uint32_t>(
+      std::remove_if(records, records + count, [](const SnapshotRecord& r) { return !InRange(r); }) - records);
   if (count == 0) return;
-  if (m_match.started || ReadyWithHost()) m_match.seen[0] = true;
+  // In a lobby, a snapshot shows the host's match under way only while what the host waits for
+  // holds as this side last heard it: every player ready. One that came earlier (a replay of the
+  // last match, say) is for no match of this lobby.
+  if (m_match.started || EveryoneReady()) m_match.seen[0] = true;
   // A snapshot that came before this side's match started is evidence of a match, for the lobby;
   // its fighters and scores are no match's of this side.
   if (!m_match.started) return;
-  // Only the first record of a message holds the count, as it came: the match tells each message
-  // of the frame (a final score table is one) from the next by it.
+  // The first record of a message holds the count of what is kept of it: the match tells each
+  // message of the frame (a final score table is one) from the next by it.
+  records[0].count = count;
   for (uint32_t k = 1; k < count; ++k) records[k].count = 0;
   std::copy(records, records + count, m_snapshot);
   m_snapshotCount = count;

@@ -5,14 +5,16 @@
 #include <iterator>
 #include <utility>
 
+#include "match/run_game.h"
 #include "world/command_word.h"
 #include "world/names.h"
 #include "world/player_state.h"
 #include "world/roster/fighter_ids.h"
 
 // The network game's datagrams: little-endian 32-bit words of bit fields. Each record is a struct
-// whose fields one table lists once; packing, unpacking and the range check all walk that table,
-// so a field cannot differ between directions.
+// whose fields one table lists once, each with the values that name something; packing, unpacking
+// and the range check all walk that table, so a field cannot differ between directions, and a
+// receiver drops a record with any field out of its range whole.
 
 // One bit field: word index, first bit, width.
 struct WireField {
@@ -35,16 +37,25 @@ constexpr uint32_t MSG_JOIN = 1;
 constexpr uint32_t MSG_PLAYER_STATE = 2;
 constexpr uint32_t MSG_SNAPSHOT = 3;
 
-// One field of a record: where it travels, the member that holds it, and the largest value that
-// names something (a fighter of the roster, a food kind).
+// The values of a field that name something, lowest to highest.
+struct FieldRange {
+  uint32_t min;
+  uint32_t max;
+};
+// A field whose every value means something (a flag, a position, a count the width bounds).
+constexpr FieldRange kAnyValue{0, 0xFFFFFFFFu};
+// A field that names one of `count` things (fighters of the roster, levels, colours): 0 to count - 1.
+constexpr FieldRange OneOf(uint32_t count) { return {0, count - 1}; }
+constexpr FieldRange UpTo(uint32_t max) { return {0, max}; }
+constexpr FieldRange Exactly(uint32_t value) { return {value, value}; }
+
+// One field of a record: where it travels, the member that holds it, and its range.
 template <class Record>
 struct RecordField {
   WireField wire;
   uint32_t Record::*member;
-  uint32_t max;
+  FieldRange range;
 };
-// The max of a field whose every value means something.
-constexpr uint32_t kAnyValue = 0xFFFFFFFFu;
 
 // A record's place on the wire: its words, its message's type and most records, and its fields.
 template <class Record>
@@ -71,17 +82,19 @@ struct WireRecord<PlayerState> {
   static constexpr size_t kWords = 2;
   static constexpr uint32_t kType = MSG_PLAYER_STATE;
   static constexpr uint32_t kMaxRecords = MAX_STATE_RECORDS;
+  // Map, lives and mode are the match's settings in the host's record; every record carries them,
+  // in the same ranges.
   static constexpr RecordField<PlayerState> kFields[] = {
-      {{0, 0, 2}, &PlayerState::type, kAnyValue},
-      {{0, 2, 4}, &PlayerState::count, kAnyValue},
+      {{0, 0, 2}, &PlayerState::type, Exactly(MSG_PLAYER_STATE)},
+      {{0, 2, 4}, &PlayerState::count, UpTo(MAX_STATE_RECORDS)},
       {{0, 6, 1}, &PlayerState::ready, kAnyValue},
       {{0, 7, 1}, &PlayerState::start, kAnyValue},
-      {{0, 8, 5}, &PlayerState::fighter, kFighterTypeCount - 1},
-      {{0, 13, 3}, &PlayerState::player, kAnyValue},
-      {{0, 16, 3}, &PlayerState::map, kAnyValue},
-      {{0, 19, 4}, &PlayerState::color, kAnyValue},  // 13 and up: no tint
-      {{0, 23, 7}, &PlayerState::lives, kAnyValue},
-      {{1, 0, 3}, &PlayerState::mode, kAnyValue},
+      {{0, 8, 5}, &PlayerState::fighter, OneOf(kFighterTypeCount)},
+      {{0, 13, 3}, &PlayerState::player, OneOf(kMaxMatchPlayers)},
+      {{0, 16, 3}, &PlayerState::map, OneOf(kLevelCount)},
+      {{0, 19, 4}, &PlayerState::color, OneOf(kColourCount)},
+      {{0, 23, 7}, &PlayerState::lives, UpTo(kMaxLivesSetting)},
+      {{1, 0, 3}, &PlayerState::mode, OneOf(kGameModeCount)},
   };
 };
 // The lobby record's fields by name, one at a time.
@@ -105,12 +118,12 @@ void SetState(PlayerState& state, uint32_t PlayerState::*field, uint32_t value);
 constexpr size_t COMMAND_WORD_SIZE = 8;
 constexpr uint32_t MAX_COMMAND_RECORDS = 63;
 
-// SnapshotRecord: three words; a message is 1 to 8 records, the first holding the count. A score
-// record carries kills, deaths and suicides in x, y and health.
+// SnapshotRecord: three words; a message is 1 to 8 records, the first holding the count (0 in the
+// others). A score record carries kills, deaths and suicides in x, y and health (and drop 0).
 constexpr size_t SNAPSHOT_RECORD_SIZE = 12;
 constexpr uint32_t MAX_SNAPSHOT_RECORDS = 8;
 // The drop field of a fighter that dropped no food: above every food kind.
-constexpr uint32_t NO_DROP = 17;
+constexpr uint32_t NO_DROP = static_cast<uint32_t>(NUM_FOOD_KINDS);
 struct SnapshotRecord {
   uint32_t type = 0;
   uint32_t count = 0;
@@ -136,17 +149,17 @@ struct WireRecord<SnapshotRecord> {
   static constexpr uint32_t kType = MSG_SNAPSHOT;
   static constexpr uint32_t kMaxRecords = MAX_SNAPSHOT_RECORDS;
   static constexpr RecordField<SnapshotRecord> kFields[] = {
-      {{0, 0, 2}, &SnapshotRecord::type, kAnyValue},
-      {{0, 2, 4}, &SnapshotRecord::count, kAnyValue},
-      {{0, 6, 6}, &SnapshotRecord::frame, kAnyValue},
-      {{0, 12, 3}, &SnapshotRecord::player, kAnyValue},
+      {{0, 0, 2}, &SnapshotRecord::type, Exactly(MSG_SNAPSHOT)},
+      {{0, 2, 4}, &SnapshotRecord::count, UpTo(MAX_SNAPSHOT_RECORDS)},
+      {{0, 6, 6}, &SnapshotRecord::frame, kAnyValue},  // a frame the fighter lacks is not shown
+      {{0, 12, 3}, &SnapshotRecord::player, OneOf(kMaxMatchPlayers)},
       {{1, 0, 12}, &SnapshotRecord::x, kAnyValue},
       {{1, 12, 12}, &SnapshotRecord::y, kAnyValue},
       {{1, 24, 8}, &SnapshotRecord::health, kAnyValue},
       {{2, 0, 7}, &SnapshotRecord::energy, kAnyValue},
       {{2, 7, 7}, &SnapshotRecord::status, kAnyValue},
       {{2, 14, 1}, &SnapshotRecord::facing, kAnyValue},
-      {{2, 15, 5}, &SnapshotRecord::drop, NUM_FOOD_KINDS - 1},
+      {{2, 15, 5}, &SnapshotRecord::drop, UpTo(NO_DROP)},
       {{2, 20, 3}, &SnapshotRecord::lives, kAnyValue},
       {{2, 23, 1}, &SnapshotRecord::dropSide, kAnyValue},
       {{2, 24, 1}, &SnapshotRecord::dropNear, kAnyValue},
@@ -182,21 +195,13 @@ constexpr Record RecordOfWords(const uint32_t* words) {
   return record;
 }
 
-// Whether the field holds a value that names something.
-template <class Record>
-constexpr bool InRange(const Record& record, uint32_t Record::*member) {
-  bool in = false;
-  ForEachField<Record>([&](const RecordField<Record>& f) {
-    if (f.member == member) in = record.*member <= f.max;
-  });
-  return in;
-}
+constexpr bool InRange(uint32_t value, FieldRange range) { return value >= range.min && value <= range.max; }
 
-// Whether every field does.
+// Whether every field of the record holds a value that names something: what a receiver takes.
 template <class Record>
 constexpr bool InRange(const Record& record) {
   bool in = true;
-  ForEachField<Record>([&](const RecordField<Record>& f) { in = in && record.*f.member <= f.max; });
+  ForEachField<Record>([&](const RecordField<Record>& f) { in = in && InRange(record.*f.member, f.range); });
   return in;
 }
 
@@ -225,7 +230,8 @@ constexpr bool FieldsApart() {
   uint32_t used[WireRecord<Record>::kWords] = {};
   for (const RecordField<Record>& f : WireRecord<Record>::kFields) {
     if (f.wire.word >= WireRecord<Record>::kWords || f.wire.shift + f.wire.width > 32) return false;
-    if (f.max != kAnyValue && f.max > FieldMask(f.wire) >> f.wire.shift) return false;
+    if (f.range.min > f.range.max) return false;
+    if (f.range.max != kAnyValue.max && f.range.max > FieldMask(f.wire) >> f.wire.shift) return false;
     if ((used[f.wire.word] & FieldMask(f.wire)) != 0) return false;
     used[f.wire.word] |= FieldMask(f.wire);
   }
@@ -237,7 +243,6 @@ static_assert(sizeof(PlayerState) == std::size(WireRecord<PlayerState>::kFields)
 static_assert(sizeof(SnapshotRecord) == std::size(WireRecord<SnapshotRecord>::kFields) * sizeof(uint32_t));
 static_assert(WireRecord<PlayerState>::kWords * 4 == PLAYER_STATE_SIZE);
 static_assert(WireRecord<SnapshotRecord>::kWords * 4 == SNAPSHOT_RECORD_SIZE);
-static_assert(!InRange(SnapshotRecord{.drop = NO_DROP}, &SnapshotRecord::drop), "no drop names no food");
 
 // Decoders of whole datagrams. Each returns the number of records, 0 when the datagram is not
 // such a message: a wrong type, a count of 0 or above the limit, or a length other than the

@@ -247,16 +247,21 @@ bool ShowsExactly(const std::string& text, double value, Type type, std::string&
   return error == std::errc() && ptr == shown.data() + shown.size() && read == F(value);
 }
 
+// The loader's error on a fresh data folder whose files hold the value in the row's field.
+std::string LoadErrorWith(const Row& row, double value) {
+  fixtures::TempDir dir;
+  fixtures::ScopedChdir chdir(dir.Path());
+  Files files;
+  row.set(files, value);
+  files.Write(row.loader);
+  return LoadError(row.loader);
+}
+
 TEST(DataFileChecks, EveryCheckedValueAndKindIsRefusedAtLoadNamingItsFileAndItsValue) {
   for (const Row& row : Rows()) {
     for (double value : Outside(row)) {
       SCOPED_TRACE(row.heading + row.name + " " + std::to_string(value));
-      fixtures::TempDir dir;
-      fixtures::ScopedChdir chdir(dir.Path());
-      Files files;
-      row.set(files, value);
-      files.Write(row.loader);
-      const std::string error = LoadError(row.loader);
+      const std::string error = LoadErrorWith(row, value);
       const std::string lead = row.heading + "The " + row.name + " ";
       ASSERT_EQ(error.substr(0, lead.size()), lead) << error;
       std::string rest;
@@ -273,12 +278,7 @@ TEST(DataFileChecks, TheEndsOfEveryRangeAndKindsThatExistStillLoad) {
     values.push_back(row.high);
     for (double value : values) {
       SCOPED_TRACE(row.heading + row.name + " " + std::to_string(value));
-      fixtures::TempDir dir;
-      fixtures::ScopedChdir chdir(dir.Path());
-      Files files;
-      row.set(files, value);
-      files.Write(row.loader);
-      EXPECT_EQ(LoadError(row.loader), "");
+      EXPECT_EQ(LoadErrorWith(row, value), "");
     }
   }
 }

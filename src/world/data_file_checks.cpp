@@ -22,6 +22,16 @@ struct Number {
 Number Whole(int64_t v) { return {static_cast<double>(v), false}; }
 Number Real(float v) { return {static_cast<double>(v), true}; }
 
+// A number as a refusal shows it: a whole number in full, a float in the fewest digits that read
+// back as the same float ("1000000.06", "3e+09", "nan").
+std::string ExactText(int64_t value) { return std::to_string(value); }
+
+std::string ExactText(float value) {
+  std::array<char, 64> text{};
+  const std::to_chars_result end = std::to_chars(text.data(), text.data() + text.size(), value);
+  return std::string(text.data(), end.ptr);
+}
+
 struct Interval {
   int64_t low;
   int64_t high;
@@ -270,14 +280,6 @@ const LevelField kLevelFields[] = {
 };
 
 }  // namespace
-
-std::string ExactText(int64_t value) { return std::to_string(value); }
-
-std::string ExactText(float value) {
-  std::array<char, 64> text{};
-  const std::to_chars_result end = std::to_chars(text.data(), text.data() + text.size(), value);
-  return std::string(text.data(), end.ptr);
-}
 
 std::string ObjectFileProblem(const CFileioODF& file, ObjectFileUse use) {
   return FirstProblem(std::span<const ObjectField>(kObjectFields), file, use);

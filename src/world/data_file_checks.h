@@ -43,8 +43,3 @@ struct ObjectFileUse {
 std::string ObjectFileProblem(const CFileioODF& file, ObjectFileUse use);
 std::string CollisionFileProblem(const CFileioCDF& file);
 std::string LevelFileProblem(const CFileioLDF& file);
-
-// A number as a refusal shows it: a whole number in full, a float in the fewest digits that
-// read back as the same float ("1000000.06", "3e+09", "nan").
-std::string ExactText(int64_t value);
-std::string ExactText(float value);

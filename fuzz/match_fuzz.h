@@ -3,7 +3,9 @@
 // own beside good files for everything else, a match is loaded from the folder as the game loads
 // one (without pictures), and a few frames of it run: two Kadrels that walk at and strike each
 // other and a computer player, on a level of platforms, with a frame rectangle, a placement and a
-// radar dot of everything there is to draw.
+// radar dot of everything there is to draw and the head-up display drawn. A sprite file is played
+// in each role it takes: a level's platform, a projectile the fighters launch and a food dropped
+// among them, each kind's master loaded as the game loads them at start-up.
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,7 +27,10 @@
 #include "world/fileio/fileio_cdf.h"
 #include "world/fileio/fileio_ldf.h"
 #include "world/fileio/fileio_odf.h"
+#include "world/food.h"
 #include "world/game_object.h"
+#include "world/names.h"
+#include "world/projectiles/projectiles.h"
 #include "world/roster/fighter_roster.h"
 
 namespace match_fuzz {
@@ -64,14 +69,27 @@ inline void WriteCollisionFile(const char* path, int32_t n, bool solid) {
   CFileioCDF().Save(path, n, 2, table);
 }
 
-// A platform of 256 x 32 pixels and n frames.
-inline void WriteObjectFile(const char* path, const char* tag, int32_t n) {
+// A platform of 256 x 32 pixels and n frames (or a projectile or food of that size and kind).
+inline void WriteObjectFile(const char* path, const char* tag, int32_t n, int32_t kind = 71) {
   const std::vector<FrameTiming> times(static_cast<std::size_t>(n), FrameTiming{100, 0});
-  const ObjectHeader header{0, 71, 32, 256};
+  const ObjectHeader header{0, kind, 32, 256};
   SpriteData sprite;
   sprite.lifeTime = -1;
   sprite.frictionCoeff = 0.5f;
   CFileioODF().Save(path, tag, n, times, header, &sprite, nullptr, {});
+}
+
+inline std::string SpritePath(const std::string& key) { return "datafiles/odf_sdf/" + key + ".sdf"; }
+inline std::string CollisionPath(const std::string& key) { return "datafiles/cdf/" + key + ".cdf"; }
+
+// The masters of every projectile and food kind: good files of one frame carrying their kinds.
+inline void WriteMasterFile(const std::string& key, int32_t kind) {
+  WriteObjectFile(SpritePath(key).c_str(), "SDF", 1, kind);
+  WriteCollisionFile(CollisionPath(key).c_str(), 1, false);
+}
+inline void WriteMasterFiles() {
+  for (int32_t i = 0; i < NUM_PROJECTILE_KINDS; ++i) WriteMasterFile(kProjectileNames[i], FIRST_PROJECTILE_KIND + i);
+  for (int32_t i = 0; i < NUM_FOOD_KINDS; ++i) WriteMasterFile(kFoodNames[i], FIRST_FOOD_KIND + i);
 }
 
 inline void WriteFighterFile() {
@@ -139,6 +157,7 @@ class InDataFolder {
       WriteObjectFile(kObjectDrawableFile, "ODF", 1);
       WriteCollisionFile(kObjectCollisionFile, 1, true);
       WriteLevelFile();
+      WriteMasterFiles();
       return true;
     }();
     (void)made;
@@ -158,8 +177,23 @@ inline void Place(const DisplayInfo& d) {
   d.ComputePlacement(kSheetHeight, 1.0f, 1.0f, 30.0f, placement);
 }
 
+// A projectile and a food that the match launches and drops every few frames; none for 0.
+struct Thrown {
+  int32_t projectile = 0;
+  int32_t food = 0;
+};
+
+// The masters as the game loads them at start-up (which needs no pictures here).
+inline void LoadMasters(MasterLists& masters) {
+  for (int32_t i = 0; i < NUM_PROJECTILE_KINDS; ++i)
+    masters.LoadSpriteKind(masters.m_projectiles.emplace_back(), kProjectileNames[i], nullptr,
+                           ObjectFileUse::Projectile(i));
+  for (int32_t i = 0; i < NUM_FOOD_KINDS; ++i)
+    masters.LoadSpriteKind(masters.m_foods.emplace_back(), kFoodNames[i], nullptr, ObjectFileUse::Food(i));
+}
+
 // The frames of a match loaded from the data folder; nothing when the folder's files are refused.
-inline void PlayMatch() {
+inline void PlayMatch(Thrown thrown = {}) {
   platform::SetClockForTest(1000000);
   platform::SeedRand(1);
   auto game = std::make_unique<CGameObject>();
@@ -170,13 +204,17 @@ inline void PlayMatch() {
   game->AddAI(kFighter);
   for (uint32_t i = 0; i < 3; ++i) game->m_players[i].m_fighterId = kFighter;
   try {
+    if (thrown.projectile != 0 || thrown.food != 0) LoadMasters(game->m_masterLists);
     game->LoadMatchWorld(kMap, nullptr, nullptr);
   } catch (const ErrorMessage&) {
     g_game = nullptr;
     platform::ReleaseClockForTest();
     return;
   }
-  for (uint32_t i = 0; i < 3; ++i) game->m_players[i].m_character->m_lives = 2;
+  for (uint32_t i = 0; i < 3; ++i) {
+    game->m_players[i].m_character->m_lives = 2;
+    game->m_hud.AddPlayer(game->m_players[i]);
+  }
   game->m_screenState = SCREEN_GAME;
   game->m_match.m_countdownMs = COUNTDOWN_MS;
   game->m_match.m_slowMotionMs = SLOW_MOTION_MS;
@@ -190,9 +228,18 @@ inline void PlayMatch() {
       game->m_players[i].m_held = CommandWord(CommandWord::kValid | walk | pressed, 0);
       game->m_players[i].m_pressed = CommandWord(pressed ? CommandWord::kValid | pressed : 0, 0);
     }
+    CCharacter& thrower = *game->m_players[frame % 2].m_character;
+    if (frame % 8 == 0 && thrown.projectile != 0)
+      CreateProjectile(thrown.projectile, &thrower, thrower.m_pos.x, thrower.m_pos.y, 40.0f, -20.0f);
+    if (frame % 8 == 4 && thrown.food != 0) SpawnFood(thrown.food, thrower.m_pos.x, thrower.m_pos.y - 64.0f, nullptr);
     platform::AdvanceClockForTest(kFrameMs);
     game->UpdateFrameTimer();
     game->RunGame();
+    {
+      // No device: the panels' arithmetic runs and nothing is drawn.
+      SpriteBatch sprite(nullptr);
+      game->m_hud.DrawGUI(&sprite, 0);
+    }
     const CLevel& level = game->m_level;
     for (uint32_t i = 0; i < 3; ++i) {
       const CCharacter& ch = *game->m_players[i].m_character;
@@ -203,6 +250,7 @@ inline void PlayMatch() {
     for (const CSprite& object : level.m_objects) Place(object);
     for (const DisplayInfo& copy : level.m_decorations) Place(copy);
     for (const CSprite& projectile : level.m_projectiles) Place(projectile);
+    for (const CSprite& food : level.m_foodItems) Place(food);
   }
   g_game = nullptr;
   game.reset();
@@ -234,6 +282,36 @@ inline void PlayWithObjectFile(std::span<const std::uint8_t> bytes, const char* 
   WriteBytes(path, {bytes.begin(), bytes.end()});
   if (collisionPath) WriteCollisionFile(collisionPath, file->GetNumFrames(), solid);
   PlayMatch();
+}
+
+// The fuzzed bytes as a sprite file in each of its roles: the level's platform, then the projectile
+// and the food whose kind it carries (a grenade and a sushi when it carries none), each with a
+// collision file of as many frames; the good file of the kind is put back after.
+inline void PlayWithSpriteFile(std::span<const std::uint8_t> bytes) {
+  PlayWithObjectFile(bytes, kObjectSpriteFile, kObjectCollisionFile, true);
+  const std::optional<CFileioODF> file = Loaded<CFileioODF>(bytes);
+  if (!file || file->GetNumFrames() > kMostFrames) return;
+  const int64_t kind = file->GetObjectHeader()->objectId;
+  const auto index = [kind](int32_t first, int32_t count, int32_t otherwise) {
+    return kind >= first && kind < int64_t{first} + count ? static_cast<int32_t>(kind - first) : otherwise;
+  };
+  const int32_t projectile = index(FIRST_PROJECTILE_KIND, NUM_PROJECTILE_KINDS, 3);
+  const int32_t food = index(FIRST_FOOD_KIND, NUM_FOOD_KINDS, 0);
+  const InDataFolder folder;
+  WriteObjectFile(kObjectSpriteFile, "SDF", 1);
+  WriteCollisionFile(kObjectCollisionFile, 1, true);
+  const struct {
+    const char* key;
+    int32_t kind;
+    Thrown thrown;
+  } roles[] = {{kProjectileNames[projectile], FIRST_PROJECTILE_KIND + projectile, {FIRST_PROJECTILE_KIND + projectile, 0}},
+               {kFoodNames[food], FIRST_FOOD_KIND + food, {0, FIRST_FOOD_KIND + food}}};
+  for (const auto& role : roles) {
+    WriteBytes(SpritePath(role.key).c_str(), {bytes.begin(), bytes.end()});
+    WriteCollisionFile(CollisionPath(role.key).c_str(), file->GetNumFrames(), false);
+    PlayMatch(role.thrown);
+    WriteMasterFile(role.key, role.kind);
+  }
 }
 
 // The fuzzed bytes as a collision file of the platform, whose sprite gets as many frames.

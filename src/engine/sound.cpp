@@ -129,7 +129,8 @@ void CSound::LoadWav(const std::string& fileName) {
   std::vector<uint8_t> bytes;
   if (const platform::ReadResult problem = platform::ReadRegularFile(fileName, bytes);
       problem != platform::ReadResult::Ok)
-    throw MakeErrorMessage("Sound File Not Found: " + fileName, platform::ReadFailureDetail(problem));
+    throw MakeErrorMessage(platform::NotReadHeading("Sound File Not Found: " + fileName, problem),
+                           platform::ReadFailureDetail(problem));
   m_fileName = fileName;
   const WaveFile wave = ParseWave(bytes.data(), bytes.size(), fileName);
   m_riffHeader = wave.riff;

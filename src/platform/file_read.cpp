@@ -107,6 +107,15 @@ ReadResult ReadFileStart(const std::string& path, std::vector<uint8_t>& out, std
   return ReadRegular(path, out, maxBytes, PastLimit::Cut, PathOrigin::DataFile);
 }
 
+std::string NotReadHeading(std::string_view notFoundText, ReadResult problem) {
+  std::string heading(notFoundText);
+  constexpr std::string_view kMissing = "File Not Found";
+  if (problem != ReadResult::Unreadable) return heading;
+  if (const std::size_t at = heading.find(kMissing); at != std::string::npos)
+    heading.replace(at, kMissing.size(), "File Not Readable");
+  return heading;
+}
+
 std::string ReadFailureDetail(ReadResult problem, std::size_t maxBytes) {
   switch (problem) {
     case ReadResult::Ok:

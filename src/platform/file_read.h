@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -39,6 +40,10 @@ ReadResult ReadRegularFile(const std::string& path, std::vector<uint8_t>& out,
 // texts that are read only up to a length of their own.
 ReadResult ReadFileStart(const std::string& path, std::vector<uint8_t>& out, std::size_t maxBytes);
 
+// A reader's heading for a file it could not read: the text as it stands, or, for a file that is
+// there but cannot be read (no permission for it or for a folder on its path), with its "File Not
+// Found" made "File Not Readable": such a file is not missing, and the user looks at permissions.
+std::string NotReadHeading(std::string_view notFoundText, ReadResult problem);
 // What is wrong, as a line for a message under a loader's "not found" text ("Not a regular
 // file: a folder, pipe or device"); empty for Ok and Missing, which that text already says.
 // maxBytes is the limit the read was given.

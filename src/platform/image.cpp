@@ -163,9 +163,28 @@ struct JpegError {
 
 void JpegErrorExit(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
 // Warnings stay quiet, but a file that ends before its picture does is broken, not whole:
-// libjpeg would pad it with grey and call it decoded.
+// libjpeg would pad it with grey and call it decoded. So is one whose scans refine what no scan
+// before them gave (no encoder writes that; it lets a few bytes stand for a whole picture).
 void JpegWarning(j_common_ptr info, int level) {
-  if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) JpegErrorExit(info);
+  if (level < 0 && (info->err->msg_code == JWRN_JPEG_EOF || info->err->msg_code == JWRN_BOGUS_PROGRESSION))
+    JpegErrorExit(info);
+}
+
+// The 8 x 8 blocks of the picture, over all its components.
+uint64_t JpegBlocks(const jpeg_decompress_struct& info) {
+  uint64_t blocks = 0;
+  for (int i = 0; i < info.num_components; ++i)
+    blocks += uint64_t{info.comp_info[i].width_in_blocks} * info.comp_info[i].height_in_blocks;
+  return blocks;
+}
+
+// Whether the file is large enough for the picture its header asks for. A Huffman-coded block
+// takes at least one bit (its DC code), so a file holds at most 8 blocks a byte; arithmetic
+// coding can take less, and is given 64. A header asking for more is a broken file, refused
+// before the long decode it would cost (a few hundred bytes asking for 4096 x 4096 pixels).
+bool JpegLargeEnough(const jpeg_decompress_struct& info, std::size_t size) {
+  const uint64_t blocksPerByte = info.arith_code ? 64 : 8;
+  return JpegBlocks(info) <= uint64_t{size} * blocksPerByte;
 }
 
 // A broken progressive file can ask for endless scans; no real picture has this many.
@@ -195,6 +214,8 @@ ImageResult DecodeJpeg(const uint8_t* data, std::size_t size, Image& out) {
   jpeg_read_header(&info, TRUE);
   if (!SizeAllowed(info.image_width, info.image_height)) {
     result = ImageResult::TooLarge;
+  } else if (!JpegLargeEnough(info, size)) {
+    result = ImageResult::InvalidData;
   } else {
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);

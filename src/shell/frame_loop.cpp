@@ -154,14 +154,24 @@ namespace {
 constexpr std::size_t kFatalBoxReserveBytes = std::size_t{16} << 20;
 
 // A fatal error seen from where the game was started: without a datafiles/ folder in the working
-// directory, nothing the game loads can be found, and the box says where it looked.
+// directory, nothing the game loads can be found, and the box says where it looked; with one the
+// game may not read (its permissions), the box says that instead.
 void AddWhereTheGameLooked(ErrorMessage& message) {
   std::error_code error;
-  if (std::filesystem::is_directory("datafiles", error)) return;
-  const std::filesystem::path here = std::filesystem::current_path(error);
-  AppendErrorLine("No datafiles/ folder in the working directory " + (error ? std::string("(unknown)") : here.string()) +
-                      ": start the game in its data folder",
-                  message);
+  const bool found = std::filesystem::is_directory("datafiles", error);
+  const bool missing = !found && (!error || error == std::errc::no_such_file_or_directory);
+  std::error_code listError;
+  if (found) std::filesystem::directory_iterator("datafiles", listError);
+  if (found && !listError) return;
+  const std::error_code why = found ? listError : error;
+  std::error_code hereError;
+  const std::filesystem::path here = std::filesystem::current_path(hereError);
+  const std::string where = "the working directory " + (hereError ? std::string("(unknown)") : here.string());
+  if (missing) {
+    AppendErrorLine("No datafiles/ folder in " + where + ": start the game in its data folder", message);
+  } else {
+    AppendErrorLine("The datafiles/ folder in " + where + " cannot be read: " + why.message(), message);
+  }
 }
 
 // Set to 1, the game ends as when its window is closed once its first frame is shown: a start-up

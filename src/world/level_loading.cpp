@@ -57,7 +57,7 @@ bool MasterLists::LoadCharacter(CCharacter& c, int32_t fighterId, CTextureManage
   const std::string key = name;
   const std::string path = PlayerDataPath(key);
   CFileioODF file;
-  LoadDataFile(file, path);
+  LoadDataFile(file, path, ObjectFileUse::Fighter(fighterId));
   // Only a player data file describes a fighter.
   if (std::string_view(file.GetTag()) != "PDF")
     throw MakeErrorMessage("(MasterLists::LoadCharacter) No Player Data: " + path);
@@ -143,16 +143,30 @@ bool MasterLists::LoadLevel(CLevel& level, const std::string& mapName, CTextureM
   tiles.m_kind = KIND_TILE_LAYER;
   level.m_farLayer.m_kind = KIND_NONE;
 
-  for (const LevelObject& record : file.m_arrays[kPlacedObjectArray]) {
+  const std::vector<LevelObject>& placed = file.m_arrays[kPlacedObjectArray];
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    const LevelObject& record = placed[i];
+    // A kind's own files are named by their loaders; the level that placed it is named after
+    // them, so that a name that is no kind is found in the file that holds it.
+    const auto placing = [&](const auto& load) {
+      try {
+        load();
+      } catch (ErrorMessage& message) {
+        AppendErrorLine("Placed as object " + std::to_string(i) + " by " + path, message);
+        throw;
+      }
+    };
     level.m_objects.emplace_back();
     CSprite& object = level.m_objects.back();
-    LoadSpriteKind(object, record.spriteName.c_str(), textures);
+    placing([&] { LoadSpriteKind(object, record.spriteName.c_str(), textures); });
     object.SetPosition(static_cast<float>(record.x), static_cast<float>(record.y), 0.0f);
     const uint32_t counts[4] = {record.repeatLeft, record.repeatRight, record.repeatUp, record.repeatDown};
     if (const std::string problem = RepeatProblem(level, object, counts, record.spriteName.c_str()); !problem.empty())
       throw MakeErrorMessage("(CFileioLDF::Load) Invalid LDF: " + path, problem);
-    ExpandPlacedObject(level, object, record.repeatRight, record.repeatLeft, record.repeatUp, record.repeatDown,
-                       record, textures);
+    placing([&] {
+      ExpandPlacedObject(level, object, record.repeatRight, record.repeatLeft, record.repeatUp, record.repeatDown,
+                         record, textures);
+    });
   }
   level.CopyNodeGraph(file);
   return true;

@@ -24,14 +24,14 @@ const CSprite* FindIn(const Container& list, int32_t kind) {
 
 }  // namespace
 
-void LoadDataFile(CFileioODF& file, const std::string& path) {
+void LoadDataFile(CFileioODF& file, const std::string& path, ObjectFileUse use) {
   try {
     file.Load(path);
   } catch (ErrorMessage& message) {
     AppendErrorLine(path, message);
     throw;
   }
-  if (const std::string problem = ObjectFileProblem(file); !problem.empty()) {
+  if (const std::string problem = ObjectFileProblem(file, use); !problem.empty()) {
     ErrorMessage message = MakeErrorMessage("(CFileioODF::Load) Invalid Object Data File", path);
     throw AppendErrorLine(problem, message);
   }
@@ -71,9 +71,9 @@ MasterLists::~MasterLists() {
 
 bool MasterLists::LoadProjectileKinds(CTextureManager* textures) {
   if (!textures) return false;
-  for (const char* key : kProjectileNames) {
+  for (int32_t i = 0; i < NUM_PROJECTILE_KINDS; ++i) {
     m_projectiles.emplace_back();
-    LoadSpriteKind(m_projectiles.back(), key, textures);
+    LoadSpriteKind(m_projectiles.back(), kProjectileNames[i], textures, ObjectFileUse::Projectile(i));
   }
   return true;
 }
@@ -81,15 +81,16 @@ bool MasterLists::LoadProjectileKinds(CTextureManager* textures) {
 bool MasterLists::LoadFoodKinds(CTextureManager* textures) {
   for (int32_t i = 0; i < NUM_FOOD_KINDS; ++i) {
     m_foods.emplace_back();
-    LoadSpriteKind(m_foods.back(), kFoodNames[i], textures);
+    LoadSpriteKind(m_foods.back(), kFoodNames[i], textures, ObjectFileUse::Food(i));
   }
   return true;
 }
 
-bool MasterLists::LoadSpriteKind(CSprite& sprite, const std::string& key, CTextureManager* textures) {
+bool MasterLists::LoadSpriteKind(CSprite& sprite, const std::string& key, CTextureManager* textures,
+                                 ObjectFileUse use) {
   const std::string path = SpriteDataPath(key);
   CFileioODF file;
-  LoadDataFile(file, path);
+  LoadDataFile(file, path, use);
   // An object data file under the sprite name has no physical data to give the sprite.
   if (std::string_view(file.GetTag()) == "ODF")
     throw MakeErrorMessage("(MasterLists::LoadSpriteKind) No Sprite Data: " + path);
@@ -108,7 +109,7 @@ bool MasterLists::LoadSpriteKind(CSprite& sprite, const std::string& key, CTextu
 
 bool MasterLists::LoadObjectDisplayInfo(DisplayInfo& drawable, const std::string& key, CTextureManager* textures) {
   CFileioODF file;
-  LoadDataFile(file, ObjectDataPath(key));
+  LoadDataFile(file, ObjectDataPath(key), {});
   drawable.ClearWhole();
   drawable.SetTint(255, 255, 255);
   const ObjectHeader& header = *file.GetObjectHeader();
@@ -129,7 +130,7 @@ bool MasterLists::LoadCollisionFile(CSprite& sprite, const std::string& path) {
   // The frame counts are compared before the tables are made: the sprite's frames times the
   // file's slots is then no more than the file's own records.
   if (sprite.GetNumFrames() != static_cast<uint32_t>(n))
-    throw MakeErrorMessage("Data file number of frames does not match Collision File number of frames");
+    throw MakeErrorMessage("Data file number of frames does not match Collision File number of frames", path);
   sprite.AllocCollisionBoxes(static_cast<uint32_t>(m));
   const CollisionTable& rects = file.GetRects();
   for (int32_t f = 0; f < n; ++f) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "world/character.h"
+#include "world/data_file_checks.h"
 #include "world/display_info.h"
 #include "world/sprite.h"
 
@@ -29,8 +30,9 @@ class MasterLists {
   bool LoadFoodKinds(CTextureManager* textures);
 
   // Fills the sprite from the kind's sprite data, collision data and sheet; false when there is
-  // no texture manager (everything else is loaded). No sounds.
-  bool LoadSpriteKind(CSprite& sprite, const std::string& key, CTextureManager* textures);
+  // no texture manager (everything else is loaded). No sounds. The use says which object kinds
+  // the file may carry (a level object's by default).
+  bool LoadSpriteKind(CSprite& sprite, const std::string& key, CTextureManager* textures, ObjectFileUse use = {});
   // Fills a display-only drawable from the kind's object data and sheet.
   bool LoadObjectDisplayInfo(DisplayInfo& drawable, const std::string& key, CTextureManager* textures);
   // Replaces the sprite's box tables by the file's rectangles.
@@ -61,8 +63,9 @@ class MasterLists {
 // "datafiles/pdf/<name>.pdf": the player data file of a fighter, by the fighter's name.
 std::string PlayerDataPath(const std::string& fighterName);
 
-// Loads an object, sprite or player data file; a failure names the file in a line of its own.
-void LoadDataFile(CFileioODF& file, const std::string& path);
+// Loads an object, sprite or player data file for the given use; a failure names the file in a
+// line of its own.
+void LoadDataFile(CFileioODF& file, const std::string& path, ObjectFileUse use);
 
 // What every loader takes from an object, sprite or player data file: the sprite's frame
 // count, cell, kind and physical values; then its frame times (and the whole-sheet loop of a

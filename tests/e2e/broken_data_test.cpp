@@ -84,7 +84,6 @@ TEST(BrokenData, EachBrokenStartUpFileEndsTheGameWithItsMessageAndAFailingExitCo
   const std::vector<uint8_t> goodSprite = Bytes(e2e::DataDir() + "/" + sprite);
   const std::size_t header = 8 + 8 * static_cast<std::size_t>(ReadI32(goodSprite, 4));  // behind the frame times
   const std::size_t spriteData = header + 16;
-  const std::string cellHeight = std::to_string(ReadI32(goodSprite, header + 8));
   const auto put = [](std::size_t offset, uint32_t value) {
     return Edit([=](std::vector<uint8_t>& bytes) { PutU32(bytes, offset, value); });
   };
@@ -108,23 +107,26 @@ TEST(BrokenData, EachBrokenStartUpFileEndsTheGameWithItsMessageAndAFailingExitCo
       {sprite, Broken::Fifo, "(CFileioODF::Load) File Not Found" + notRegular + "\n" + sprite},
       {sprite, Broken::Empty, "(CFileioODF::Load) Invalid Object Data File\n" + sprite},
       {sprite, Broken::Cut, "(CFileioODF::Load) Invalid Object Data File\n" + sprite},
-      {collision, std::nullopt, "Data file number of frames does not match Collision File number of frames", huge},
+      {collision, std::nullopt, "Data file number of frames does not match Collision File number of frames\n" + collision,
+       huge},
       {collision, Broken::Cut, "(CFileioCDF::Load) Invalid CDF: " + collision},
       {collision, Broken::Directory, "(CFileioCDF::Load) File Not Found: " + collision + notRegular},
       {sheet, Broken::Cut, invalidPicture},
       {sheet, Broken::Empty, invalidPicture},
       {sheet, Broken::Directory, unreadablePicture},
       {sheet, Broken::Fifo, unreadablePicture},
-      {sprite, std::nullopt, badSprite + "The cell of 1073741824 x " + cellHeight + " pixels is outside 0 to 16384 a side",
-       put(header + 12, 1u << 30)},
-      {sprite, std::nullopt, badSprite + "Frame 1 is shown for -1 ms", put(8 + 8, 0xFFFFFFFFu)},
+      {sprite, std::nullopt, badSprite + "The cell width 1073741824 is outside 0 to 16384", put(header + 12, 1u << 30)},
+      {sprite, std::nullopt, badSprite + "The frame 1's time -1 is outside 0 to 2147483647", put(8 + 8, 0xFFFFFFFFu)},
+      // A master that does not carry its own kind: no launch could ever find it.
+      {sprite, std::nullopt, badSprite + "The object kind -1 is not 700, the kind of the projectile airwave",
+       put(header + 4, 0xFFFFFFFFu)},
       {sprite, std::nullopt, badSprite + "The friction nan is outside -1000000 to 1000000", put(spriteData + 12, nan)},
       {sprite, std::nullopt, badSprite + "The projectile damage -2147483648 is outside 0 to 1000000",
        put(spriteData + 18964, 0x80000000u)},
-      {collision, std::nullopt, badCollision + "Frame 0 slot 1 has the kind 99, none of 0 to 5", put(12 + kRect + 16, 99)},
-      {collision, std::nullopt, badCollision + "Frame 0 slot 0 has the kind -1, none of 0 to 5",
+      {collision, std::nullopt, badCollision + "The frame 0 slot 1's kind 99 is outside 0 to 5", put(12 + kRect + 16, 99)},
+      {collision, std::nullopt, badCollision + "The frame 0 slot 0's kind -1 is outside 0 to 5",
        put(12 + 16, 0xFFFFFFFFu)},
-      {collision, std::nullopt, badCollision + "Frame 0 slot 1 reaches 2147483647, past 16777216",
+      {collision, std::nullopt, badCollision + "The frame 0 slot 1's bottom 2147483647 is outside -16777216 to 16777216",
        put(12 + kRect + 12, 0x7FFFFFFFu)},
   };
   // All start at once and are waited for in turn: each gets the whole limit.
@@ -188,15 +190,16 @@ TEST(BrokenData, ABrokenFighterOrLevelFileEndsTheGameWhenTheMenusReachIt) {
   e2e::Display display;
   if (!display.Open()) GTEST_SKIP() << "no X display (run through tools/test)";
   ASSERT_TRUE(e2e::EnsureDataSet()) << "the default data set could not be made";
-  const auto everyFighter = [](const std::function<void(PlayerData&)>& edit) {
+  const auto everyFighter = [](const std::function<void(ObjectHeader&, PlayerData&)>& edit) {
     return [=](const fixtures::ShadowData& data) {
       for (const auto& entry : fs::directory_iterator(data / "datafiles/pdf")) {
         CFileioODF file;
         file.Load(entry.path().string());
+        ObjectHeader header = *file.GetObjectHeader();
         PlayerData player = *file.GetPlayerData();
-        edit(player);
+        edit(header, player);
         fs::remove(entry.path());  // a link into the real data set: never written through
-        file.Save(entry.path().string(), "PDF", file.GetNumFrames(), file.GetFrameTimeList(), *file.GetObjectHeader(),
+        file.Save(entry.path().string(), "PDF", file.GetNumFrames(), file.GetFrameTimeList(), header,
                   file.GetSpriteData(), &player, file.GetProjectileList());
       }
     };
@@ -217,13 +220,17 @@ TEST(BrokenData, ABrokenFighterOrLevelFileEndsTheGameWhenTheMenusReachIt) {
     std::function<void(const fixtures::ShadowData&)> edit;
     std::string first, second;  // the message: the file's kind, then after the file's name
   } cases[] = {
-      {everyFighter([](PlayerData& p) { p.strength = 2147483647; }), fighter,
+      {everyFighter([](ObjectHeader&, PlayerData& p) { p.strength = 2147483647; }), fighter,
        "\nThe strength 2147483647 is outside 0 to 1000000\n"},
-      {everyFighter([](PlayerData& p) { p.normalAttacks[0].angle = std::nanf(""); }), fighter,
+      {everyFighter([](ObjectHeader&, PlayerData& p) { p.normalAttacks[0].angle = std::nanf(""); }), fighter,
        "\nThe normal attack 0's angle nan is outside -1000000 to 1000000\n"},
-      {everyLevel([](CFileioLDF& f) { f.m_spawnPoints[3].x = 0xFFFFFFF0u; }), level, "\nSpawn point 3 at (4294967280, "},
+      // Before, the head-up display overflowed on this kind once the first match ran.
+      {everyFighter([](ObjectHeader& h, PlayerData&) { h.objectId = -2147483647 - 1; }), fighter,
+       "\nThe object kind -2147483648 is not 10"},
+      {everyLevel([](CFileioLDF& f) { f.m_spawnPoints[3].x = 0xFFFFFFF0u; }), level,
+       "\nThe spawn point 3's x 4294967280 is outside 0 to 16777216\n"},
       {everyLevel([](CFileioLDF& f) { f.m_arrays[kPlacedObjectArray].at(0).x = 0xFFFFFFFFu; }), level,
-       " at (4294967295, "},
+       "'s x 4294967295 is outside 0 to 16777216\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.second);

@@ -103,6 +103,29 @@ TEST(Images, PicturesCutShortAreInvalid) {
   }
 }
 
+// A JPEG's header says how large its picture is before any of it is decoded. A file far too small
+// for what it asks (its own scans hold a bit or more for every 8 x 8 block) is refused there; the
+// flattest picture an encoder makes, one colour, still decodes.
+TEST(Images, AJpegTooSmallForThePictureItAsksForIsRefusedAndAFlatOneStillDecodes) {
+  const auto grey = [](int, int) { return Rgba{128, 128, 128, 255}; };
+  const std::vector<uint8_t> flat = fixtures::MakeJpeg(1024, 1024, grey);
+  platform::Image image;
+  ASSERT_EQ(Decode(flat, image), ImageResult::Ok) << flat.size() << " bytes";
+  EXPECT_EQ(image.width, 1024);
+  // The same header and scan of a 16 x 16 picture, saying 4096 x 4096: the rest of the picture
+  // would come out grey after a long decode.
+  std::vector<uint8_t> asking = fixtures::MakeJpeg(16, 16, grey);
+  std::size_t frame = 2;
+  while (frame + 8 < asking.size() && !(asking[frame] == 0xFF && asking[frame + 1] == 0xC0)) ++frame;
+  ASSERT_LT(frame + 8, asking.size()) << "no frame header";
+  for (const std::size_t at : {frame + 5, frame + 7}) {
+    asking[at] = 0x10;  // 4096, big-endian
+    asking[at + 1] = 0x00;
+  }
+  EXPECT_EQ(Decode(asking, image), ImageResult::InvalidData) << asking.size() << " bytes";
+  EXPECT_TRUE(image.rgba.empty());
+}
+
 TEST(Images, EveryFuzzSeedDecodes) {
   const std::filesystem::path corpus = std::filesystem::path(QUORVALE_SOURCE_DIR) / "fuzz/corpus/image_fuzz";
   int seeds = 0;

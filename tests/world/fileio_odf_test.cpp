@@ -1,7 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "fixtures/media_files.h"
+#include "fixtures/other_user.h"
+#include "fixtures/temp_dir.h"
+#include "shell/error_message.h"
+#include "world/fileio/fileio_cdf.h"
+#include "world/fileio/fileio_ldf.h"
 #include "world/fileio/fileio_odf.h"
 #include "world/fileio_test_util.h"
 
@@ -267,6 +277,47 @@ TEST(FileioODF, SoundSlotsAreNamedByGroupAndPart) {
   EXPECT_EQ(SoundSlotName(73), "Best Sp Atk Exit");
   EXPECT_EQ(SoundSlotName(74), "");
   EXPECT_EQ(SoundSlotName(-1), "");
+}
+
+}  // namespace
+
+namespace {
+
+// A data file that is there but may not be read (its folder shut to the user) is not called
+// missing: each loader heads it "File Not Readable"; a file that is truly missing keeps "File Not
+// Found".
+TEST(DataFileLoads, AFileInAFolderTheUserMayNotReadIsNotReportedMissing) {
+  fixtures::TempDir dir;
+  const std::string shut = dir / "shut";
+  const std::string open = dir / "open";
+  std::filesystem::create_directories(shut);
+  std::filesystem::create_directories(open);
+  const std::vector<std::uint8_t> bytes = {'X'};
+  for (const char* name : {"/a.odf", "/a.cdf", "/a.ldf"}) fixtures::WriteFile(shut + name, bytes);
+  std::filesystem::permissions(shut, std::filesystem::perms::none);
+  const auto headings = [](const std::string& folder) {
+    std::string text;
+    const auto heading = [&](const std::function<void()>& load) {
+      try {
+        load();
+      } catch (const ErrorMessage& message) {
+        const std::string all = message.Text();
+        text += all.substr(0, all.find('\n')) + "|";
+      }
+    };
+    heading([&] { CFileioODF().Load(folder + "/a.odf"); });
+    heading([&] { CFileioCDF().Load(folder + "/a.cdf"); });
+    heading([&] { CFileioLDF().Load(folder + "/a.ldf"); });
+    return text;
+  };
+  const std::optional<std::string> seen =
+      fixtures::RunAsOrdinaryUser(dir.Path(), [&] { return headings(shut) + "\n" + headings(open); });
+  std::filesystem::permissions(shut, std::filesystem::perms::owner_all);
+  ASSERT_TRUE(seen.has_value());
+  EXPECT_EQ(*seen, "(CFileioODF::Load) File Not Readable|(CFileioCDF::Load) File Not Readable: " + shut +
+                       "/a.cdf|(CFileioLDF::Load) File Not Readable: " + shut + "/a.ldf|\n" +
+                       "(CFileioODF::Load) File Not Found|(CFileioCDF::Load) File Not Found: " + open +
+                       "/a.cdf|(CFileioLDF::Load) File Not Found: " + open + "/a.ldf|");
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <iterator>
+
 #include "engine/gfx.h"
 #include "engine/texture.h"
 #include "fixtures/hud_on_device.h"
@@ -10,6 +13,7 @@
 #include "world/character.h"
 #include "world/hud/ingame_hud.h"
 #include "world/player_slot.h"
+#include "world/roster/fighter_roster.h"
 
 namespace {
 
@@ -88,8 +92,15 @@ class HudDevice : public testing::Test, public fixtures::HudOnDevice {
     fixtures::WriteFile("images/interface/HUD_Highlight.bmp", fixtures::MakeBmp24(128, 64, [](int, int) {
                           return fixtures::Rgba{255, 255, 255, 255};
                         }));
+    // Each fighter's icon in a red of its own.
+    for (std::size_t i = 0; i < std::size(kFighterRoster); ++i) {
+      const auto red = static_cast<uint8_t>(40 + 20 * i);
+      fixtures::WriteFile(IconPictureOf(kFighterRoster[i]),
+                          fixtures::MakeBmp24(256, 128, [=](int, int) { return fixtures::Rgba{red, 0, 0, 255}; }));
+    }
     character.m_kind = 100;
     character.m_lives = 3;
+    character.SetTint(255, 255, 255);
     ASSERT_TRUE(Start("hud test"));
   }
   static uint32_t Red(uint32_t p) { return p >> 16 & 0xFF; }
@@ -148,6 +159,26 @@ TEST_F(HudDevice, LivesShowAllButTheOneBeingPlayed) {
       EXPECT_EQ(lit, k < c.shown) << c.lives << " lives, picture " << k;
     }
   }
+}
+
+// A kind that is no fighter (a broken file's, or a slot's that holds none) shows the nearest
+// fighter's icon, however far it lies: the first fighter's below, the last one's above.
+TEST_F(HudDevice, AKindThatIsNoFighterShowsTheNearestFightersIcon) {
+  const auto iconPixel = [this](int32_t kind) {
+    gfx.Clear(0, 0, 0);
+    character.m_kind = kind;
+    Draw(7);
+    return Pixel(40, 48);  // the middle of the icon, drawn at a quarter size with its corner at (-24, -16)
+  };
+  const uint32_t first = iconPixel(100);
+  const uint32_t last = iconPixel(109);
+  ASSERT_NE(first, last);
+  const struct {
+    int32_t kind;
+    uint32_t icon;
+  } cases[] = {{INT32_MIN, first}, {INT32_MIN + 1, first}, {-1, first}, {0, first},     {99, first},
+               {110, last},        {666, last},          {INT32_MAX - 1, last}, {INT32_MAX, last}};
+  for (const auto& c : cases) EXPECT_EQ(iconPixel(c.kind), c.icon) << c.kind;
 }
 
 TEST_F(HudDevice, OnlyTheLocalPlayersPanelIsHighlighted) {

@@ -312,13 +312,13 @@ TEST(LevelLoading, AFighterFileWithValuesNoFighterCanHaveIsRefusedNamingTheFile)
       {[](auto&, auto&, PlayerData& p, auto&) { p.favoriteFood = 2147483647; },
        refused + "The favourite food 2147483647 is outside 0 to 17"},
       {[](auto&, auto&, auto&, int32_t(&kinds)[2]) { kinds[1] = -1; },
-       refused + "The projectile kind -1 is outside 0 to 28"},
+       refused + "The projectile 1's kind -1 is outside 0 to 28"},
       {[](auto&, ObjectHeader& h, auto&, auto&) { h.frameWidth = 1 << 30; },
-       refused + "The cell of 1073741824 x 128 pixels is outside 1 to 16384 a side"},
+       refused + "The cell width 1073741824 is outside 1 to 16384"},
       {[](auto&, ObjectHeader& h, auto&, auto&) { h.frameWidth = 0; },
-       refused + "The cell of 0 x 128 pixels is outside 1 to 16384 a side"},  // an invisible fighter
+       refused + "The cell width 0 is outside 1 to 16384"},  // an invisible fighter
       {[](FrameTiming(&t)[2], auto&, auto&, auto&) { t[1].frameTimeInterval = -1; },
-       refused + "Frame 1 is shown for -1 ms"},
+       refused + "The frame 1's time -1 is outside 0 to 2147483647"},
       // What a fighter may be: a frame shown for no time, the largest stats, the unread aerial record.
       {[](FrameTiming(&t)[2], auto&, auto&, auto&) { t[0].frameTimeInterval = 0; }, ""},
       {[](auto&, ObjectHeader& h, PlayerData& p, auto&) {
@@ -345,34 +345,35 @@ TEST(LevelLoading, ALevelWithValuesNoLevelCanHaveIsRefusedNamingTheFile) {
   const std::string level = "(CFileioLDF::Load) Invalid LDF: datafiles/ldf/Test.ldf\n";
   const std::string sprite = "(CFileioODF::Load) Invalid Object Data File\ndatafiles/odf_sdf/ledge.sdf\n";
   const std::string collision = "(CFileioCDF::Load) Invalid CDF: datafiles/cdf/ledge.cdf\n";
+  const std::string placed = "\nPlaced as object 0 by datafiles/ldf/Test.ldf";
   struct Case {
     LevelEdit levelEdit;
     PlatformEdit platformEdit;
     std::string error;  // empty: the level loads
   } cases[] = {
       {[](CFileioLDF& f) { f.m_levelWidth = 0xFFFFFFFFu; }, {},
-       level + "The level of 4294967295 x 800 pixels is larger than 16777216 a side"},
+       level + "The level width 4294967295 is outside 0 to 16777216"},
       {[](CFileioLDF& f) { f.m_levelHeight = 16777217; }, {},
-       level + "The level of 1000 x 16777217 pixels is larger than 16777216 a side"},
+       level + "The level height 16777217 is outside 0 to 16777216"},
       {[](CFileioLDF& f) { f.m_spawnPoints[3] = {0xFFFFFFF0u, 500, 0}; }, {},
-       level + "Spawn point 3 at (4294967280, 500) lies past 16777216"},
+       level + "The spawn point 3's x 4294967280 is outside 0 to 16777216"},
       {[](CFileioLDF& f) { f.m_arrays[kPlacedObjectArray][0].x = 0xFFFFFFFFu; }, {},
-       level + "The object ledge at (4294967295, 400) lies past 16777216"},
+       level + "The object 0 (ledge)'s x 4294967295 is outside 0 to 16777216"},
       {[](CFileioLDF& f) { f.m_graph.SetNode(1, 500, 2147483647, 400); }, {},
-       level + "Node 1 reaches 2147483647, past 16777216"},
+       level + "The node 1's right 2147483647 is outside -16777216 to 16777216"},
       {{}, [](auto&, ObjectHeader& h, auto&, auto&) { h.frameWidth = 1 << 30; },
-       sprite + "The cell of 1073741824 x 32 pixels is outside 0 to 16384 a side"},
-      {{}, [](FrameTiming& t, auto&, auto&, auto&) { t.frameTimeInterval = -5; }, sprite + "Frame 0 is shown for -5 ms"},
+       sprite + "The cell width 1073741824 is outside 0 to 16384" + placed},
+      {{}, [](FrameTiming& t, auto&, auto&, auto&) { t.frameTimeInterval = -5; }, sprite + "The frame 0's time -5 is outside 0 to 2147483647" + placed},
       {{}, [](auto&, auto&, SpriteData& s, auto&) { s.frictionCoeff = std::nanf(""); },
-       sprite + "The friction nan is outside -1000000 to 1000000"},
+       sprite + "The friction nan is outside -1000000 to 1000000" + placed},
       {{}, [](auto&, auto&, SpriteData& s, auto&) { s.projectileDamage = -2147483647 - 1; },
-       sprite + "The projectile damage -2147483648 is outside 0 to 1000000"},
+       sprite + "The projectile damage -2147483648 is outside 0 to 1000000" + placed},
       {{}, [](auto&, auto&, auto&, CollisionTable& t) { t[0][1].type = 99; },
-       collision + "Frame 0 slot 1 has the kind 99, none of 0 to 5"},
+       collision + "The frame 0 slot 1's kind 99 is outside 0 to 5" + placed},
       {{}, [](auto&, auto&, auto&, CollisionTable& t) { t[0][0].type = -1; },
-       collision + "Frame 0 slot 0 has the kind -1, none of 0 to 5"},
+       collision + "The frame 0 slot 0's kind -1 is outside 0 to 5" + placed},
       {{}, [](auto&, auto&, auto&, CollisionTable& t) { t[0][1].startX = -2147483647 - 1; },
-       collision + "Frame 0 slot 1 reaches -2147483648, past 16777216"},
+       collision + "The frame 0 slot 1's left -2147483648 is outside -16777216 to 16777216" + placed},
       // What a level may hold: the largest size, an invisible object, a free slot whose kind is never
       // read, a name of 64 characters without its ending zero (cut to 15), a path cost that is no
       // number (the path finder takes no such edge).

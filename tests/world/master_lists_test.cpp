@@ -155,7 +155,8 @@ TEST(MasterLists, MissingOrMismatchedFilesThrowTheirMessages) {
 
   MasterLists lists;
   EXPECT_EQ(ThrownText(lists, "airwave"), "(CFileioCDF::Load) File Not Found: datafiles/cdf/airwave.cdf");
-  EXPECT_EQ(ThrownText(lists, "bullet"), "Data file number of frames does not match Collision File number of frames");
+  EXPECT_EQ(ThrownText(lists, "bullet"),
+            "Data file number of frames does not match Collision File number of frames\ndatafiles/cdf/bullet.cdf");
   EXPECT_EQ(ThrownText(lists, "grenade"), "(CFileioODF::Load) File Not Found\ndatafiles/odf_sdf/grenade.sdf");
   EXPECT_EQ(ThrownText(lists, "rocket"), "(MasterLists::LoadSpriteKind) No Sprite Data: datafiles/odf_sdf/rocket.sdf");
   // The whole start-up step stops at the first kind that cannot load.
@@ -199,7 +200,8 @@ TEST(MasterLists, CollisionCountsTheFileDoesNotCarryAllocateNothing) {
     const char* thrown;
   };
   const Case cases[] = {
-      {"airwave", 3, head(0, kHuge), "Data file number of frames does not match Collision File number of frames"},
+      {"airwave", 3, head(0, kHuge),
+       "Data file number of frames does not match Collision File number of frames\ndatafiles/cdf/airwave.cdf"},
       {"bullet", 0, head(0, kHuge), ""},
       {"mine", 3, head(3, kHuge), "(CFileioCDF::Load) Invalid CDF: datafiles/cdf/mine.cdf"},
       {"rocket", 2, head(kHuge, kHuge), "(CFileioCDF::Load) Invalid CDF: datafiles/cdf/rocket.cdf"},

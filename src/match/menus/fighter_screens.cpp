@@ -61,7 +61,8 @@ void LoadFighterPictures(Menu& menu) {
 void DrawFighterPanel(Menu& menu, SpriteBatch* sprite) {
   if (menu.m_selected < 0 || menu.m_selected >= kFighterCount) return;
   CFileioODF data;
-  LoadDataFile(data, PlayerDataPath(FighterName(static_cast<int32_t>(FighterTypeOfChoice(static_cast<uint32_t>(menu.m_selected))))));
+  const auto fighter = static_cast<int32_t>(FighterTypeOfChoice(static_cast<uint32_t>(menu.m_selected)));
+  LoadDataFile(data, PlayerDataPath(FighterName(fighter)), ObjectFileUse::Fighter(fighter));
   const PlayerData& player = *data.GetPlayerData();
   const SpriteData& body = *data.GetSpriteData();
 

@@ -57,7 +57,7 @@ platform::ReadResult ReadFileBytes(std::string_view path, std::vector<std::uint8
 }
 
 ErrorMessage NotReadMessage(std::string_view text, platform::ReadResult problem) {
-  return MakeErrorMessage(text, platform::ReadFailureDetail(problem));
+  return MakeErrorMessage(platform::NotReadHeading(text, problem), platform::ReadFailureDetail(problem));
 }
 
 WriteResult WriteFileBytes(std::string_view path, const std::vector<std::uint8_t>& bytes, std::string* reason) {

@@ -88,7 +88,8 @@ std::string NormalizePath(std::string_view path);
 platform::ReadResult ReadFileBytes(std::string_view path, std::vector<std::uint8_t>& bytes,
                                    FileioProgram program = FileioProgram::Game);
 // A loader's message for a file it could not read: the text, and below it what is wrong when
-// something other than a missing file stands at the path (a folder, a pipe, a file too large).
+// something other than a missing file stands at the path (a folder, a pipe, a file too large);
+// a file that cannot be read is headed "File Not Readable" (see platform::NotReadHeading).
 ErrorMessage NotReadMessage(std::string_view text, platform::ReadResult problem);
 enum class WriteResult { Ok, OpenFailed, WriteFailed };
 // Puts the bytes at the path whole or not at all (see platform::WriteWholeFile): a failed save

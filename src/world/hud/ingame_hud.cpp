@@ -121,7 +121,9 @@ void Ingame_HUD::DrawPanel(SpriteBatch* sprite, const HUDEntry& entry, bool loca
   DrawSprite(sprite, TextureOf(m_borderTexture), nullptr, m_color, x, y, 1.0f, 1.0f);
 
   // A kind that is no fighter shows the nearest fighter's icon.
-  const int32_t icon = std::clamp(ch.m_kind - static_cast<int32_t>(kFirstFighterType), 0, kFighterIcons - 1);
+  // Counted in 64 bits, so that no kind overflows on the way to the clamp.
+  const auto icon = static_cast<std::size_t>(
+      std::clamp<int64_t>(int64_t{ch.m_kind} - int64_t{kFirstFighterType}, 0, kFighterIcons - 1));
   const Rect iconCell{0, 0, 128, 128};
   DrawSprite(sprite, TextureOf(m_fighterIcons[icon]), &iconCell,
              MakeColor(alpha, static_cast<uint32_t>(ch.m_tint[0]), static_cast<uint32_t>(ch.m_tint[1]),

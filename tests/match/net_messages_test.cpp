@@ -95,6 +95,7 @@ template <class Record>
 void ExpectEveryFieldAlone() {
   for (const RecordField<Record>& f : WireRecord<Record>::kFields) {
     Record r;
+    for (const RecordField<Record>& other : WireRecord<Record>::kFields) r.*other.member = 0;
     r.*f.member = 0xFFFFFFFFu;
     const auto words = RecordWords(r);
     for (size_t w = 0; w < words.size(); ++w) EXPECT_EQ(words[w], w == f.wire.word ? FieldMask(f.wire) : 0u);
@@ -105,6 +106,8 @@ void ExpectEveryFieldAlone() {
 }
 
 TEST(NetWire, EveryFieldTravelsInItsOwnBitsAndReceiversTakeOnlyItsRange) {
+  ExpectEveryFieldAlone<JoinRequest>();
+  ExpectEveryFieldAlone<JoinReply>();
   ExpectEveryFieldAlone<PlayerState>();
   ExpectEveryFieldAlone<SnapshotRecord>();
   // The last fighter of the roster and "no drop" name something; the next value does not.

@@ -9,6 +9,8 @@
 
 #include "fixtures/food_masters.h"
 #include "fixtures/lobby_state.h"
+#include "fixtures/own_network.h"
+#include "fixtures/raw_peer.h"
 #include "fixtures/test_match.h"
 #include "match/net/quor_net.h"
 #include "match/net/wire.h"
@@ -28,6 +30,9 @@ Bytes JoinBytes(uint32_t word) {
   return b;
 }
 
+// The host's answer to a join: the player count of its game, the asking player's included.
+uint32_t JoinReplyWord(uint32_t players) { return RecordWords(JoinReply{.players = players})[0]; }
+
 Bytes StateBytes(std::initializer_list<PlayerState> states) {
   Bytes b(states.size() * PLAYER_STATE_SIZE);
   PutRecords(std::data(states), states.size(), b.data());
@@ -46,8 +51,8 @@ PlayerState State(uint32_t player, uint32_t fighter, bool ready, uint32_t count 
 
 TEST(NetWire, MessagesHaveExactlyTheirBytes) {
   EXPECT_EQ(JoinBytes(JOIN_REQUEST), (Bytes{0x05, 0, 0, 0}));
-  EXPECT_EQ(JoinBytes(MakeJoinReply(JOIN_REQUEST, 2)), (Bytes{0x8D, 0, 0, 0}));
-  EXPECT_EQ(JoinBytes(MakeJoinReply(JOIN_REQUEST, 3)), (Bytes{0xCD, 0, 0, 0}));
+  EXPECT_EQ(JoinBytes(JoinReplyWord(2)), (Bytes{0x8D, 0, 0, 0}));
+  EXPECT_EQ(JoinBytes(JoinReplyWord(3)), (Bytes{0xCD, 0, 0, 0}));
 
   // A client's lobby record on entering, then with fighter 3 chosen (colour bits masked).
   EXPECT_EQ(StateBytes({State(1, 0, false, 1)})[0] | StateBytes({State(1, 0, false, 1)})[1] << 8, 0x2006);
@@ -90,6 +95,7 @@ template <class Record>
 void ExpectEveryFieldAlone() {
   for (const RecordField<Record>& f : WireRecord<Record>::kFields) {
     Record r;
+    for (const RecordField<Record>& other : WireRecord<Record>::kFields) r.*other.member = 0;
     r.*f.member = 0xFFFFFFFFu;
     const auto words = RecordWords(r);
     for (size_t w = 0; w < words.size(); ++w) EXPECT_EQ(words[w], w == f.wire.word ? FieldMask(f.wire) : 0u);
@@ -100,6 +106,8 @@ void ExpectEveryFieldAlone() {
 }
 
 TEST(NetWire, EveryFieldTravelsInItsOwnBitsAndReceiversTakeOnlyItsRange) {
+  ExpectEveryFieldAlone<JoinRequest>();
+  ExpectEveryFieldAlone<JoinReply>();
   ExpectEveryFieldAlone<PlayerState>();
   ExpectEveryFieldAlone<SnapshotRecord>();
   // The last fighter of the roster and "no drop" name something; the next value does not.
@@ -117,7 +125,8 @@ TEST(NetWire, DatagramsWhoseLengthDoesNotMatchTheirHeaderAreDropped) {
   PlayerState states[MAX_STATE_RECORDS];
   CommandWord words[MAX_COMMAND_RECORDS];
   SnapshotRecord records[MAX_SNAPSHOT_RECORDS];
-  uint32_t join = 0;
+  JoinRequest request;
+  JoinReply reply;
   for (size_t length = 0; length <= noise.size(); ++length) {
     const uint8_t* d = noise.data();
     const uint32_t s = DecodePlayerStates(d, length, states);
@@ -126,7 +135,8 @@ TEST(NetWire, DatagramsWhoseLengthDoesNotMatchTheirHeaderAreDropped) {
     if (c) EXPECT_EQ(length, c * 8);
     const uint32_t n = DecodeSnapshot(d, length, records);
     if (n) EXPECT_EQ(length, n * 12);
-    if (DecodeJoin(d, length, &join)) EXPECT_EQ(length, 4u);
+    if (DecodeJoin(d, length, &request)) EXPECT_EQ(length, 4u);
+    if (DecodeJoin(d, length, &reply)) EXPECT_EQ(length, 4u);
   }
   struct Case {
     Bytes bytes;
@@ -207,7 +217,7 @@ TEST_F(NetServer, JoinsTakeTheNextSlotUpToTheMostPlayers) {
   EXPECT_TRUE(net().IsNetworkPeer(1));
   Join(A);                                    // asks again: no new slot
   Join("10.77.0.4");                          // full
-  Join("10.77.0.5", MakeJoinReply(5, 2));     // a reply is no join
+  Join("10.77.0.5", JoinReplyWord(2));        // a reply is no join
   Join("10.77.0.6", JOIN_REQUEST | 1u << 8);  // type 1 with the request bit: a join, but full
   EXPECT_EQ(net().PlayerCount(), 3u);
   EXPECT_FALSE(net().IsNetworkPeer(3));
@@ -455,8 +465,25 @@ struct FieldValue {
   bool inRange;
 };
 
-// For every field of the record: its lowest and highest values, and the values just past each
-// bound, the farthest below (0) and the farthest above (all ones) the field's width holds.
+// A field's lowest and highest values, then the values just past each bound, the farthest below
+// (0) and the farthest above (all ones) the field's width holds; each with whether it names
+// something.
+std::vector<std::pair<uint32_t, bool>> BoundsAndBeyond(uint32_t lowest, uint32_t highest, uint32_t widest) {
+  EXPECT_LE(highest, widest);
+  std::vector<std::pair<uint32_t, bool>> values = {{lowest, true}, {highest, true}};
+  std::vector<uint32_t> outside;
+  for (const uint32_t out : {lowest - 1, 0u, highest + 1, widest}) {
+    // Below 0 wraps past the width: no such value travels.
+    const bool past = out < lowest || out > highest;
+    if (past && out <= widest && std::find(outside.begin(), outside.end(), out) == outside.end()) {
+      outside.push_back(out);
+      values.push_back({out, false});
+    }
+  }
+  return values;
+}
+
+// For every field of the record, the values BoundsAndBeyond gives.
 template <class Record, size_t N>
 std::vector<FieldValue<Record>> EveryFieldsBounds(const FieldBounds<Record> (&bounds)[N]) {
   std::vector<FieldValue<Record>> values;
@@ -467,17 +494,8 @@ std::vector<FieldValue<Record>> EveryFieldsBounds(const FieldBounds<Record> (&bo
     for (const FieldBounds<Record>& listed : bounds) {
       if (listed.field == f.member) b = listed;
     }
-    EXPECT_LE(b.highest, widest) << b.name;
-    values.push_back({b.name, f.member, b.lowest, true});
-    values.push_back({b.name, f.member, b.highest, true});
-    std::vector<uint32_t> outside;
-    for (const uint32_t out : {b.lowest - 1, 0u, b.highest + 1, widest}) {
-      // Below 0 wraps past the width: no such value travels.
-      const bool past = out < b.lowest || out > b.highest;
-      if (past && out <= widest && std::find(outside.begin(), outside.end(), out) == outside.end()) {
-        outside.push_back(out);
-        values.push_back({b.name, f.member, out, false});
-      }
+    for (const auto& [value, inRange] : BoundsAndBeyond(b.lowest, b.highest, widest)) {
+      values.push_back({b.name, f.member, value, inRange});
     }
   }
   return values;
@@ -555,6 +573,165 @@ TEST(NetClient, ASnapshotRecordWithAnyFieldOutOfRangeIsDroppedWhole) {
     SnapshotRecord kept = first;
     kept.count = net.ReceivedCount();
     if (net.ReceivedCount() > 0) EXPECT_EQ(RecordWords(net.ReceivedRecords()[0]), RecordWords(kept));
+  }
+}
+
+// A field of a record that travels as its words, where the format puts it, and what it can name.
+struct WordFieldBounds {
+  const char* name;
+  WireField field;
+  uint32_t lowest, highest;
+};
+struct WordFieldValue {
+  std::string name;
+  WireField field;
+  uint32_t value;
+  bool inRange;
+};
+template <size_t N>
+std::vector<WordFieldValue> EveryWordFieldsBounds(const WordFieldBounds (&bounds)[N]) {
+  std::vector<WordFieldValue> values;
+  for (const WordFieldBounds& b : bounds) {
+    for (const auto& [value, inRange] : BoundsAndBeyond(b.lowest, b.highest, FieldMask(b.field) >> b.field.shift)) {
+      values.push_back({b.name, b.field, value, inRange});
+    }
+  }
+  return values;
+}
+
+// Every field the record's table bounds is among those listed, so each is tried at its bounds.
+template <class Record, size_t N>
+void ExpectEveryBoundedFieldListed(const WordFieldBounds (&bounds)[N]) {
+  for (const auto& f : WireRecord<Record>::kFields) {
+    const bool listed = std::any_of(std::begin(bounds), std::end(bounds), [&](const WordFieldBounds& b) {
+      return b.field.word == f.wire.word && b.field.shift == f.wire.shift && b.field.width == f.wire.width;
+    });
+    EXPECT_TRUE(listed || (f.range.min == 0 && f.range.max == kAnyValue.max))
+        << "field at word " << +f.wire.word << " bit " << +f.wire.shift;
+  }
+}
+
+// The join word both ways. A request's count bits say nothing; a reply's count is a match's
+// players, the asking one among them after the host.
+const WordFieldBounds kJoinRequestBounds[] = {
+    {"type", join_field::kType, MSG_JOIN, MSG_JOIN},
+    {"request", join_field::kRequest, 1, 1},
+    {"reply", join_field::kReply, 0, 0},
+    {"players", join_field::kPlayers, 0, 15},
+};
+const WordFieldBounds kJoinReplyBounds[] = {
+    {"type", join_field::kType, MSG_JOIN, MSG_JOIN},
+    {"request", join_field::kRequest, 0, 1},
+    {"reply", join_field::kReply, 1, 1},
+    {"players", join_field::kPlayers, 2, kMaxMatchPlayers},
+};
+// A command word's fields that name something, and the count, as the format lays them out: the
+// keys and flags mean something with either value.
+const WordFieldBounds kCommandBounds[] = {
+    {"spare", {0, 0, 5}, 0, 31},
+    {"kind", {0, 5, 2}, 0, 0},
+    {"player", {0, 7, 6}, 0, kMaxMatchPlayers - 1},
+    {"count", {0, 13, 6}, 0, MAX_COMMAND_RECORDS},
+    {"valid", {0, 19, 1}, 1, 1},
+};
+
+std::string ClientAddress(uint32_t player) { return "10.77.0." + std::to_string(player + 1); }
+
+// A host of a network game of up to eight with that many clients joined, without sockets.
+std::unique_ptr<CGameObject> ServerWithClients(uint32_t clients) {
+  auto game = std::make_unique<CGameObject>();
+  game->m_net.BecomeServer(true, kMaxMatchPlayers);
+  game->m_net.SetRole(ROLE_SERVER);
+  for (uint32_t j = 1; j <= clients; ++j) {
+    const Bytes b = JoinBytes(JOIN_REQUEST);
+    game->m_net.OnJoinDatagram(b.data(), b.size(), ClientAddress(j).c_str());
+  }
+  return game;
+}
+
+// Each field of a join request from a new address in turn, at and past its bounds: out of range
+// the word is no join and takes no slot; at either bound the asking machine is the next player.
+TEST(NetHost, AJoinRequestWithAnyFieldOutOfRangeTakesNoSlot) {
+  ExpectEveryBoundedFieldListed<JoinRequest>(kJoinRequestBounds);
+  for (const WordFieldValue& c : EveryWordFieldsBounds(kJoinRequestBounds)) {
+    SCOPED_TRACE(c.name + " " + std::to_string(c.value));
+    auto game = ServerWithClients(1);
+    uint32_t word = JOIN_REQUEST;
+    SetField(&word, c.field, c.value);
+    const Bytes b = JoinBytes(word);
+    game->m_net.OnJoinDatagram(b.data(), b.size(), ClientAddress(2).c_str());
+    EXPECT_EQ(game->m_net.PlayerCount(), c.inRange ? 3u : 2u);
+    EXPECT_EQ(game->m_net.IsNetworkPeer(2), c.inRange);
+  }
+}
+
+// Each field of a command word in turn, at and past its bounds, alone in its message and after a
+// press of the same client that counts. Out of range the word changes nothing: no slot takes it
+// and, alone, it is no sign of the client in its match; the rest of its message counts. In range
+// it counts as every word does: the message shows the client in its match, and the word is taken
+// when it speaks for its sender's own slot (a client speaks for player 0 from player 3's address).
+TEST(NetHost, ACommandWordWithAnyFieldOutOfRangeChangesNothing) {
+  ExpectEveryBoundedFieldListed<CommandWord>(kCommandBounds);
+  for (const WordFieldValue& c : EveryWordFieldsBounds(kCommandBounds)) {
+    for (const bool alone : {true, false}) {
+      // The first word's count is its message's length.
+      if (alone && c.name == "count") continue;
+      SCOPED_TRACE(c.name + " " + std::to_string(c.value) + (alone ? " alone" : " after a press"));
+      auto game = ServerWithClients(kMaxMatchPlayers - 1);
+      CommandWord word(CommandWord::kValid | CommandWord::kRight, 0);
+      word.SetPlayer(3);
+      uint32_t words[] = {word.word0, word.word1};
+      SetField(words, c.field, c.value);
+      word = CommandWord(words[0], words[1]);
+      const uint32_t from = word.Player() >= 1 && word.Player() < kMaxMatchPlayers ? word.Player() : 3;
+      std::vector<CommandWord> message;
+      if (!alone) {
+        CommandWord press(CommandWord::kValid | CommandWord::kAttack | CommandWord::kPressedWord, 0);
+        press.SetPlayer(from);
+        message.push_back(press);
+      }
+      message.push_back(word);
+      message[0].SetCount(static_cast<uint32_t>(message.size()));
+      Bytes bytes;
+      for (const CommandWord& w : message) {
+        const auto b = w.ToBytes();
+        bytes.insert(bytes.end(), b.begin(), b.end());
+      }
+      game->m_net.OnCommandDatagram(bytes.data(), bytes.size(), ClientAddress(from).c_str());
+      EXPECT_EQ(game->m_net.MatchSeenUnderWay(), c.inRange || !alone);
+      for (uint32_t i = 0; i < kMaxMatchPlayers; ++i) {
+        const PlayerSlot& slot = game->m_players[i];
+        EXPECT_EQ(slot.m_held.Has0(CommandWord::kRight), c.inRange && i == from && word.Player() == from) << i;
+        EXPECT_EQ(slot.m_pressed.Has0(CommandWord::kAttack), !alone && i == from) << "the rest of the message";
+      }
+    }
+  }
+}
+
+// Each field of the join reply in turn, at and past its bounds, from the host asked: out of range
+// the word is no answer and the join waits on to its end, joining nothing; at either bound the
+// machine joins as the player the count makes it.
+TEST(NetClient, AJoinReplyWithAnyFieldOutOfRangeJoinsNothing) {
+  if (fixtures::RanInOwnNetwork()) return;
+  ExpectEveryBoundedFieldListed<JoinReply>(kJoinReplyBounds);
+  auto game = std::make_unique<CGameObject>();
+  CQuorNet& net = game->m_net;
+  net.SetJoinTimeout(100);
+  net.CreateSockets();
+  const fixtures::RawPeer host("127.0.0.1", 0);
+  ASSERT_TRUE(host.Bound());
+  for (const WordFieldValue& c : EveryWordFieldsBounds(kJoinReplyBounds)) {
+    SCOPED_TRACE(c.name + " " + std::to_string(c.value));
+    uint32_t word = JoinReplyWord(3);
+    SetField(&word, c.field, c.value);
+    const uint32_t players = GetField(&word, join_field::kPlayers);
+    const uint32_t before = net.PlayerCount();
+    // In this namespace the game's own join socket takes every datagram to the join port: the
+    // answer waits for it ahead of the request.
+    host.Send("127.0.0.1", JOIN_PORT, JoinBytes(word));
+    EXPECT_EQ(net.JoinServer("127.0.0.1"), c.inRange);
+    EXPECT_EQ(net.PlayerCount(), c.inRange ? players : before);
+    if (c.inRange) EXPECT_EQ(net.LocalIndex(), players - 1);
   }
 }
 

@@ -102,8 +102,7 @@ bool CQuorNet::JoinServer(const char* address, uint32_t hostBusyMs) {
 
 void CQuorNet::SendJoinRequest(const char* address) {
   uint8_t bytes[JOIN_MESSAGE_SIZE];
-  const uint32_t request = JOIN_REQUEST;
-  PutWords(&request, 1, bytes);
+  PutRecord(JoinRequest{}, bytes);
   SendTo(PORT_JOIN, address, bytes, sizeof bytes);
 }
 
@@ -143,12 +142,11 @@ bool CQuorNet::WaitForReply(const char* address, uint32_t waitMs) {
       WaitForDatagram(ReceiveSocket(PORT_JOIN), std::max<uint32_t>(sleepMs, 1));
       continue;
     }
-    uint32_t word = 0;
-    if (!DecodeJoin(buffer, static_cast<size_t>(length), &word) || !GetField(&word, join_field::kReply)) continue;
-    // Only the server asked may answer, and only with a count a match can hold.
+    JoinReply reply;
+    if (!DecodeJoin(buffer, static_cast<size_t>(length), &reply)) continue;
+    // Only the server asked may answer.
     if (std::strcmp(sender, address) != 0) continue;
-    const uint32_t players = GetField(&word, join_field::kPlayers);
-    if (players < 2 || players > kMaxMatchPlayers) continue;
+    const uint32_t players = reply.players;
     ResetExchange();
     m_playerCount = players;
     m_localIndex = players - 1;
@@ -223,9 +221,8 @@ void CQuorNet::SendTo(NetPort port, const char* address, const uint8_t* data, si
 }
 
 void CQuorNet::ReplyToJoin(const char* sender, uint32_t players) {
-  const uint32_t reply = MakeJoinReply(JOIN_REQUEST, players);
   uint8_t bytes[JOIN_MESSAGE_SIZE];
-  PutWords(&reply, 1, bytes);
+  PutRecord(JoinReply{.players = players}, bytes);
   SendTo(PORT_JOIN, sender, bytes, sizeof bytes);
 }
 
@@ -266,12 +263,8 @@ void CQuorNet::AcceptPlayers() { DrainSocket(PORT_JOIN, &CQuorNet::OnJoinDatagra
 
 void CQuorNet::OnJoinDatagram(const uint8_t* data, size_t length, const char* sender) {
   if (m_role != ROLE_SERVER || !m_slots) return;
-  uint32_t word = 0;
-  // A reply keeps the request bit: only a request without the reply bit is a join.
-  if (!DecodeJoin(data, length, &word) || !GetField(&word, join_field::kRequest) ||
-      GetField(&word, join_field::kReply)) {
-    return;
-  }
+  JoinRequest request;
+  if (!DecodeJoin(data, length, &request)) return;
   const int32_t known = PeerIndexOf(sender);
   if (known >= 1) {
     // The player asks again: its own index back, then every client hears every state again.
@@ -396,7 +389,7 @@ bool CQuorNet::EveryoneReady() const {
 void CQuorNet::OnLobbyCommandDatagram(const uint8_t* data, size_t length, const char* sender) {
   CommandWord words[MAX_COMMAND_RECORDS];
   const int32_t from = PeerIndexOf(sender);
-  const uint32_t count = DecodeCommands(data, length, words);
+  const uint32_t count = KeepInRange(words, DecodeCommands(data, length, words));
   // Sent before every player of the lobby was ready, as this host last heard them (the sender's
   // repeated ready state included): a word of the lobby, for no match. Once all are, the client
   // saw everybody ready and is in its match.
@@ -405,7 +398,7 @@ void CQuorNet::OnLobbyCommandDatagram(const uint8_t* data, size_t length, const 
   m_match.seen[player] = true;
   for (uint32_t k = 0; k < count; ++k) {
     const CommandWord& word = words[k];
-    if (word.Kind() != 0 || !word.Has0(CommandWord::kValid) || word.Player() != player) continue;
+    if (word.Player() != player) continue;  // a player speaks only for its own slot
     (word.Has0(CommandWord::kPressedWord) ? m_match.keptPress : m_match.keptHeld)[player] = word;
   }
 }

@@ -148,7 +148,9 @@ void CQuorNet::TakePress(uint32_t player, const CommandWord& word) {
 void CQuorNet::OnCommandDatagram(const uint8_t* data, size_t length, const char* sender) {
   if (m_role != ROLE_SERVER || !m_slots) return;
   CommandWord words[MAX_COMMAND_RECORDS];
-  const uint32_t count = DecodeCommands(data, length, words);
+  // A word with a field out of its range (not a player's keys, a player no match has) goes
+  // whole; the others of the message count.
+  const uint32_t count = KeepInRange(words, DecodeCommands(data, length, words));
   const int32_t from = PeerIndexOf(sender);
   if (count == 0 || from < 1) return;
   m_match.seen[from] = true;
@@ -160,7 +162,7 @@ void CQuorNet::TakeWords(uint32_t player, const CommandWord* words, uint32_t cou
   for (uint32_t k = 0; k < count; ++k) {
     const CommandWord& word = words[k];
     // A player speaks only for its own slot.
-    if (word.Kind() != 0 || !word.Has0(CommandWord::kValid) || word.Player() != player) continue;
+    if (word.Player() != player) continue;
     for (CommandWord* w : {&slot.m_held, &slot.m_pressed})
       w->word0 &= ~(CommandWord::kCountMask | CommandWord::kSpareMask);
     word.Has0(CommandWord::kPressedWord) ? TakePress(player, word) : TakeHeld(player, word);
@@ -211,11 +213,9 @@ void CQuorNet::ReceiveSnapshot() {
 void CQuorNet::OnSnapshotDatagram(const uint8_t* data, size_t length, const char* sender) {
   if (m_role != ROLE_CLIENT || std::strcmp(sender, m_serverAddress) != 0) return;
   SnapshotRecord records[MAX_SNAPSHOT_RECORDS];
-  uint32_t count = DecodeSnapshot(data, length, records);
   // A record with a field out of its range (no snapshot's type, a drop of no food kind) goes
   // whole; the others of the message count.
-  count = static_cast<uint32_t>(
-      std::remove_if(records, records + count, [](const SnapshotRecord& r) { return !InRange(r); }) - records);
+  const uint32_t count = KeepInRange(records, DecodeSnapshot(data, length, records));
   if (count == 0) return;
   // In a lobby, a snapshot shows the host's match under way only while what the host waits for
   // holds as this side last heard it: every player ready. One that came earlier (a replay of the

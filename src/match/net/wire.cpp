@@ -14,6 +14,14 @@ uint32_t DecodeRecords(const uint8_t* data, size_t length, size_t recordSize, ui
   return count;
 }
 
+// A message of one record: exactly its bytes, every field in range.
+template <class Record>
+bool DecodeWholeRecord(const uint8_t* data, size_t length, Record* out) {
+  if (length != WireRecord<Record>::kWords * 4) return false;
+  *out = TakeRecord<Record>(data);
+  return InRange(*out);
+}
+
 // A message of table records: the first record's type is the message's, its count the records'.
 template <class Record>
 uint32_t DecodeTableRecords(const uint8_t* data, size_t length, Record* out) {
@@ -37,25 +45,15 @@ void TakeWords(const uint8_t* in, size_t count, uint32_t* words) {
   }
 }
 
-uint32_t MakeJoinReply(uint32_t request, uint32_t players) {
-  uint32_t word = request & ~(1u << 1);
-  SetField(&word, join_field::kType, MSG_JOIN);
-  SetField(&word, join_field::kReply, 1);
-  SetField(&word, join_field::kPlayers, players);
-  return word;
-}
-
 void SetState(PlayerState& state, uint32_t PlayerState::*field, uint32_t value) {
   for (const RecordField<PlayerState>& f : WireRecord<PlayerState>::kFields) {
     if (f.member == field) state.*field = value & (FieldMask(f.wire) >> f.wire.shift);
   }
 }
 
-bool DecodeJoin(const uint8_t* data, size_t length, uint32_t* word) {
-  if (length != JOIN_MESSAGE_SIZE) return false;
-  TakeWords(data, 1, word);
-  return GetField(word, join_field::kType) == MSG_JOIN;
-}
+bool DecodeJoin(const uint8_t* data, size_t length, JoinRequest* out) { return DecodeWholeRecord(data, length, out); }
+
+bool DecodeJoin(const uint8_t* data, size_t length, JoinReply* out) { return DecodeWholeRecord(data, length, out); }
 
 uint32_t DecodePlayerStates(const uint8_t* data, size_t length, PlayerState* out) {
   return DecodeTableRecords(data, length, out);

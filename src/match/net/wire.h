@@ -1,5 +1,7 @@
 #pragma once
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -14,7 +16,8 @@
 // The network game's datagrams: little-endian 32-bit words of bit fields. Each record is a struct
 // whose fields one table lists once, each with the values that name something; packing, unpacking
 // and the range check all walk that table, so a field cannot differ between directions, and a
-// receiver drops a record with any field out of its range whole.
+// receiver drops a record with any field out of its range whole. A command word is kept as its
+// words: its table lists where each bounded field lies in them.
 
 // One bit field: word index, first bit, width.
 struct WireField {
@@ -27,6 +30,11 @@ constexpr uint32_t FieldMask(WireField f) { return f.width >= 32 ? 0xFFFFFFFFu :
 constexpr uint32_t GetField(const uint32_t* words, WireField f) { return (words[f.word] & FieldMask(f)) >> f.shift; }
 constexpr void SetField(uint32_t* words, WireField f, uint32_t value) {
   words[f.word] = (words[f.word] & ~FieldMask(f)) | ((value << f.shift) & FieldMask(f));
+}
+
+// The field a mask over one word covers (its bits in one run).
+constexpr WireField FieldOfMask(uint8_t word, uint32_t mask) {
+  return {word, static_cast<uint8_t>(std::countr_zero(mask)), static_cast<uint8_t>(std::popcount(mask))};
 }
 
 // Words to bytes and back, little-endian, word by word.
@@ -57,12 +65,19 @@ struct RecordField {
   FieldRange range;
 };
 
+// One field of a record kept as its words: where it lies in them, and its range.
+struct WordField {
+  WireField wire;
+  FieldRange range;
+};
+
 // A record's place on the wire: its words, its message's type and most records, and its fields.
 template <class Record>
 struct WireRecord;
 
-// JoinMessage: one word on the join port. A request is exactly 5; the reply keeps the request
-// bit and adds the reply bit and the player count.
+// The join word: one on the join port, the same bits both ways. A request is a request and no
+// reply; its count bits say nothing. The reply keeps the request bit and adds the reply bit and
+// the player count, which takes in the asking player after the host.
 namespace join_field {
 constexpr WireField kType{0, 0, 2};
 constexpr WireField kRequest{0, 2, 1};
@@ -70,9 +85,36 @@ constexpr WireField kReply{0, 3, 1};
 constexpr WireField kPlayers{0, 6, 4};
 }  // namespace join_field
 constexpr size_t JOIN_MESSAGE_SIZE = 4;
-constexpr uint32_t JOIN_REQUEST = 5;
-// The server's answer to a request word: bit 1 and the count bits cleared, type and reply set.
-uint32_t MakeJoinReply(uint32_t request, uint32_t players);
+struct JoinRequest {
+  uint32_t type = MSG_JOIN;
+  uint32_t request = 1;
+  uint32_t reply = 0;
+};
+template <>
+struct WireRecord<JoinRequest> {
+  static constexpr size_t kWords = 1;
+  static constexpr RecordField<JoinRequest> kFields[] = {
+      {join_field::kType, &JoinRequest::type, Exactly(MSG_JOIN)},
+      {join_field::kRequest, &JoinRequest::request, Exactly(1)},
+      {join_field::kReply, &JoinRequest::reply, Exactly(0)},
+  };
+};
+struct JoinReply {
+  uint32_t type = MSG_JOIN;
+  uint32_t request = 1;
+  uint32_t reply = 1;
+  uint32_t players = 0;
+};
+template <>
+struct WireRecord<JoinReply> {
+  static constexpr size_t kWords = 1;
+  static constexpr RecordField<JoinReply> kFields[] = {
+      {join_field::kType, &JoinReply::type, Exactly(MSG_JOIN)},
+      {join_field::kRequest, &JoinReply::request, kAnyValue},
+      {join_field::kReply, &JoinReply::reply, Exactly(1)},
+      {join_field::kPlayers, &JoinReply::players, {2, kMaxMatchPlayers}},
+  };
+};
 
 // PlayerState: two words; a message is 1 to 15 records, the first holding the count.
 constexpr size_t PLAYER_STATE_SIZE = 8;
@@ -117,6 +159,18 @@ void SetState(PlayerState& state, uint32_t PlayerState::*field, uint32_t value);
 // Command messages: 1 to 63 CommandWords (their own field masks), the first holding the count.
 constexpr size_t COMMAND_WORD_SIZE = 8;
 constexpr uint32_t MAX_COMMAND_RECORDS = 63;
+template <>
+struct WireRecord<CommandWord> {
+  static constexpr size_t kWords = 2;
+  // A player's keys (kind 0, valid) for one of a match's players. Its spare bits, count, keys and
+  // flags mean something with every value.
+  static constexpr WordField kFields[] = {
+      {FieldOfMask(0, CommandWord::kKindMask), Exactly(0)},
+      {FieldOfMask(0, CommandWord::kPlayerMask), OneOf(kMaxMatchPlayers)},
+      {FieldOfMask(0, CommandWord::kValid), Exactly(1)},
+  };
+  static constexpr std::array<uint32_t, kWords> Words(const CommandWord& word) { return {word.word0, word.word1}; }
+};
 
 // SnapshotRecord: three words; a message is 1 to 8 records, the first holding the count (0 in the
 // others). A score record carries kills, deaths and suicides in x, y and health (and drop 0).
@@ -197,12 +251,29 @@ constexpr Record RecordOfWords(const uint32_t* words) {
 
 constexpr bool InRange(uint32_t value, FieldRange range) { return value >= range.min && value <= range.max; }
 
+// The value of one field of a record, from its member or from its words.
+template <class Record>
+constexpr uint32_t ValueOf(const Record& record, const RecordField<Record>& f) {
+  return record.*f.member;
+}
+template <class Record>
+constexpr uint32_t ValueOf(const Record& record, const WordField& f) {
+  return GetField(WireRecord<Record>::Words(record).data(), f.wire);
+}
+
 // Whether every field of the record holds a value that names something: what a receiver takes.
 template <class Record>
 constexpr bool InRange(const Record& record) {
   bool in = true;
-  ForEachField<Record>([&](const RecordField<Record>& f) { in = in && InRange(record.*f.member, f.range); });
+  ForEachField<Record>([&](const auto& f) { in = in && InRange(ValueOf(record, f), f.range); });
   return in;
+}
+
+// Moves the records a receiver takes to the front, in their order, and returns how many there are.
+template <class Record>
+uint32_t KeepInRange(Record* records, uint32_t count) {
+  return static_cast<uint32_t>(
+      std::remove_if(records, records + count, [](const Record& r) { return !InRange(r); }) - records);
 }
 
 template <class Record>
@@ -228,7 +299,7 @@ Record TakeRecord(const uint8_t* in) {
 template <class Record>
 constexpr bool FieldsApart() {
   uint32_t used[WireRecord<Record>::kWords] = {};
-  for (const RecordField<Record>& f : WireRecord<Record>::kFields) {
+  for (const auto& f : WireRecord<Record>::kFields) {
     if (f.wire.word >= WireRecord<Record>::kWords || f.wire.shift + f.wire.width > 32) return false;
     if (f.range.min > f.range.max) return false;
     if (f.range.max != kAnyValue.max && f.range.max > FieldMask(f.wire) >> f.wire.shift) return false;
@@ -237,17 +308,31 @@ constexpr bool FieldsApart() {
   }
   return true;
 }
-static_assert(FieldsApart<PlayerState>() && FieldsApart<SnapshotRecord>());
+static_assert(FieldsApart<JoinRequest>() && FieldsApart<JoinReply>() && FieldsApart<PlayerState>() &&
+              FieldsApart<CommandWord>() && FieldsApart<SnapshotRecord>());
 // Every member travels: a member the table misses would stay behind.
-static_assert(sizeof(PlayerState) == std::size(WireRecord<PlayerState>::kFields) * sizeof(uint32_t));
-static_assert(sizeof(SnapshotRecord) == std::size(WireRecord<SnapshotRecord>::kFields) * sizeof(uint32_t));
+template <class Record>
+constexpr bool EveryMemberListed() {
+  return sizeof(Record) == std::size(WireRecord<Record>::kFields) * sizeof(uint32_t);
+}
+static_assert(EveryMemberListed<JoinRequest>() && EveryMemberListed<JoinReply>() && EveryMemberListed<PlayerState>() &&
+              EveryMemberListed<SnapshotRecord>());
+static_assert(WireRecord<JoinRequest>::kWords * 4 == JOIN_MESSAGE_SIZE);
+static_assert(WireRecord<JoinReply>::kWords * 4 == JOIN_MESSAGE_SIZE);
 static_assert(WireRecord<PlayerState>::kWords * 4 == PLAYER_STATE_SIZE);
+static_assert(WireRecord<CommandWord>::kWords * 4 == COMMAND_WORD_SIZE);
 static_assert(WireRecord<SnapshotRecord>::kWords * 4 == SNAPSHOT_RECORD_SIZE);
 
-// Decoders of whole datagrams. Each returns the number of records, 0 when the datagram is not
-// such a message: a wrong type, a count of 0 or above the limit, or a length other than the
-// count's records exactly.
-bool DecodeJoin(const uint8_t* data, size_t length, uint32_t* word);
+// A client's request: exactly 5.
+constexpr uint32_t JOIN_REQUEST = RecordWords(JoinRequest{})[0];
+static_assert(JOIN_REQUEST == 5);
+
+// Decoders of whole datagrams. A join word is taken when it is exactly its four bytes and every
+// field is in range. The others return the number of records, 0 when the datagram is not such a
+// message: a wrong type, a count of 0 or above the limit, or a length other than the count's
+// records exactly; the receiver then keeps the records in range.
+bool DecodeJoin(const uint8_t* data, size_t length, JoinRequest* out);
+bool DecodeJoin(const uint8_t* data, size_t length, JoinReply* out);
 uint32_t DecodePlayerStates(const uint8_t* data, size_t length, PlayerState* out);  // up to 15
 uint32_t DecodeCommands(const uint8_t* data, size_t length, CommandWord* out);      // up to 63
 uint32_t DecodeSnapshot(const uint8_t* data, size_t length, SnapshotRecord* out);   // up to 8

@@ -179,6 +179,15 @@ class ScreenModes : public testing::Test {
     ASSERT_NE(xWindow, 0u);
   }
 
+  // The window's picture once the manager has answered, the mouse where the game's cursor, where
+  // it is drawn, covers the middle.
+  std::vector<uint32_t> SettledPicture(e2e::OwnWindowManager& manager, CGameObject& game) {
+    EXPECT_NO_FATAL_FAILURE(Settle(manager, window));
+    DI_SetMousePosition(400, 300);
+    game.RenderScene(0, 0, 0);
+    return GrabPicture(display, xWindow, window);
+  }
+
   e2e::Display display;
   std::unique_ptr<fixtures::ShadowData> data;
   platform::Window window;
@@ -276,10 +285,7 @@ TEST_F(ScreenModes, ThePictureAndTheCursorFollowWhatTheWindowBecame) {
     e2e::OwnWindowManager manager(c.kind);
     ASSERT_TRUE(manager.Running());
     ASSERT_TRUE(game.IsWindowed());
-    ASSERT_NO_FATAL_FAILURE(Settle(manager, window));
-    DI_SetMousePosition(400, 300);  // the game's cursor, where it is drawn, covers the middle
-    game.RenderScene(0, 0, 0);
-    const std::vector<uint32_t> windowed = GrabPicture(display, xWindow, window);
+    const std::vector<uint32_t> windowed = SettledPicture(manager, game);
 
     game.SwitchScreenModes();
     ASSERT_FALSE(game.IsWindowed());
@@ -399,10 +405,7 @@ TEST_F(ScreenModes, AfterItsManagerEndedTheGameDrawsItsCursorOnlyOverTheWholeScr
     SCOPED_TRACE(c.what);
     e2e::OwnWindowManager manager(e2e::ManagerKind::GrantsFullScreen);
     ASSERT_TRUE(manager.Running());
-    ASSERT_NO_FATAL_FAILURE(Settle(manager, window));
-    DI_SetMousePosition(400, 300);  // the game's cursor, where it is drawn, covers the middle
-    game.RenderScene(0, 0, 0);
-    const std::vector<uint32_t> windowed = GrabPicture(display, xWindow, window);
+    const std::vector<uint32_t> windowed = SettledPicture(manager, game);
 
     game.SwitchScreenModes();
     ASSERT_NO_FATAL_FAILURE(Settle(manager, window));

@@ -25,8 +25,10 @@ namespace platform {
 
 BoxResult ShowMessageBox(const Window* owner, const std::string& text, const std::string& caption,
                          BoxIcon icon, BoxButtons buttons) {
+  // Every box is written where a person can read it even when it is never seen: a message box
+  // program that cannot open the display may still report the box shown.
+  std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
   if (g_headless || NoDisplay()) {
-    std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
     g_record.push_back({caption, text});
     if (buttons == BoxButtons::YesNo) return g_scripted == BoxResult::Ok ? BoxResult::Yes : g_scripted;
     return BoxResult::Ok;
@@ -51,8 +53,6 @@ BoxResult ShowMessageBox(const Window* owner, const std::string& text, const std
   }
   int pressed = 0;
   if (SDL_ShowMessageBox(&data, &pressed) != 0) {
-    // No way to show a box: keep the text where a person can read it.
-    std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
     g_record.push_back({caption, text});
     return buttons == BoxButtons::YesNo ? BoxResult::No : BoxResult::Ok;
   }

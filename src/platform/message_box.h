@@ -15,8 +15,8 @@ struct RecordedBox {
   std::string text;
 };
 
-// Shows a modal message box owned by the window (or unowned). With no display, or when
-// headless boxes were asked for, the caption and text go to stderr and into the record,
+// Shows a modal message box owned by the window (or unowned), its caption and text on stderr as
+// well. With no display, or when headless boxes were asked for, they go into the record too,
 // and the box answers at once (Ok, or the scripted answer for Yes/No boxes).
 BoxResult ShowMessageBox(const Window* owner, const std::string& text, const std::string& caption,
                          BoxIcon icon = BoxIcon::None, BoxButtons buttons = BoxButtons::Ok);

@@ -45,6 +45,52 @@ int NoteCheckError(::Display* display, XErrorEvent* error) {
   return named;
 }
 
+// Whether `property` on `window`, a list of atoms, holds `atom`.
+bool ListsAtom(::Display* display, ::Window window, Atom property, Atom atom) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool listed = false;
+  if (XGetWindowProperty(display, window, property, 0, 1024, False, XA_ATOM, &type, &format, &count, &after,
+                         &data) == Success &&
+      type == XA_ATOM && format == 32 && data) {
+    const auto* atoms = reinterpret_cast<const unsigned long*>(data);
+    for (unsigned long i = 0; i < count; ++i) listed = listed || atoms[i] == atom;
+  }
+  if (data) XFree(data);
+  return listed;
+}
+
+// Whether a window manager that follows the desktop conventions runs: it names a window of its
+// own on the root, and that window names itself the same way. One that has ended may leave the
+// root's name behind, naming a window that is gone or, later, someone else's.
+bool ManagerRuns(::Display* display) {
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return false;
+  XSync(display, False);  // errors of earlier requests go to the handler that was there for them
+  g_checkedDisplay = display;
+  g_checkFailed = false;
+  g_handlerBeforeCheck = XSetErrorHandler(NoteCheckError);
+  const ::Window named = NamedWindow(display, DefaultRootWindow(display), check);
+  const bool live = named != None && NamedWindow(display, named, check) == named;
+  XSync(display, False);
+  XSetErrorHandler(g_handlerBeforeCheck);
+  g_checkedDisplay = nullptr;
+  return live && !g_checkFailed;
+}
+
+// Whether the window, wherever its manager put it among its own, covers the whole screen.
+bool CoversScreen(::Display* display, ::Window window) {
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(display, window, &attributes) || !attributes.screen) return false;
+  int x = 0, y = 0;
+  ::Window child = None;
+  if (!XTranslateCoordinates(display, window, attributes.root, 0, 0, &x, &y, &child)) return false;
+  return x <= 0 && y <= 0 && x + attributes.width >= WidthOfScreen(attributes.screen) &&
+         y + attributes.height >= HeightOfScreen(attributes.screen);
+}
+
 // The X11 display and window of an SDL window, or false when it is not an X11 one.
 bool X11WindowOf(SDL_Window* window, ::Display*& display, ::Window& xWindow) {
   SDL_SysWMinfo info;
@@ -63,21 +109,7 @@ bool FullscreenCanBeGranted(SDL_Window* window) {
   ::Display* display = nullptr;
   ::Window xWindow = None;
   if (!X11WindowOf(window, display, xWindow)) return true;
-  // A running window manager that follows the desktop conventions names a window of its own on
-  // the root, and that window names itself the same way. One that has exited may leave the
-  // root's name behind, naming a window that is gone or, later, someone else's.
-  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
-  if (check == None) return false;
-  XSync(display, False);  // errors of earlier requests go to the handler that was there for them
-  g_checkedDisplay = display;
-  g_checkFailed = false;
-  g_handlerBeforeCheck = XSetErrorHandler(NoteCheckError);
-  const ::Window named = NamedWindow(display, DefaultRootWindow(display), check);
-  const bool live = named != None && NamedWindow(display, named, check) == named;
-  XSync(display, False);
-  XSetErrorHandler(g_handlerBeforeCheck);
-  g_checkedDisplay = nullptr;
-  return live && !g_checkFailed;
+  return ManagerRuns(display);
 #else
   (void)window;
   return true;
@@ -132,22 +164,17 @@ std::optional<bool> ReportedFullscreen(SDL_Window* window) {
   ::Display* display = nullptr;
   ::Window xWindow = None;
   if (!X11WindowOf(window, display, xWindow)) return std::nullopt;
+  // A manager that has ended leaves the state on the window for the next one to take up, and may
+  // have put the window back in a window first: the state counts only while one that can take a
+  // window to full screen runs.
   const Atom state = XInternAtom(display, "_NET_WM_STATE", True);
+  const Atom supported = XInternAtom(display, "_NET_SUPPORTED", True);
   const Atom full = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", True);
-  if (state == None || full == None) return false;
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  bool fullscreen = false;
-  if (XGetWindowProperty(display, xWindow, state, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) ==
-          Success &&
-      type == XA_ATOM && format == 32 && data) {
-    const auto* atoms = reinterpret_cast<const unsigned long*>(data);
-    for (unsigned long i = 0; i < count; ++i) fullscreen = fullscreen || atoms[i] == full;
+  if (state != None && supported != None && full != None && ListsAtom(display, xWindow, state, full) &&
+      ListsAtom(display, DefaultRootWindow(display), supported, full) && ManagerRuns(display)) {
+    return true;
   }
-  if (data) XFree(data);
-  return fullscreen;
+  return CoversScreen(display, xWindow);
 #else
   (void)window;
   return std::nullopt;

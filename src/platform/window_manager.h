@@ -15,8 +15,10 @@ bool FullscreenCanBeGranted(SDL_Window* window);
 // leaves. False when the window is not an X11 one.
 bool RequestFullscreen(SDL_Window* window, bool fullscreen, int windowedWidth, int windowedHeight);
 
-// Whether the X server reports the window full screen now (the state its window manager keeps on
-// it), whatever was asked; nullopt when the window is not an X11 one.
+// Whether an X11 window is full screen now, whatever was asked: a running window manager that
+// can take windows to full screen keeps that state on it, or the window covers the whole screen.
+// A state left on it by a manager that has ended counts for nothing. Nullopt when the window is
+// not an X11 one.
 std::optional<bool> ReportedFullscreen(SDL_Window* window);
 
 }  // namespace platform

@@ -269,19 +269,53 @@ TEST(BrokenData, StartedAwayFromItsDataTheBoxSaysWhatItLookedForAndWhere) {
   ExpectNoSanitizerReport(output);
 }
 
+// A display number no X server holds: neither its lock file nor its socket is there. Servers the
+// tests start take the lowest free numbers, far below these.
+std::string UnusedDisplay() {
+  for (int n = 900; n < 1000; ++n) {
+    const std::string number = std::to_string(n);
+    std::error_code error;
+    if (!fs::exists("/tmp/.X" + number + "-lock", error) && !fs::exists("/tmp/.X11-unix/X" + number, error)) {
+      return ":" + number;
+    }
+  }
+  return "";
+}
+
+// Without a display the game says so on stderr in its own words, also where it tries to show the
+// box (no headless run asked for) and a message box program on the PATH cannot open the display
+// either and says only that.
 TEST(BrokenData, WithoutADisplayTheWindowCannotBeMadeAndTheGameSaysSo) {
   fixtures::TempDir logs;
-  GameRun run(e2e::DataDir(),
-          {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt}},
-          logs / "stderr.txt");
-  const std::optional<int> code = run.game.Wait(kLimit);
-  ASSERT_TRUE(code.has_value()) << "the game ran on without a display";
-  EXPECT_EQ(*code, 255);  // -1
-  const std::string output = ReadText(run.log);
-  EXPECT_NE(output.find("[Halvorn's: Quorvale V1.0] CreateWindowEx (for main window) failed\n"), std::string::npos)
-      << output;
-  EXPECT_NE(output.find("failed\nNo "), std::string::npos) << output;  // and why
-  ExpectNoSanitizerReport(output);
+  fs::create_directories(logs / "bin");
+  std::ofstream(logs / "bin/zenity") << "#!/bin/sh\necho \"zenity: cannot open display: $DISPLAY\" >&2\nexit 1\n";
+  fs::permissions(logs / "bin/zenity", fs::perms::owner_all);
+  const std::string path = (logs / "bin") + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
+  const std::string unused = UnusedDisplay();
+  ASSERT_FALSE(unused.empty());
+  struct Case {
+    const char* what;
+    std::optional<std::string> display;
+  };
+  const Case cases[] = {
+      {"no DISPLAY", std::nullopt},
+      {"a DISPLAY whose server is not running", unused},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameRun run(e2e::DataDir(),
+                {{"DISPLAY", c.display}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt},
+                 {"QUORVALE_HEADLESS", std::nullopt}, {"PATH", path}},
+                logs / "stderr.txt");
+    const std::optional<int> code = run.game.Wait(kLimit);
+    ASSERT_TRUE(code.has_value()) << "the game ran on without a display";
+    EXPECT_EQ(*code, 255);  // -1
+    const std::string output = ReadText(run.log);
+    EXPECT_NE(output.find("[Halvorn's: Quorvale V1.0] CreateWindowEx (for main window) failed\n"), std::string::npos)
+        << output;
+    EXPECT_NE(output.find("failed\nNo display could be opened"), std::string::npos) << output;  // and why
+    ExpectNoSanitizerReport(output);
+  }
 }
 
 }  // namespace

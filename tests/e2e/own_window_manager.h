@@ -3,7 +3,7 @@
 // served when the test asks (so what it made of a request is settled at a known moment): one that
 // takes a window to full screen, one that leaves full screen out of what it supports and ignores
 // the request, one that lists full screen and ignores the request, and a client that names itself
-// as a manager without managing anything.
+// as a manager without managing anything. Each can also end as a stopped manager does.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -51,8 +51,21 @@ class OwnWindowManager {
 
   bool Running() const { return m_display != nullptr; }
 
+  // Ends as a manager that is stopped may: the windows it holds full screen go back where they
+  // were or stay over the whole screen, their full-screen state is left for the next manager, and
+  // the root still names its window, now gone.
+  void ExitLeavingState(bool putBack) {
+    if (!m_display) return;
+    for (const auto& [window, geometry] : m_saved) {
+      if (putBack) MoveResize(window, geometry);
+    }
+    XCloseDisplay(m_display);
+    m_display = nullptr;
+  }
+
   // Answers every request that reached the server so far.
   void Serve() {
+    if (!m_display) return;
     XSync(m_display, False);
     while (XPending(m_display) > 0) {
       XEvent event;
@@ -106,9 +119,12 @@ class OwnWindowManager {
       m_saved.erase(window);
     }
   }
-  void Restore(Window window, const Geometry& geometry) {
+  void MoveResize(Window window, const Geometry& geometry) {
     XMoveResizeWindow(m_display, window, geometry.x, geometry.y, static_cast<unsigned>(geometry.width),
                       static_cast<unsigned>(geometry.height));
+  }
+  void Restore(Window window, const Geometry& geometry) {
+    MoveResize(window, geometry);
     XChangeProperty(m_display, window, m_state, XA_ATOM, 32, PropModeReplace, nullptr, 0);
     XSync(m_display, False);
   }

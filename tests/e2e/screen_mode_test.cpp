@@ -179,6 +179,15 @@ class ScreenModes : public testing::Test {
     ASSERT_NE(xWindow, 0u);
   }
 
+  // The window's picture once the manager has answered, the mouse where the game's cursor, where
+  // it is drawn, covers the middle.
+  std::vector<uint32_t> SettledPicture(e2e::OwnWindowManager& manager, CGameObject& game) {
+    EXPECT_NO_FATAL_FAILURE(Settle(manager, window));
+    DI_SetMousePosition(400, 300);
+    game.RenderScene(0, 0, 0);
+    return GrabPicture(display, xWindow, window);
+  }
+
   e2e::Display display;
   std::unique_ptr<fixtures::ShadowData> data;
   platform::Window window;
@@ -276,10 +285,7 @@ TEST_F(ScreenModes, ThePictureAndTheCursorFollowWhatTheWindowBecame) {
     e2e::OwnWindowManager manager(c.kind);
     ASSERT_TRUE(manager.Running());
     ASSERT_TRUE(game.IsWindowed());
-    ASSERT_NO_FATAL_FAILURE(Settle(manager, window));
-    DI_SetMousePosition(400, 300);  // the game's cursor, where it is drawn, covers the middle
-    game.RenderScene(0, 0, 0);
-    const std::vector<uint32_t> windowed = GrabPicture(display, xWindow, window);
+    const std::vector<uint32_t> windowed = SettledPicture(manager, game);
 
     game.SwitchScreenModes();
     ASSERT_FALSE(game.IsWindowed());
@@ -371,6 +377,64 @@ TEST_F(ScreenModes, FullScreenOnlyWithALiveWindowManager) {
   }
   XDeleteProperty(x, root, XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False));
   XSync(x, False);
+  EXPECT_TRUE(platform::RecordedMessageBoxes().empty());
+  game.Shutdown();
+}
+
+// A window manager that took the window to full screen and then ended leaves the full-screen
+// state on the window for the next one and the root naming its window, now gone. The game draws
+// its own cursor only where the window is full screen all the same: under a manager that is still
+// there, or over the whole screen; put back in a window, the system's cursor alone shows.
+TEST_F(ScreenModes, AfterItsManagerEndedTheGameDrawsItsCursorOnlyOverTheWholeScreen) {
+  CGameObject game;
+  ASSERT_NO_FATAL_FAILURE(StartGame(game));
+  ::Display* x = display.Get();
+  ::Screen* screen = DefaultScreenOfDisplay(x);
+  enum class End { Stays, PutsTheWindowBack, LeavesItOverTheScreen };
+  struct Case {
+    const char* what;
+    End end;
+    bool fullScreen;
+  };
+  const Case cases[] = {
+      {"a manager that stays", End::Stays, true},
+      {"a manager that ends and puts the window back", End::PutsTheWindowBack, false},
+      {"a manager that ends and leaves the window over the screen", End::LeavesItOverTheScreen, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    e2e::OwnWindowManager manager(e2e::ManagerKind::GrantsFullScreen);
+    ASSERT_TRUE(manager.Running());
+    const std::vector<uint32_t> windowed = SettledPicture(manager, game);
+
+    game.SwitchScreenModes();
+    ASSERT_NO_FATAL_FAILURE(Settle(manager, window));
+    ASSERT_TRUE(window.IsFullscreen());
+    if (c.end != End::Stays) manager.ExitLeavingState(c.end == End::PutsTheWindowBack);
+    EXPECT_TRUE(WaitForSize(display, xWindow, window, c.fullScreen ? WidthOfScreen(screen) : 800,
+                            c.fullScreen ? HeightOfScreen(screen) : 600));
+    g_errorsPassedOn = 0;
+    const XErrorHandler before = XSetErrorHandler(CountError);
+    EXPECT_EQ(window.IsFullscreen(), c.fullScreen);
+    EXPECT_EQ(XSetErrorHandler(before), &CountError);
+    EXPECT_EQ(g_errorsPassedOn, 0);
+    DI_SetMousePosition(400, 300);
+    game.RenderScene(0, 0, 0);
+    EXPECT_EQ(NotThePictureStretched(windowed, 800, 600, game.m_device->ReadPixels(0, 0, 800, 600)) != 0,
+              c.fullScreen)
+        << "the game's cursor is drawn " << (c.fullScreen ? "not " : "") << "where the window is "
+        << (c.fullScreen ? "" : "not ") << "full screen";
+
+    game.SwitchScreenModes();
+    ASSERT_NO_FATAL_FAILURE(Settle(manager, window));
+    EXPECT_TRUE(WaitForSize(display, xWindow, window, 800, 600));
+    EXPECT_FALSE(window.IsFullscreen());
+    // The next case starts as the first did: no state on the window, no manager named.
+    XDeleteProperty(x, xWindow, XInternAtom(x, "_NET_WM_STATE", False));
+    XDeleteProperty(x, DefaultRootWindow(x), XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False));
+    XDeleteProperty(x, DefaultRootWindow(x), XInternAtom(x, "_NET_SUPPORTED", False));
+    XSync(x, False);
+  }
   EXPECT_TRUE(platform::RecordedMessageBoxes().empty());
   game.Shutdown();
 }

@@ -450,15 +450,14 @@ WriteResult FileSet::Stage(const std::string& path, const std::vector<uint8_t>& 
   }
   const WriteResult filled = FillNewFile(fd, target, exists, info, bytes, reason);
   struct stat made {};
-  const bool known = ::fstat(fd, &made) == 0;
+  const int unknown = ::fstat(fd, &made) == 0 ? 0 : errno;  // the new file is told by these at its name
   ::close(fd);  // the set's folder holds the lock
   if (filled != WriteResult::Ok) return filled;
-  if (!known) return Fail(WriteResult::WriteFailed, reason, "Writing failed: " + ErrorText(errno));
+  if (unknown) return Fail(WriteResult::WriteFailed, reason, "Writing failed: " + ErrorText(unknown));
   const std::lock_guard lock(m_mutex);
   m_entries.push_back(Entry{path, target, temporary, {}, exists, made.st_dev, made.st_ino});
   return WriteResult::Ok;
 }
-
 
 namespace {
 

@@ -81,7 +81,8 @@ bool Visible(const std::string& dir, const std::string& path) {
 }
 
 // Where the old bytes are: at the file's name, or at a visible name the reason gives.
-std::string WhereKept(const std::string& dir, const std::string& path, const std::string& old, const std::string& reason) {
+std::string WhereKept(const std::string& dir, const std::string& path, const std::string& old,
+                      const std::string& reason) {
   if (Text(path) == old) return path;
   std::istringstream words(reason);
   for (std::string word; words >> word;) {
@@ -91,10 +92,11 @@ std::string WhereKept(const std::string& dir, const std::string& path, const std
   return "";
 }
 
-// Every step of giving a set its names, failing in turn on each kind of disk, and with it every
-// later step (putting the old files back, clearing up) failing as well: the set is whole, or every old file keeps its bytes at its name or at a visible
-// name the reason gives, which a later run in the folder (a minute on, when what killed runs left
-// is cleared) leaves alone. Without a failure every disk takes the whole set. A save is a set of one.
+// Every step of giving a set its names failing in turn on each kind of disk, and with each one
+// every later step (putting the old files back, clearing up) failing too: the set is whole, or
+// every old file keeps its bytes at its name or at a visible name the reason gives, which a later
+// save in the folder (a minute on, when what killed runs left is cleared) leaves alone. Without a
+// failure every disk takes the whole set. A save is a set of one.
 TEST(FileSet, NoStepThatFailsLosesAnOldFileOnAnyDisk) {
   struct DiskKind {
     const char* name;
@@ -124,7 +126,8 @@ TEST(FileSet, NoStepThatFailsLosesAnOldFileOnAnyDisk) {
           } else {
             platform::FileSet set(".makedata-");
             for (const auto* names : {&size.old, &size.fresh})
-              for (const std::string& name : *names) ASSERT_EQ(set.Stage(dir / name, {'n', 'e', 'w'}, &reason), platform::WriteResult::Ok) << reason;
+              for (const std::string& name : *names)
+                ASSERT_EQ(set.Stage(dir / name, {'n', 'e', 'w'}, &reason), platform::WriteResult::Ok) << reason;
             result = set.Commit(&reason);
           }
           steps = faulty.Steps();

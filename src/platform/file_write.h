@@ -19,15 +19,16 @@ enum class WriteResult {
   WriteFailed,  // the bytes did not all reach the disk (a full disk, an I/O error)
 };
 
-// Puts the bytes at the path whole or not at all: they go to a new file in the same folder, reach
-// the disk, and only then take the old file's name (and its owner, group, permissions, access list
-// and extended attributes, as far as this user may give them: a group not kept gets nothing). The
-// path is taken as it stands ('\' is a character of a name), a link is written through to the
-// file it names, and a file opening for writing would refuse (read-only to this user) is refused.
-// The file keeps the setuid and setgid bits only with its owner and group. On any failure the file
-// at the path is as it was and nothing else is left in the folder; `reason`, when given, then says
-// why in a line for a message. A save clears what writers killed part way left in its folder
-// (ClearAbandoned). It is a FileSet of one file.
+// Puts the bytes at the path whole or not at all: they go to a new file in a folder of the save's
+// own (".save-" and a TemporaryName's mark) in the same folder, reach the disk, and only then take
+// the old file's name (and its owner, group, permissions, access list and extended attributes, as
+// far as this user may give them: a group not kept gets nothing). The path is taken as it stands
+// ('\' is a character of a name), a link is written through to the file it names, and a file
+// opening for writing would refuse (read-only to this user) is refused. The file keeps the setuid
+// and setgid bits only with its owner and group. On any failure the file at the path is as it was
+// and nothing else is left in the folder; `reason`, when given, then says why in a line for a
+// message. A save clears what writers killed part way left in its folder (ClearAbandoned). A save
+// is a FileSet of one file, replaced by the same rule.
 WriteResult WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* reason = nullptr);
 
 // Files and folders a writer makes on its way to a whole one take a TemporaryName: `lead` (a

@@ -312,7 +312,7 @@ TEST(MakeData, FillsAFolderOnADiskThatNeitherSwapsNamesNorLinks) {
   const std::string whole = Listing(data);
   WriteText(data + "/story.txt", "the old story\n");
   const Outcome again = RunMakeData(data, dir.Path(), logs / "stderr", ActAsADiskWithoutSwapsOrLinks);
-  ASSERT_NE(again.status, 125) << "no filter can be set here";
+  if (again.status == 125) GTEST_SKIP() << "this system lets no process filter its own calls";
   EXPECT_EQ(again.status, 0) << again.said;
   EXPECT_TRUE(Listing(data) == whole) << "the set is not whole";
 }

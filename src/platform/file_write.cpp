@@ -497,12 +497,17 @@ bool MoveToFreeName(const std::string& from, const std::string& to) {
 }
 
 // An old file that cannot go back to its name moves beside it, to a visible name of its own that
-// no writer's clearing ever takes ("story.txt.old", "story.txt.old-2", ...): the name, or empty
-// when no move can be made.
+// no writer's clearing ever takes ("story.txt.old", "story.txt.old-2", ...; a name near the longest
+// gives up its last bytes to the mark): the name, or empty when no move can be made.
 std::string KeepBeside(const std::string& aside, const std::string& target) {
+  const std::string folder = FolderOf(target);
+  const std::string name = target.substr(folder.size());
   for (int number = 1; number <= 100; ++number) {
-    const std::string name = target + ".old" + (number == 1 ? "" : "-" + std::to_string(number));
-    if (MoveToFreeName(aside, name)) return name;
+    const std::string mark = ".old" + (number == 1 ? std::string() : "-" + std::to_string(number));
+    std::size_t length = std::min(name.size(), std::size_t{NAME_MAX} - mark.size());
+    while (length < name.size() && (static_cast<uint8_t>(name[length]) & 0xC0) == 0x80) --length;  // whole characters
+    const std::string kept = folder + name.substr(0, length) + mark;
+    if (MoveToFreeName(aside, kept)) return kept;
     if (errno != EEXIST) return "";
   }
   return "";

@@ -104,10 +104,10 @@ TEST(FileSet, NoStepThatFailsLosesAnOldFileOnAnyDisk) {
   } disks[] = {{"swaps names", true, true}, {"links only", false, true}, {"neither", false, false}};
   struct SetSize {
     const char* name;
-    std::vector<std::string> old;    // files that stand, in folders of the set
+    std::vector<std::string> old;    // files that stand, in folders of the set, one of a name near the longest
     std::vector<std::string> fresh;  // files made new
   } sizes[] = {{"a save", {"story.txt"}, {}},
-               {"a set", {"story.txt", "sfx/dodge.wav", "zz.cfg"}, {"sfx/new.wav", "ip.cfg"}}};
+               {"a set", {std::string(253, 'a'), "sfx/dodge.wav", "story.txt"}, {"sfx/new.wav", "ip.cfg"}}};
   for (const DiskKind& disk : disks) {
     for (const SetSize& size : sizes) {
       for (int first = 1, second = 0; first < 100; second = second == 0 ? first + 1 : second + 1) {

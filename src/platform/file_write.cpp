@@ -242,6 +242,30 @@ std::string ErrorText(int error) {
   return ::strerror_r(error, text, sizeof text);
 }
 
+int NameCalls::Swap(const char* from, const char* to) {
+  return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_EXCHANGE);
+}
+int NameCalls::RenameNew(const char* from, const char* to) {
+  return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+}
+int NameCalls::Rename(const char* from, const char* to) { return ::rename(from, to); }
+int NameCalls::Link(const char* from, const char* to) { return ::link(from, to); }
+int NameCalls::Unlink(const char* path) { return ::unlink(path); }
+
+namespace {
+
+std::atomic<NameCalls*> g_calls{nullptr};
+
+NameCalls& Calls() {
+  static NameCalls system;
+  NameCalls* chosen = g_calls.load();
+  return chosen ? *chosen : system;
+}
+
+}  // namespace
+
+NameCalls* UseNameCalls(NameCalls* calls) { return g_calls.exchange(calls); }
+
 void ClearAbandoned(const std::string& folder) {
   const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
@@ -306,34 +330,6 @@ bool FollowLinks(std::string& path) {
   }
 }
 
-StagedFile::StagedFile(StagedFile&& other) noexcept
-    : m_path(std::move(other.m_path)),
-      m_target(std::move(other.m_target)),
-      m_temporary(std::move(other.m_temporary)),
-      m_fd(std::exchange(other.m_fd, -1)) {
-  other.m_temporary.clear();
-}
-
-StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
-  if (this != &other) {
-    Drop();
-    m_path = std::move(other.m_path);
-    m_target = std::move(other.m_target);
-    m_temporary = std::exchange(other.m_temporary, std::string());
-    m_fd = std::exchange(other.m_fd, -1);
-  }
-  return *this;
-}
-
-StagedFile::~StagedFile() { Drop(); }
-
-void StagedFile::Drop() {
-  if (!m_temporary.empty()) ::unlink(m_temporary.c_str());
-  m_temporary.clear();
-  if (m_fd >= 0) ::close(m_fd);
-  m_fd = -1;
-}
-
 namespace {
 
 // After new names went into the folder: clears what saves killed there left, and puts the
@@ -347,7 +343,7 @@ void SettleFolder(const std::string& folder) {
   }
 }
 
-// The checks PrepareWholeFile makes before anything is written: the name the bytes are to take
+// The checks a save makes before anything is written: the name the bytes are to take
 // (the file a link at the path names) and what stands there now.
 WriteResult CheckTarget(const std::string& path, std::string& target, struct stat& info, bool& exists,
                         std::string* reason) {
@@ -395,49 +391,17 @@ WriteResult FillNewFile(int fd, const std::string& target, bool exists, const st
 
 }  // namespace
 
-WriteResult StagedFile::Commit(std::string* reason) {
-  if (m_temporary.empty()) return Fail(WriteResult::CannotOpen, reason, m_path + ": nothing staged");
-  if (::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
-    const int renameError = errno;
-    Drop();
-    return Fail(WriteResult::CannotOpen, reason, m_path + ": " + ErrorText(renameError));
-  }
-  m_temporary.clear();
-  Drop();  // its lock goes once it has its name
-  SettleFolder(FolderOf(m_target));
-  return WriteResult::Ok;
-}
-
-WriteResult PrepareWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, StagedFile& staged,
-                             std::string* reason) {
-  staged = StagedFile();
-  std::string target;
-  struct stat info {};
-  bool exists = false;
-  const WriteResult checked = CheckTarget(path, target, info, exists, reason);
-  if (checked != WriteResult::Ok) return checked;
-  const std::string folder = FolderOf(target);
-  std::string temporary;
-  const int fd = CreateTemporary(folder, temporary);
-  if (fd < 0) return CannotMakeIn(folder, reason);
-  staged.m_path = path;
-  staged.m_target = target;
-  staged.m_temporary = temporary;
-  staged.m_fd = fd;
-  const WriteResult filled = FillNewFile(fd, target, exists, info, bytes, reason);
-  if (filled != WriteResult::Ok) staged = StagedFile();
-  return filled;
-}
-
 WriteResult WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* reason) {
-  StagedFile staged;
-  const WriteResult prepared = PrepareWholeFile(path, bytes, staged, reason);
-  return prepared == WriteResult::Ok ? staged.Commit(reason) : prepared;
+  FileSet save(".save-");
+  const WriteResult staged = save.Stage(path, bytes, reason);
+  return staged == WriteResult::Ok ? save.Commit(reason) : staged;
 }
 
 FileSet::~FileSet() {
+  for (const Entry& entry : m_entries)
+    if (!entry.aside.empty() && entry.aside != entry.temporary) Calls().Unlink(entry.aside.c_str());
   for (const std::unique_ptr<Folder>& folder : m_folders) {
-    for (const std::string& name : folder->names) ::unlink(name.c_str());
+    for (const std::string& name : folder->names) Calls().Unlink(name.c_str());
     ::rmdir(folder->path.c_str());
     ::close(folder->fd);
   }
@@ -481,52 +445,134 @@ WriteResult FileSet::Stage(const std::string& path, const std::vector<uint8_t>& 
     Folder* folder = FolderFor(target);
     if (!folder) return CannotMakeIn(FolderOf(target), reason);
     fd = CreateTemporary(folder->path, temporary);
-    if (fd < 0) return CannotMakeIn(folder->path, reason);
+    if (fd < 0) return CannotMakeIn(FolderOf(target), reason);
     folder->names.push_back(temporary);
   }
   const WriteResult filled = FillNewFile(fd, target, exists, info, bytes, reason);
+  struct stat made {};
+  const int unknown = ::fstat(fd, &made) == 0 ? 0 : errno;  // the new file is told by these at its name
   ::close(fd);  // the set's folder holds the lock
   if (filled != WriteResult::Ok) return filled;
+  if (unknown) return Fail(WriteResult::WriteFailed, reason, "Writing failed: " + ErrorText(unknown));
   const std::lock_guard lock(m_mutex);
-  m_entries.push_back(Entry{path, target, temporary, exists});
+  m_entries.push_back(Entry{path, target, temporary, {}, exists, made.st_dev, made.st_ino});
   return WriteResult::Ok;
 }
 
 namespace {
 
-// Gives the new file at `temporary` the name `target`: the old file there, when it `replaces`
-// one, goes to `temporary` in the same step. False, with errno, and nothing changed, when the
-// name cannot be had.
-bool TakeName(const std::string& temporary, const std::string& target, bool replaces) {
-  if (!replaces) {
-    // A file that came meanwhile is not replaced.
-    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-    return ::rename(temporary.c_str(), target.c_str()) == 0;
+// Errors of a disk that has no such call: another way is tried.
+bool NotOnThisDisk(int error) { return error == EINVAL || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP; }
+
+// Errors of a disk (or a file) that cannot give a file a second name.
+bool NoSecondName(int error) { return NotOnThisDisk(error) || error == EPERM || error == EMLINK; }
+
+bool IsFile(const std::string& path, dev_t device, ino_t inode) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && info.st_dev == device && info.st_ino == inode;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat info {};
+  return ::lstat(a.c_str(), &info) == 0 && IsFile(b, info.st_dev, info.st_ino);
+}
+
+// Moves the file at `from` to the name `to`, which no file may hold: false, with errno, when that
+// cannot be done or a file stands there.
+bool MoveToFreeName(const std::string& from, const std::string& to) {
+  NameCalls& calls = Calls();
+  if (calls.RenameNew(from.c_str(), to.c_str()) == 0) return true;
+  if (!NotOnThisDisk(errno)) return false;
+  if (calls.Link(from.c_str(), to.c_str()) == 0) {
+    if (SameFile(from, to)) calls.Unlink(from.c_str());  // else it stays, a second name the set clears
+    return true;
   }
-  if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  // A disk that cannot swap two names: the old file is kept by a second name of its own first.
-  const std::string old = temporary + ".old";
-  if (::link(target.c_str(), old.c_str()) != 0) return false;
-  if (::rename(temporary.c_str(), target.c_str()) != 0 || ::rename(old.c_str(), temporary.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(old.c_str());
-    errno = error;
+  if (!NoSecondName(errno)) return false;
+  struct stat info {};
+  if (::lstat(to.c_str(), &info) == 0 || errno != ENOENT) {
+    errno = EEXIST;
     return false;
   }
-  return true;
+  return calls.Rename(from.c_str(), to.c_str()) == 0;
+}
+
+// An old file that cannot go back to its name moves beside it, to a visible name of its own that
+// no writer's clearing ever takes ("story.txt.old", "story.txt.old-2", ...; a name near the longest
+// gives up its last bytes to the mark): the name, or empty when no move can be made.
+std::string KeepBeside(const std::string& aside, const std::string& target) {
+  const std::string folder = FolderOf(target);
+  const std::string name = target.substr(folder.size());
+  for (int number = 1; number <= 100; ++number) {
+    const std::string mark = ".old" + (number == 1 ? std::string() : "-" + std::to_string(number));
+    std::size_t length = std::min(name.size(), std::size_t{NAME_MAX} - mark.size());
+    while (length < name.size() && (static_cast<uint8_t>(name[length]) & 0xC0) == 0x80) --length;  // whole characters
+    const std::string kept = folder + name.substr(0, length) + mark;
+    if (MoveToFreeName(aside, kept)) return kept;
+    if (errno != EEXIST) return "";
+  }
+  return "";
 }
 
 }  // namespace
+
+// Gives the entry's new file its name. An old file there steps aside into the set's folder, still
+// whole, to be put back should a later file of the set fail; the last file of the set needs no way
+// back and replaces its old one in one step. Three kinds of disk: one that swaps the two names in
+// one step; one that cannot but gives the old file a second name first, so its name never stands
+// empty; one with neither (exFAT), where the old file steps aside before the new one takes the
+// name. False, with errno, when the name cannot be had; `aside` then names where the old file is
+// when it may have left its name.
+bool FileSet::TakeName(Entry& entry, bool last) {
+  NameCalls& calls = Calls();
+  const char* temporary = entry.temporary.c_str();
+  const char* target = entry.target.c_str();
+  if (!entry.replaces) return MoveToFreeName(entry.temporary, entry.target);  // a file come meanwhile stays
+  if (last) return calls.Rename(temporary, target) == 0;
+  if (calls.Swap(temporary, target) == 0) {
+    entry.aside = entry.temporary;
+    return true;
+  }
+  if (!NotOnThisDisk(errno)) return false;
+  const std::string aside = entry.temporary + ".old";
+  if (calls.Link(target, aside.c_str()) == 0) {
+    entry.aside = aside;
+    return calls.Rename(temporary, target) == 0;
+  }
+  if (!NoSecondName(errno)) return false;
+  if (calls.Rename(target, aside.c_str()) != 0) return false;
+  entry.aside = aside;
+  return calls.Rename(temporary, target) == 0;
+}
+
+// Undoes what TakeName did for the entry: its old file back at its name, or a new file that took a
+// name taken away again. Never removes the last name of an old file: one that cannot go back is
+// kept beside its name. Empty, or the words for the reason saying what could not be undone.
+std::string FileSet::PutBack(Entry& entry) {
+  NameCalls& calls = Calls();
+  if (!entry.replaces) {
+    if (!IsFile(entry.target, entry.device, entry.inode) || calls.Unlink(entry.target.c_str()) == 0) return "";
+    return "; " + entry.path + " cannot be taken away: " + ErrorText(errno);
+  }
+  if (entry.aside.empty()) return "";  // its old file never left its name
+  if (SameFile(entry.aside, entry.target)) return "";  // a second name of the old file, at its name still
+  if (calls.Rename(entry.aside.c_str(), entry.target.c_str()) == 0) {
+    entry.aside.clear();
+    return "";
+  }
+  std::string text = "; " + entry.path + " cannot be put back: " + ErrorText(errno);
+  const std::string aside = std::exchange(entry.aside, std::string());
+  for (const std::unique_ptr<Folder>& folder : m_folders)  // the set must not remove it
+    folder->names.erase(std::remove(folder->names.begin(), folder->names.end(), aside), folder->names.end());
+  const std::string kept = KeepBeside(aside, entry.target);
+  return text + ", the old file is " + (kept.empty() ? "still at " + aside : "kept as " + kept);
+}
 
 WriteResult FileSet::Commit(std::string* reason) {
   std::sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) { return a.path < b.path; });
   std::size_t given = 0;
   int error = 0;
   for (; given < m_entries.size(); ++given) {
-    const Entry& entry = m_entries[given];
-    if (!TakeName(entry.temporary, entry.target, entry.replaces)) {
+    if (!TakeName(m_entries[given], given + 1 == m_entries.size())) {
       error = errno;
       break;
     }
@@ -534,17 +580,10 @@ WriteResult FileSet::Commit(std::string* reason) {
   std::string text;
   if (given < m_entries.size()) {
     text = m_entries[given].path + ": " + ErrorText(error);
-    // Each old file back at its name, the new one it had taken going with the set's folder.
-    while (given-- > 0) {
-      const Entry& entry = m_entries[given];
-      const bool back = entry.replaces ? ::rename(entry.temporary.c_str(), entry.target.c_str()) == 0
-                                       : ::unlink(entry.target.c_str()) == 0;
-      if (!back) {
-        text += "; " + entry.path + " cannot be put back: " + ErrorText(errno) + ", the old file waits at " + entry.temporary;
-        for (const std::unique_ptr<Folder>& folder : m_folders)
-          folder->names.erase(std::remove(folder->names.begin(), folder->names.end(), entry.temporary), folder->names.end());
-      }
-    }
+    // Each old file back at its name, in reverse order, the one that failed first: its old file
+    // may have stepped aside. The new files go with the set's folder.
+    if (m_entries[given].replaces) text += PutBack(m_entries[given]);
+    while (given-- > 0) text += PutBack(m_entries[given]);
   }
   for (const std::unique_ptr<Folder>& folder : m_folders) SettleFolder(folder->parent);
   return text.empty() ? WriteResult::Ok : Fail(WriteResult::CannotOpen, reason, text);

@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/filter.h>
 #include <linux/fs.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
@@ -13,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -44,11 +49,14 @@ struct Outcome {
   std::string said;  // its stderr
 };
 
-// Runs makedata on `outDir` in the working folder `cwd`; its stderr goes to the file `log`.
-Outcome RunMakeData(const std::string& outDir, const std::string& cwd, const std::string& log) {
+// Runs makedata on `outDir` in the working folder `cwd`; its stderr goes to the file `log`. `setUp`
+// runs in the child first.
+Outcome RunMakeData(const std::string& outDir, const std::string& cwd, const std::string& log,
+                    const std::function<void()>& setUp = {}) {
   const pid_t pid = fixtures::Spawn([&] {
     const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0 || dup2(fd, STDERR_FILENO) < 0 || chdir(cwd.c_str()) != 0) _exit(126);
+    if (setUp) setUp();
     execl(kMakeData.c_str(), "makedata", outDir.c_str(), static_cast<char*>(nullptr));
   });
   const int status = pid < 0 ? -1 : fixtures::WaitFor(pid, kRunLimit);
@@ -268,6 +276,45 @@ TEST(MakeData, MakesItsFolderAsAnyFolderIsAndFillsOneThatIsThere) {
   ASSERT_EQ(second.status, 0) << second.said;
   fs::remove(data + "/ip.cfg");
   EXPECT_EQ(Listing(data), set);
+}
+
+// Makes this process see a disk like exFAT's, or a FUSE one: two names are never swapped in one
+// step, a rename never refuses to replace, and no file gets a second name. The rest goes through.
+void ActAsADiskWithoutSwapsOrLinks() {
+  constexpr uint32_t kArgument4 = offsetof(seccomp_data, args) + 4 * sizeof(uint64_t);  // the low half
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+#ifdef __NR_link
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_link, 6, 0),
+#else
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_linkat, 6, 0),
+#endif
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_linkat, 5, 0),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_renameat2, 0, 2),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, kArgument4),  // its flags
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 0, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EINVAL),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+  };
+  const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+  if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+    _exit(125);
+}
+
+// A folder holding a set on a disk that neither swaps two names nor links (a USB disk formatted
+// exFAT): a run replaces its files as on any other.
+TEST(MakeData, FillsAFolderOnADiskThatNeitherSwapsNamesNorLinks) {
+  fixtures::TempDir dir, logs;
+  const std::string data = dir / "data";
+  const Outcome first = RunMakeData(data, dir.Path(), logs / "stderr");
+  ASSERT_EQ(first.status, 0) << first.said;
+  const std::string whole = Listing(data);
+  WriteText(data + "/story.txt", "the old story\n");
+  const Outcome again = RunMakeData(data, dir.Path(), logs / "stderr", ActAsADiskWithoutSwapsOrLinks);
+  if (again.status == 125) GTEST_SKIP() << "this system lets no process filter its own calls";
+  EXPECT_EQ(again.status, 0) << again.said;
+  EXPECT_TRUE(Listing(data) == whole) << "the set is not whole";
 }
 
 // On a disk too small for the set the run fails saying why, and leaves what was there: no folder

@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <string_view>
 
@@ -53,15 +54,16 @@ void TForm1::FillFormFromObjectFile() {
   g_playerData = *g_odfFile.GetPlayerData();
   scrollFrames->setValue(std::clamp(g_objectHeader.startFrame, 0, scrollFrames->maximum()));
   scrollFramesChange();
-  for (const auto& [box, field] : WholeFieldBoxes()) ShowRecordValue(box, Number(*field));
+  for (const auto& [box, field] : WholeFieldBoxes()) ShowRecordValue(box, Number(*field), *field);
   for (const auto& [box, field] : DecimalFieldBoxes())
-    ShowRecordValue(box, QString::fromStdString(CoefficientText(*field)));
+    ShowRecordValue(box, QString::fromStdString(CoefficientText(*field)), *field);
   comboSoundList->setCurrentIndex(0);
   comboSoundListChange();
-  ShowRecordValue(edName, FromLatin1Bytes(std::string(g_playerData.name.view())));
-  ShowRecordValue(edStyle, FromLatin1Bytes(std::string(g_playerData.style.view())));
-  ShowRecordValue(edBio, FromLatin1Bytes(std::string(g_playerData.bio.view())));
-  ShowRecordValue(edEndStory, FromLatin1Bytes(std::string(g_playerData.endStory.view())));
+  ShowRecordValue(edName, FromLatin1Bytes(std::string(g_playerData.name.view())), TextBytes(g_playerData.name));
+  ShowRecordValue(edStyle, FromLatin1Bytes(std::string(g_playerData.style.view())), TextBytes(g_playerData.style));
+  ShowRecordValue(edBio, FromLatin1Bytes(std::string(g_playerData.bio.view())), TextBytes(g_playerData.bio));
+  ShowRecordValue(edEndStory, FromLatin1Bytes(std::string(g_playerData.endStory.view())),
+                  TextBytes(g_playerData.endStory));
   // A food the list has no item for selects none and is shown by its number; a save keeps it
   // until an item is chosen.
   ShowKind(comboFood, g_playerData.favoriteFood);
@@ -103,22 +105,30 @@ std::vector<std::pair<QLineEdit*, float*>> TForm1::DecimalFieldBoxes() {
 }
 
 int32_t TForm1::SavedWhole(const QLineEdit* box, int32_t recordValue) const {
-  return Edited(box) ? BoxWhole(box) : recordValue;
+  return Edited(box) ? BoxWhole(box) : ShownOr(box, recordValue);
 }
 
 float TForm1::SavedDecimal(const QLineEdit* box, float recordValue) const {
-  return Edited(box) ? static_cast<float>(ReadDecimal(BoxBytes(box))) : recordValue;
+  return Edited(box) ? static_cast<float>(ReadDecimal(BoxBytes(box))) : ShownOr(box, recordValue);
 }
 
-// An edited text is cut to what its field holds with a zero after it; an unedited one keeps the
-// field's bytes as they were (a text filling the field, bytes behind its end, line ends).
-template <std::size_t N>
-void TForm1::SaveText(fileio::FixedText<N>& field, const QWidget* box) const {
-  if (!Edited(box)) return;
-  if (const auto* line = qobject_cast<const QLineEdit*>(box))
-    field.Set(BoxBytes(line).substr(0, N - 1));
-  else if (const auto* plain = qobject_cast<const QPlainTextEdit*>(box))
-    field.Set(LongText(plain, N - 1));
+// An edited text is cut to what its field holds with zeros after it.
+std::string TForm1::SavedTextBytes(const QWidget* box, std::string fieldBytes) const {
+  const std::size_t size = fieldBytes.size();
+  std::string bytes = ShownOr(box, fieldBytes);
+  if (bytes.size() != size) bytes = std::move(fieldBytes);
+  if (!Edited(box)) return bytes;
+  std::string text;
+  if (const auto* line = qobject_cast<const QLineEdit*>(box)) {
+    text = BoxBytes(line);
+  } else if (const auto* plain = qobject_cast<const QPlainTextEdit*>(box)) {
+    const auto shown = m_shown.find(box);
+    text = EditedLongText(std::string_view(bytes.data(), std::min(std::strlen(bytes.data()), size)),
+                          shown == m_shown.end() ? QString() : shown->second.text, LongBoxText(plain));
+  }
+  text.resize(std::min(text.size(), size - 1));
+  text.resize(size, '\0');
+  return text;
 }
 
 void TForm1::ObjSaveClick() {

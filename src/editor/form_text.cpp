@@ -54,18 +54,23 @@ std::string Bytes(const QString& text, std::string_view lineEnd) {
 
 }  // namespace
 
+ChangedRun FindChangedRun(const QString& before, const QString& after) {
+  const qsizetype limit = std::min(before.size(), after.size());
+  ChangedRun run;
+  while (run.start < limit && before[run.start] == after[run.start]) ++run.start;
+  while (run.end < limit - run.start &&
+         before[before.size() - 1 - run.end] == after[after.size() - 1 - run.end])
+    ++run.end;
+  return run;
+}
+
 QString LongBoxText(const QPlainTextEdit* box) { return box->document()->toRawText(); }
 
 std::string EditedLongText(std::string_view fileText, const QString& shown, const QString& current) {
   const std::string_view lineEnd = LineEnd(fileText);
   const auto offsets = CharacterOffsets(fileText, shown);
   if (!offsets) return Bytes(current, lineEnd);
-  // The changed run lies between the longest common start and the longest common end.
-  const qsizetype limit = std::min(shown.size(), current.size());
-  qsizetype start = 0;
-  while (start < limit && shown[start] == current[start]) ++start;
-  qsizetype end = 0;
-  while (end < limit - start && shown[shown.size() - 1 - end] == current[current.size() - 1 - end]) ++end;
+  const auto [start, end] = FindChangedRun(shown, current);
   std::string text(fileText.substr(0, (*offsets)[static_cast<std::size_t>(start)]));
   text += Bytes(current.mid(start, current.size() - start - end), lineEnd);
   text += fileText.substr((*offsets)[static_cast<std::size_t>(shown.size() - end)]);

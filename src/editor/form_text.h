@@ -23,6 +23,13 @@ std::string TextBytes(const fileio::FixedText<N>& field) {
   return std::string(field.bytes.data(), N);
 }
 
+// Where two texts differ: all but their longest common start and their longest common end.
+struct ChangedRun {
+  qsizetype start = 0;  // characters before the run
+  qsizetype end = 0;    // characters after it
+};
+ChangedRun FindChangedRun(const QString& before, const QString& after);
+
 // A long text box's text with every character it holds: its paragraphs apart by U+2029, and a
 // no-break space kept as one (a plain text reading makes it a space).
 QString LongBoxText(const QPlainTextEdit* box);

@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -415,14 +416,8 @@ void TForm1::Connect() {
   connect(imgDisplayFrames, &FrameView::mouseReleased, this,
           [this](int x, int y) { Guard([&] { imgDisplayFramesMouseUp(x, y); }); });
 
-  // Long texts: the byte limit applies to what the user types.
-  for (QPlainTextEdit* box : {edBio, edEndStory}) {
-    connect(box, &QPlainTextEdit::textChanged, this, [box] {
-      const QString text = box->toPlainText();
-      if (ToLatin1Bytes(text).size() <= 8191 && IsLatin1(text)) return;
-      if (box->document()->isUndoAvailable()) box->undo();
-    });
-  }
+  for (QPlainTextEdit* box : {edBio, edEndStory})
+    connect(box, &QPlainTextEdit::textChanged, this, [this, box] { Guard([&] { LongTextChange(box); }); });
 
   m_exitBoxes = {{edNumFrames, &TForm1::edNumFramesExit},
                  {edMTI, &TForm1::edMTIExit},
@@ -685,6 +680,26 @@ void TForm1::edFrameYChange() { RunViewSizeCheck(edFrameY, kFrameYRule); }
 // slot keeps the bytes it was shown with (also those behind its text's end).
 void TForm1::edSoundFileNameChange() {
   if (auto* sound = SelectedSoundSlot()) SaveText(*sound, edSoundFileName);
+}
+
+// A long text takes Latin-1 typing up to 8191 bytes, counted as a save writes them (a line end of
+// the file may take two); typing past that is taken back, and only that. A longer text the program
+// sets stays whole, and the user may shorten it.
+void TForm1::LongTextChange(QPlainTextEdit* box) {
+  const QString text = LongBoxText(box);
+  const std::size_t bytes = EditedText(box, ShownOr(box, std::string()).c_str()).size();
+  TypedText& taken = m_typedTexts[box];
+  const bool typed = box->document()->isUndoAvailable();
+  if (!typed || (IsLatin1(box->toPlainText()) && (bytes <= 8191 || bytes <= taken.bytes))) {
+    taken = TypedText{text, bytes};
+    return;
+  }
+  const auto [start, end] = FindChangedRun(taken.text, text);
+  QTextCursor cursor(box->document());
+  cursor.setPosition(static_cast<int>(start));
+  cursor.setPosition(static_cast<int>(text.size() - end), QTextCursor::KeepAnchor);
+  cursor.insertText(taken.text.mid(start, taken.text.size() - start - end));
+  box->setTextCursor(cursor);
 }
 
 void TForm1::edRectEditChange(QLineEdit* box, const char* message) {

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -193,6 +194,7 @@ class TForm1 : public QMainWindow {
   void edFrameYChange();
   void edSoundFileNameChange();
   void edRectEditChange(QLineEdit* box, const char* message);
+  void LongTextChange(QPlainTextEdit* box);
 
   // Shared steps.
   void CommitFrameCount(int frames, bool keepRects = false);
@@ -238,6 +240,8 @@ class TForm1 : public QMainWindow {
     std::copy_n(bytes.data(), N, field.bytes.data());
   }
   std::string SavedTextBytes(const QWidget* box, std::string fieldBytes) const;
+  // The text an edited box gives a field that held `fieldText`, before it is cut to the field.
+  std::string EditedText(const QWidget* box, std::string_view fieldText) const;
   std::vector<std::pair<QLineEdit*, int32_t*>> WholeFieldBoxes();
   std::vector<std::pair<QLineEdit*, float*>> DecimalFieldBoxes();
   void AddProjectileToList(int32_t kind);
@@ -256,6 +260,11 @@ class TForm1 : public QMainWindow {
     ShownValue value;
   };
   std::map<const QWidget*, Shown> m_shown;  // what each box was last shown of a record
+  struct TypedText {
+    QString text;
+    std::size_t bytes = 0;  // as a save writes it
+  };
+  std::map<const QWidget*, TypedText> m_typedTexts;  // each long text box's last text it took
   int m_suppressFocusChecks = 0;
   QColor m_penColor{0, 0, 0};
   bool m_penDashed = false;

@@ -5,7 +5,6 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <algorithm>
-#include <cstring>
 #include <iterator>
 #include <string_view>
 
@@ -118,17 +117,18 @@ std::string TForm1::SavedTextBytes(const QWidget* box, std::string fieldBytes) c
   std::string bytes = ShownOr(box, fieldBytes);
   if (bytes.size() != size) bytes = std::move(fieldBytes);
   if (!Edited(box)) return bytes;
-  std::string text;
-  if (const auto* line = qobject_cast<const QLineEdit*>(box)) {
-    text = BoxBytes(line);
-  } else if (const auto* plain = qobject_cast<const QPlainTextEdit*>(box)) {
-    const auto shown = m_shown.find(box);
-    text = EditedLongText(std::string_view(bytes.data(), std::min(std::strlen(bytes.data()), size)),
-                          shown == m_shown.end() ? QString() : shown->second.text, LongBoxText(plain));
-  }
+  std::string text = EditedText(box, bytes.c_str());
   text.resize(std::min(text.size(), size - 1));
   text.resize(size, '\0');
   return text;
+}
+
+std::string TForm1::EditedText(const QWidget* box, std::string_view fieldText) const {
+  if (const auto* line = qobject_cast<const QLineEdit*>(box)) return BoxBytes(line);
+  const auto* plain = qobject_cast<const QPlainTextEdit*>(box);
+  if (!plain) return {};
+  const auto shown = m_shown.find(box);
+  return EditedLongText(fieldText, shown == m_shown.end() ? QString() : shown->second.text, LongBoxText(plain));
 }
 
 void TForm1::ObjSaveClick() {

@@ -556,6 +556,25 @@ TEST_F(UntouchedValuesTest, AnEditOfALongTextChangesOnlyWhatWasTyped) {
   }
 }
 
+// The byte limit of a long text counts its lines' ends as the file holds them: what the box
+// refuses to take is never cut from the save.
+TEST_F(UntouchedValuesTest, ALongTextsLimitCountsTheFilesLineEnds) {
+  std::string bio;
+  for (int line = 0; line < 2730; ++line) bio += "a\r\n";  // 8190 bytes
+  ObjectRecords records = PlainFighter();
+  records.player.bio.Set(bio);
+  WriteObject(Path("in.pdf"), "PDF", records);
+  Open(Path("in.pdf"));
+  form->edBio->moveCursor(QTextCursor::End);
+  QTest::keyClicks(form->edBio, "xy");
+  EXPECT_TRUE(form->edBio->toPlainText().endsWith("a\nx"));
+  Leave(form->edBio);
+  SaveAs(Path("saved.pdf"));
+  records.player.bio.Set(bio + "x");
+  WriteObject(Path("expected.pdf"), "PDF", records);
+  EXPECT_EQ(ReadBytes(Path("saved.pdf")), ReadBytes(Path("expected.pdf")));
+}
+
 // Collision files: kinds of box the form has no name for and edges its edits refuse.
 TEST_F(UntouchedValuesTest, ACollisionFileOpenedAndSavedWithoutAnEditKeepsEveryByte) {
   struct Case {

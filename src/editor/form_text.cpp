@@ -11,7 +11,8 @@ constexpr char16_t kParagraph = u'\u2029';
 
 // Where each character of `shown` starts in `fileText`, and the text's end last; nothing when
 // `shown` is not `fileText` as a box holds it.
-std::optional<std::vector<std::size_t>> CharacterOffsets(std::string_view fileText, const QString& shown) {
+std::optional<std::vector<std::size_t>> CharacterOffsets(std::string_view fileText,
+                                                         const QString& shown) {
   std::vector<std::size_t> offsets;
   offsets.reserve(static_cast<std::size_t>(shown.size()) + 1);
   std::size_t at = 0;
@@ -66,7 +67,8 @@ ChangedRun FindChangedRun(const QString& before, const QString& after) {
 
 QString LongBoxText(const QPlainTextEdit* box) { return box->document()->toRawText(); }
 
-std::string EditedLongText(std::string_view fileText, const QString& shown, const QString& current) {
+std::string EditedLongText(std::string_view fileText, const QString& shown,
+                           const QString& current) {
   const std::string_view lineEnd = LineEnd(fileText);
   const auto offsets = CharacterOffsets(fileText, shown);
   if (!offsets) return Bytes(current, lineEnd);

@@ -417,7 +417,8 @@ void TForm1::Connect() {
           [this](int x, int y) { Guard([&] { imgDisplayFramesMouseUp(x, y); }); });
 
   for (QPlainTextEdit* box : {edBio, edEndStory})
-    connect(box, &QPlainTextEdit::textChanged, this, [this, box] { Guard([&] { LongTextChange(box); }); });
+    connect(box, &QPlainTextEdit::textChanged, this,
+            [this, box] { Guard([&] { LongTextChange(box); }); });
 
   m_exitBoxes = {{edNumFrames, &TForm1::edNumFramesExit},
                  {edMTI, &TForm1::edMTIExit},
@@ -597,12 +598,14 @@ void TForm1::TakeBox(QLineEdit* box, const BoxRule& rule, T* field, Read read) {
 
 void TForm1::edMTIExit() {
   FrameTiming* timing = CurrentFrameTiming();
-  TakeBox(edMTI, kMTIRule, timing ? &timing->moveTimeInterval : nullptr, [this] { return BoxWhole(edMTI); });
+  TakeBox(edMTI, kMTIRule, timing ? &timing->moveTimeInterval : nullptr,
+          [this] { return BoxWhole(edMTI); });
 }
 
 void TForm1::edFTIExit() {
   FrameTiming* timing = CurrentFrameTiming();
-  TakeBox(edFTI, kFTIRule, timing ? &timing->frameTimeInterval : nullptr, [this] { return BoxWhole(edFTI); });
+  TakeBox(edFTI, kFTIRule, timing ? &timing->frameTimeInterval : nullptr,
+          [this] { return BoxWhole(edFTI); });
 }
 
 void TForm1::edStartFrameNumExit() {
@@ -809,7 +812,7 @@ void TForm1::comboSpAtksChange() {
 
 void TForm1::comboSoundListChange() {
   if (const auto* sound = SelectedSoundSlot())
-    ShowRecordValue(edSoundFileName, FromLatin1Bytes(std::string(sound->view())), TextBytes(*sound));
+    ShowText(edSoundFileName, *sound);
 }
 
 void TForm1::Button3Click() {

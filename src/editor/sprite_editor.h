@@ -215,6 +215,10 @@ class TForm1 : public QMainWindow {
   // back to it, the box counts as not edited: its check stays silent and the record keeps the
   // value it was shown with, also one the box would refuse or read back differently.
   void ShowRecordValue(QWidget* box, const QString& text, ShownValue value = {});
+  template <std::size_t N>
+  void ShowText(QWidget* box, const fileio::FixedText<N>& field) {
+    ShowRecordValue(box, FromLatin1Bytes(std::string(field.view())), TextBytes(field));
+  }
   bool Edited(const QWidget* box) const;
   QString BoxText(const QWidget* box) const;
   // The value a box was shown with, if it was shown one of that type.

@@ -58,11 +58,10 @@ void TForm1::FillFormFromObjectFile() {
     ShowRecordValue(box, QString::fromStdString(CoefficientText(*field)), *field);
   comboSoundList->setCurrentIndex(0);
   comboSoundListChange();
-  ShowRecordValue(edName, FromLatin1Bytes(std::string(g_playerData.name.view())), TextBytes(g_playerData.name));
-  ShowRecordValue(edStyle, FromLatin1Bytes(std::string(g_playerData.style.view())), TextBytes(g_playerData.style));
-  ShowRecordValue(edBio, FromLatin1Bytes(std::string(g_playerData.bio.view())), TextBytes(g_playerData.bio));
-  ShowRecordValue(edEndStory, FromLatin1Bytes(std::string(g_playerData.endStory.view())),
-                  TextBytes(g_playerData.endStory));
+  ShowText(edName, g_playerData.name);
+  ShowText(edStyle, g_playerData.style);
+  ShowText(edBio, g_playerData.bio);
+  ShowText(edEndStory, g_playerData.endStory);
   // A food the list has no item for selects none and is shown by its number; a save keeps it
   // until an item is chosen.
   ShowKind(comboFood, g_playerData.favoriteFood);
@@ -128,7 +127,8 @@ std::string TForm1::EditedText(const QWidget* box, std::string_view fieldText) c
   const auto* plain = qobject_cast<const QPlainTextEdit*>(box);
   if (!plain) return {};
   const auto shown = m_shown.find(box);
-  return EditedLongText(fieldText, shown == m_shown.end() ? QString() : shown->second.text, LongBoxText(plain));
+  return EditedLongText(fieldText, shown == m_shown.end() ? QString() : shown->second.text,
+                        LongBoxText(plain));
 }
 
 void TForm1::ObjSaveClick() {

@@ -573,6 +573,12 @@ TEST_F(UntouchedValuesTest, ALongTextsLimitCountsTheFilesLineEnds) {
   records.player.bio.Set(bio + "x");
   WriteObject(Path("expected.pdf"), "PDF", records);
   EXPECT_EQ(ReadBytes(Path("saved.pdf")), ReadBytes(Path("expected.pdf")));
+
+  // A longer text the open shows is taken whole, also after typing.
+  SetBytes(records.player.bio, std::string(8192, 'b'));
+  WriteObject(Path("long.pdf"), "PDF", records);
+  Open(Path("long.pdf"));
+  EXPECT_EQ(form->edBio->toPlainText().size(), 8192);
 }
 
 // Collision files: kinds of box the form has no name for and edges its edits refuse.

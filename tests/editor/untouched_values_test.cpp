@@ -507,7 +507,7 @@ TEST_F(UntouchedValuesTest, ATextPutBackByTypingOrUndoIsNoEdit) {
 
 // An edit of a long text changes the characters the user changed and no other: the no-break
 // spaces and the line ends of the file stay as they were, and a line the user adds ends as the
-// file's lines do.
+// file's first line does.
 TEST_F(UntouchedValuesTest, AnEditOfALongTextChangesOnlyWhatWasTyped) {
   struct Case {
     const char* what;
@@ -533,6 +533,8 @@ TEST_F(UntouchedValuesTest, AnEditOfALongTextChangesOnlyWhatWasTyped) {
        [](QWidget* box) { QTest::keyClick(box, Qt::Key_Backspace); }, "ab\r\ncdef"},
       {"a line feed file", &TForm1::edBio, &PlayerData::bio, "a\xA0" "b\ncd", 5,
        [](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); }, "a\xA0" "b\nc\nd"},
+      {"a carriage return file", &TForm1::edEndStory, &PlayerData::endStory, "a\rb\r\nc", 3,
+       [](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); }, "a\rb\r\n\rc"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

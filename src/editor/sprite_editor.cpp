@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -415,28 +416,9 @@ void TForm1::Connect() {
   connect(imgDisplayFrames, &FrameView::mouseReleased, this,
           [this](int x, int y) { Guard([&] { imgDisplayFramesMouseUp(x, y); }); });
 
-  // A box whose text changes from the record value it was shown with counts as edited from then
-  // on, even if its text later returns to that value.
-  for (QLineEdit* box : findChildren<QLineEdit*>())
-    connect(box, &QLineEdit::textChanged, this, [this, box] {
-      if (const auto shown = m_recordTexts.find(box); shown != m_recordTexts.end() && shown->second != box->text())
-        m_recordTexts.erase(shown);
-    });
   for (QPlainTextEdit* box : {edBio, edEndStory})
-    connect(box, &QPlainTextEdit::textChanged, this, [this, box] {
-      if (const auto shown = m_recordTexts.find(box);
-          shown != m_recordTexts.end() && shown->second != box->toPlainText())
-        m_recordTexts.erase(shown);
-    });
-
-  // Long texts: the byte limit applies to what the user types.
-  for (QPlainTextEdit* box : {edBio, edEndStory}) {
-    connect(box, &QPlainTextEdit::textChanged, this, [box] {
-      const QString text = box->toPlainText();
-      if (ToLatin1Bytes(text).size() <= 8191 && IsLatin1(text)) return;
-      if (box->document()->isUndoAvailable()) box->undo();
-    });
-  }
+    connect(box, &QPlainTextEdit::textChanged, this,
+            [this, box] { Guard([&] { LongTextChange(box); }); });
 
   m_exitBoxes = {{edNumFrames, &TForm1::edNumFramesExit},
                  {edMTI, &TForm1::edMTIExit},
@@ -541,21 +523,21 @@ void TForm1::SetBoxText(QWidget* box, const QString& text) {
 
 QString TForm1::BoxText(const QWidget* box) const {
   if (const auto* line = qobject_cast<const QLineEdit*>(box)) return line->text();
-  if (const auto* plain = qobject_cast<const QPlainTextEdit*>(box)) return plain->toPlainText();
+  if (const auto* plain = qobject_cast<const QPlainTextEdit*>(box)) return LongBoxText(plain);
   return {};
 }
 
-void TForm1::ShowRecordValue(QWidget* box, const QString& text) {
-  // Noted before the text is set, so the box's change check already sees it unedited.
-  m_recordTexts[box] = text;
+void TForm1::ShowRecordValue(QWidget* box, const QString& text, ShownValue value) {
+  // Noted before the text is set, so the box's change handler already sees it unedited.
+  m_shown[box] = Shown{text, std::move(value)};
   SetBoxText(box, text);
-  // The text as the box holds it (a text box may show some characters otherwise).
-  m_recordTexts[box] = BoxText(box);
+  // The text as the box holds it (a text box holds line ends otherwise).
+  m_shown[box].text = BoxText(box);
 }
 
 bool TForm1::Edited(const QWidget* box) const {
-  const auto shown = m_recordTexts.find(box);
-  return shown == m_recordTexts.end() || shown->second != BoxText(box);
+  const auto shown = m_shown.find(box);
+  return shown == m_shown.end() || shown->second.text != BoxText(box);
 }
 
 // ---- Counts kept in controls ----
@@ -604,14 +586,26 @@ bool TForm1::CheckBox(QLineEdit* box, const BoxRule& rule) {
   return true;
 }
 
+template <typename T, typename Read>
+void TForm1::TakeBox(QLineEdit* box, const BoxRule& rule, T* field, Read read) {
+  if (!Edited(box)) {
+    // An earlier leave may have taken a text the user has since put back.
+    if (field) *field = ShownOr(box, *field);
+  } else if (CheckBox(box, rule) && field) {
+    *field = read();
+  }
+}
+
 void TForm1::edMTIExit() {
-  if (!CheckBox(edMTI, kMTIRule)) return;
-  if (FrameTiming* timing = CurrentFrameTiming()) timing->moveTimeInterval = BoxWhole(edMTI);
+  FrameTiming* timing = CurrentFrameTiming();
+  TakeBox(edMTI, kMTIRule, timing ? &timing->moveTimeInterval : nullptr,
+          [this] { return BoxWhole(edMTI); });
 }
 
 void TForm1::edFTIExit() {
-  if (!CheckBox(edFTI, kFTIRule)) return;
-  if (FrameTiming* timing = CurrentFrameTiming()) timing->frameTimeInterval = BoxWhole(edFTI);
+  FrameTiming* timing = CurrentFrameTiming();
+  TakeBox(edFTI, kFTIRule, timing ? &timing->frameTimeInterval : nullptr,
+          [this] { return BoxWhole(edFTI); });
 }
 
 void TForm1::edStartFrameNumExit() {
@@ -639,35 +633,39 @@ void TForm1::edSpeedExit() { CheckBox(edSpeed, kSpeedRule); }
 void TForm1::edDefenseExit() { CheckBox(edDefense, kDefenseRule); }
 
 void TForm1::edAtkAngleExit() {
-  if (!CheckBox(edAtkAngle, kAngleRule)) return;
-  if (NormalAttack* attack = SelectedNormalAttack())
-    attack->angle = static_cast<float>(ReadWhole(BoxBytes(edAtkAngle)));
+  NormalAttack* attack = SelectedNormalAttack();
+  TakeBox(edAtkAngle, kAngleRule, attack ? &attack->angle : nullptr,
+          [this] { return static_cast<float>(ReadWhole(BoxBytes(edAtkAngle))); });
 }
 
 void TForm1::edKnockBackStrikeExit() {
-  if (!CheckBox(edKnockBackStrike, kStrikeKnockBackRule)) return;
-  if (NormalAttack* attack = SelectedNormalAttack())
-    attack->knockBack = static_cast<float>(ReadDecimal(BoxBytes(edKnockBackStrike)));
+  NormalAttack* attack = SelectedNormalAttack();
+  TakeBox(edKnockBackStrike, kStrikeKnockBackRule, attack ? &attack->knockBack : nullptr,
+          [this] { return static_cast<float>(ReadDecimal(BoxBytes(edKnockBackStrike))); });
 }
 
 void TForm1::edKnockBackAngleExit() {
-  if (!CheckBox(edKnockBackAngle, kAngleRule)) return;
-  if (SpecialAttack* attack = SelectedSpecialAttack()) attack->angle = BoxWhole(edKnockBackAngle);
+  SpecialAttack* attack = SelectedSpecialAttack();
+  TakeBox(edKnockBackAngle, kAngleRule, attack ? &attack->angle : nullptr,
+          [this] { return BoxWhole(edKnockBackAngle); });
 }
 
 void TForm1::edKnockBackExit() {
-  if (!CheckBox(edKnockBack, kKnockBackRule)) return;
-  if (SpecialAttack* attack = SelectedSpecialAttack()) attack->knockBack = BoxWhole(edKnockBack);
+  SpecialAttack* attack = SelectedSpecialAttack();
+  TakeBox(edKnockBack, kKnockBackRule, attack ? &attack->knockBack : nullptr,
+          [this] { return BoxWhole(edKnockBack); });
 }
 
 void TForm1::edRawDamageExit() {
-  if (!CheckBox(edRawDamage, kRawDamageRule)) return;
-  if (SpecialAttack* attack = SelectedSpecialAttack()) attack->rawDamage = BoxWhole(edRawDamage);
+  SpecialAttack* attack = SelectedSpecialAttack();
+  TakeBox(edRawDamage, kRawDamageRule, attack ? &attack->rawDamage : nullptr,
+          [this] { return BoxWhole(edRawDamage); });
 }
 
 void TForm1::edEnergyCostExit() {
-  if (!CheckBox(edEnergyCost, kEnergyCostRule)) return;
-  if (SpecialAttack* attack = SelectedSpecialAttack()) attack->energyCost = BoxWhole(edEnergyCost);
+  SpecialAttack* attack = SelectedSpecialAttack();
+  TakeBox(edEnergyCost, kEnergyCostRule, attack ? &attack->energyCost : nullptr,
+          [this] { return BoxWhole(edEnergyCost); });
 }
 
 // The frame view's timer runs only while the frame count and cell size are valid.
@@ -681,11 +679,30 @@ void TForm1::edNumFramesChange() { RunViewSizeCheck(edNumFrames, kNumFramesRule)
 void TForm1::edFrameXChange() { RunViewSizeCheck(edFrameX, kFrameXRule); }
 void TForm1::edFrameYChange() { RunViewSizeCheck(edFrameY, kFrameYRule); }
 
+// The slot takes the box's text at every change; while the box holds the text it was shown, the
+// slot keeps the bytes it was shown with (also those behind its text's end).
 void TForm1::edSoundFileNameChange() {
-  auto* sound = SelectedSoundSlot();
-  // Showing a slot is no edit of it: the slot keeps its bytes (also those behind its text's end).
-  if (!sound || edSoundFileName->text() == FromLatin1Bytes(std::string(sound->view()))) return;
-  sound->Set(BoxBytes(edSoundFileName).substr(0, 255));
+  if (auto* sound = SelectedSoundSlot()) SaveText(*sound, edSoundFileName);
+}
+
+// A long text takes Latin-1 typing up to 8191 bytes, counted as a save writes them (a line end of
+// the file may take two); typing past that is taken back, and only that. A longer text the program
+// sets stays whole, and the user may shorten it.
+void TForm1::LongTextChange(QPlainTextEdit* box) {
+  const QString text = LongBoxText(box);
+  const std::size_t bytes = EditedText(box, ShownOr(box, std::string()).c_str()).size();
+  TypedText& taken = m_typedTexts[box];
+  const bool typed = box->document()->isUndoAvailable();
+  if (!typed || (IsLatin1(box->toPlainText()) && (bytes <= 8191 || bytes <= taken.bytes))) {
+    taken = TypedText{text, bytes};
+    return;
+  }
+  const auto [start, end] = FindChangedRun(taken.text, text);
+  QTextCursor cursor(box->document());
+  cursor.setPosition(static_cast<int>(start));
+  cursor.setPosition(static_cast<int>(text.size() - end), QTextCursor::KeepAnchor);
+  cursor.insertText(taken.text.mid(start, taken.text.size() - start - end));
+  box->setTextCursor(cursor);
 }
 
 void TForm1::edRectEditChange(QLineEdit* box, const char* message) {
@@ -727,8 +744,8 @@ void TForm1::CommitFrameCount(int frames, bool keepRects) {
     g_usedRectCounts.assign(static_cast<std::size_t>(frames), 0);
   }
   scrollFrames->setMaximum(frames - 1);
-  ShowRecordValue(edMTI, "0");
-  ShowRecordValue(edFTI, "0");
+  ShowRecordValue(edMTI, "0", int32_t{0});
+  ShowRecordValue(edFTI, "0", int32_t{0});
   // A later No restores the count the tables have, also when the box was never entered.
   g_savedNumFrames = frames;
 }
@@ -761,8 +778,8 @@ void TForm1::Setallframetimeintervalstothefirst1Click() {
 void TForm1::scrollFramesChange() {
   lblFrameNumber->setText(Number(scrollFrames->value()));
   if (const FrameTiming* timing = CurrentFrameTiming()) {
-    ShowRecordValue(edMTI, Number(timing->moveTimeInterval));
-    ShowRecordValue(edFTI, Number(timing->frameTimeInterval));
+    ShowRecordValue(edMTI, Number(timing->moveTimeInterval), timing->moveTimeInterval);
+    ShowRecordValue(edFTI, Number(timing->frameTimeInterval), timing->frameTimeInterval);
   }
   scrollColRectsChange();
 }
@@ -771,8 +788,9 @@ void TForm1::comboNormalAtksChange() {
   const NormalAttack* attack = SelectedNormalAttack();
   if (!attack) return;
   ShowKind(comboAtkType, attack->type);
-  ShowRecordValue(edAtkAngle, QString::fromStdString(FloatText(attack->angle)));
-  ShowRecordValue(edKnockBackStrike, QString::fromStdString(CoefficientText(attack->knockBack)));
+  ShowRecordValue(edAtkAngle, QString::fromStdString(FloatText(attack->angle)), attack->angle);
+  ShowRecordValue(edKnockBackStrike, QString::fromStdString(CoefficientText(attack->knockBack)),
+                  attack->knockBack);
 }
 
 void TForm1::comboAtkTypeChange() {
@@ -786,15 +804,15 @@ void TForm1::comboAtkTypeChange() {
 void TForm1::comboSpAtksChange() {
   const SpecialAttack* attack = SelectedSpecialAttack();
   if (!attack) return;
-  ShowRecordValue(edKnockBack, Number(attack->knockBack));
-  ShowRecordValue(edKnockBackAngle, Number(attack->angle));
-  ShowRecordValue(edRawDamage, Number(attack->rawDamage));
-  ShowRecordValue(edEnergyCost, Number(attack->energyCost));
+  ShowRecordValue(edKnockBack, Number(attack->knockBack), attack->knockBack);
+  ShowRecordValue(edKnockBackAngle, Number(attack->angle), attack->angle);
+  ShowRecordValue(edRawDamage, Number(attack->rawDamage), attack->rawDamage);
+  ShowRecordValue(edEnergyCost, Number(attack->energyCost), attack->energyCost);
 }
 
 void TForm1::comboSoundListChange() {
   if (const auto* sound = SelectedSoundSlot())
-    SetBoxText(edSoundFileName, FromLatin1Bytes(std::string(sound->view())));
+    ShowText(edSoundFileName, *sound);
 }
 
 void TForm1::Button3Click() {

@@ -2,14 +2,19 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QPointer>
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "editor/box_checks.h"
+#include "editor/form_text.h"
 #include "editor/prompts.h"
 #include "editor/rect_table.h"
 #include "world/fileio/fileio_cdf.h"
@@ -189,6 +194,7 @@ class TForm1 : public QMainWindow {
   void edFrameYChange();
   void edSoundFileNameChange();
   void edRectEditChange(QLineEdit* box, const char* message);
+  void LongTextChange(QPlainTextEdit* box);
 
   // Shared steps.
   void CommitFrameCount(int frames, bool keepRects = false);
@@ -203,17 +209,43 @@ class TForm1 : public QMainWindow {
   void EnableFrameTools();
   void FillFormFromObjectFile();
   void SetBoxText(QWidget* box, const QString& text);
-  // Shows a value of a working record in its box. Until the user changes that text, the box
-  // counts as not edited: its check stays silent and the record keeps the value as the file
-  // held it, also one the box would refuse or read back differently.
-  void ShowRecordValue(QWidget* box, const QString& text);
+  // A record's value as a box was shown it: a number, or a text field's every byte.
+  using ShownValue = std::variant<std::monostate, int32_t, float, std::string>;
+  // Shows a value of a working record in its box. While the box holds that text, however it got
+  // back to it, the box counts as not edited: its check stays silent and the record keeps the
+  // value it was shown with, also one the box would refuse or read back differently.
+  void ShowRecordValue(QWidget* box, const QString& text, ShownValue value = {});
+  template <std::size_t N>
+  void ShowText(QWidget* box, const fileio::FixedText<N>& field) {
+    ShowRecordValue(box, FromLatin1Bytes(std::string(field.view())), TextBytes(field));
+  }
   bool Edited(const QWidget* box) const;
   QString BoxText(const QWidget* box) const;
-  // What a save writes for a box's field: the record's value while the box is not edited.
+  // The value a box was shown with, if it was shown one of that type.
+  template <typename T>
+  T ShownOr(const QWidget* box, T fallback) const {
+    const auto shown = m_shown.find(box);
+    const T* value = shown == m_shown.end() ? nullptr : std::get_if<T>(&shown->second.value);
+    return value ? *value : fallback;
+  }
+  // A box's check on leaving it, and the field it shows: the box's value once it is edited and
+  // passes; the value the field was shown with while the box holds the text it was shown.
+  template <typename T, typename Read>
+  void TakeBox(QLineEdit* box, const BoxRule& rule, T* field, Read read);
+  // What a save writes for a box's field: the value it was shown with while the box is not edited.
   int32_t SavedWhole(const QLineEdit* box, int32_t recordValue) const;
   float SavedDecimal(const QLineEdit* box, float recordValue) const;
+  // A text field as a box leaves it: every byte it was shown with while the box is not edited;
+  // else the box's text, in which a long text keeps the file's bytes where the user changed
+  // nothing.
   template <std::size_t N>
-  void SaveText(fileio::FixedText<N>& field, const QWidget* box) const;
+  void SaveText(fileio::FixedText<N>& field, const QWidget* box) const {
+    const std::string bytes = SavedTextBytes(box, TextBytes(field));
+    std::copy_n(bytes.data(), N, field.bytes.data());
+  }
+  std::string SavedTextBytes(const QWidget* box, std::string fieldBytes) const;
+  // The text an edited box gives a field that held `fieldText`, before it is cut to the field.
+  std::string EditedText(const QWidget* box, std::string_view fieldText) const;
   std::vector<std::pair<QLineEdit*, int32_t*>> WholeFieldBoxes();
   std::vector<std::pair<QLineEdit*, float*>> DecimalFieldBoxes();
   void AddProjectileToList(int32_t kind);
@@ -227,7 +259,16 @@ class TForm1 : public QMainWindow {
   DialogPrompts m_dialogPrompts{this};
   Prompts* m_prompts;
   std::vector<ExitBox> m_exitBoxes;
-  std::map<const QWidget*, QString> m_recordTexts;  // boxes not edited since a record was shown
+  struct Shown {
+    QString text;  // as the box holds it
+    ShownValue value;
+  };
+  std::map<const QWidget*, Shown> m_shown;  // what each box was last shown of a record
+  struct TypedText {
+    QString text;
+    std::size_t bytes = 0;  // as a save writes it
+  };
+  std::map<const QWidget*, TypedText> m_typedTexts;  // each long text box's last text it took
   int m_suppressFocusChecks = 0;
   QColor m_penColor{0, 0, 0};
   bool m_penDashed = false;

@@ -53,15 +53,15 @@ void TForm1::FillFormFromObjectFile() {
   g_playerData = *g_odfFile.GetPlayerData();
   scrollFrames->setValue(std::clamp(g_objectHeader.startFrame, 0, scrollFrames->maximum()));
   scrollFramesChange();
-  for (const auto& [box, field] : WholeFieldBoxes()) ShowRecordValue(box, Number(*field));
+  for (const auto& [box, field] : WholeFieldBoxes()) ShowRecordValue(box, Number(*field), *field);
   for (const auto& [box, field] : DecimalFieldBoxes())
-    ShowRecordValue(box, QString::fromStdString(CoefficientText(*field)));
+    ShowRecordValue(box, QString::fromStdString(CoefficientText(*field)), *field);
   comboSoundList->setCurrentIndex(0);
   comboSoundListChange();
-  ShowRecordValue(edName, FromLatin1Bytes(std::string(g_playerData.name.view())));
-  ShowRecordValue(edStyle, FromLatin1Bytes(std::string(g_playerData.style.view())));
-  ShowRecordValue(edBio, FromLatin1Bytes(std::string(g_playerData.bio.view())));
-  ShowRecordValue(edEndStory, FromLatin1Bytes(std::string(g_playerData.endStory.view())));
+  ShowText(edName, g_playerData.name);
+  ShowText(edStyle, g_playerData.style);
+  ShowText(edBio, g_playerData.bio);
+  ShowText(edEndStory, g_playerData.endStory);
   // A food the list has no item for selects none and is shown by its number; a save keeps it
   // until an item is chosen.
   ShowKind(comboFood, g_playerData.favoriteFood);
@@ -103,22 +103,32 @@ std::vector<std::pair<QLineEdit*, float*>> TForm1::DecimalFieldBoxes() {
 }
 
 int32_t TForm1::SavedWhole(const QLineEdit* box, int32_t recordValue) const {
-  return Edited(box) ? BoxWhole(box) : recordValue;
+  return Edited(box) ? BoxWhole(box) : ShownOr(box, recordValue);
 }
 
 float TForm1::SavedDecimal(const QLineEdit* box, float recordValue) const {
-  return Edited(box) ? static_cast<float>(ReadDecimal(BoxBytes(box))) : recordValue;
+  return Edited(box) ? static_cast<float>(ReadDecimal(BoxBytes(box))) : ShownOr(box, recordValue);
 }
 
-// An edited text is cut to what its field holds with a zero after it; an unedited one keeps the
-// field's bytes as they were (a text filling the field, bytes behind its end, line ends).
-template <std::size_t N>
-void TForm1::SaveText(fileio::FixedText<N>& field, const QWidget* box) const {
-  if (!Edited(box)) return;
-  if (const auto* line = qobject_cast<const QLineEdit*>(box))
-    field.Set(BoxBytes(line).substr(0, N - 1));
-  else if (const auto* plain = qobject_cast<const QPlainTextEdit*>(box))
-    field.Set(LongText(plain, N - 1));
+// An edited text is cut to what its field holds with zeros after it.
+std::string TForm1::SavedTextBytes(const QWidget* box, std::string fieldBytes) const {
+  const std::size_t size = fieldBytes.size();
+  std::string bytes = ShownOr(box, fieldBytes);
+  if (bytes.size() != size) bytes = std::move(fieldBytes);
+  if (!Edited(box)) return bytes;
+  std::string text = EditedText(box, bytes.c_str());
+  text.resize(std::min(text.size(), size - 1));
+  text.resize(size, '\0');
+  return text;
+}
+
+std::string TForm1::EditedText(const QWidget* box, std::string_view fieldText) const {
+  if (const auto* line = qobject_cast<const QLineEdit*>(box)) return BoxBytes(line);
+  const auto* plain = qobject_cast<const QPlainTextEdit*>(box);
+  if (!plain) return {};
+  const auto shown = m_shown.find(box);
+  return EditedLongText(fieldText, shown == m_shown.end() ? QString() : shown->second.text,
+                        LongBoxText(plain));
 }
 
 void TForm1::ObjSaveClick() {

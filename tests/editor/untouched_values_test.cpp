@@ -5,6 +5,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QTextCursor>
+#include <QtTest/QTest>
 #include <bit>
 #include <climits>
 #include <cmath>
@@ -278,21 +280,21 @@ TEST_F(UntouchedValuesTest, AnEditOfAFieldHoldingAnOddValueIsCheckedAndSaved) {
        [](const CFileioODF& s) { EXPECT_EQ(s.GetObjectHeader()->startFrame, 1); }},
       {"start frame 5 of 3 frames", [&] { type(&TForm1::edStartFrameNum, "5"); }, "Invalid Frame Start Number",
        [](const CFileioODF& s) { EXPECT_EQ(s.GetObjectHeader()->startFrame, 0); }},
-      {"start frame 9 again, typed", [&] {
+      {"start frame 7 typed", [&] {
          type(&TForm1::edStartFrameNum, "1");
-         type(&TForm1::edStartFrameNum, "9");
+         type(&TForm1::edStartFrameNum, "7");
        }, "Invalid Frame Start Number", [](const CFileioODF& s) { EXPECT_EQ(s.GetObjectHeader()->startFrame, 0); }},
       {"object id 12", [&] { type(&TForm1::edObjID, "12"); }, nullptr,
        [](const CFileioODF& s) { EXPECT_EQ(s.GetObjectHeader()->objectId, 12); }},
       {"cell width 32", [&] { Type(f->edFrameX, "32"); }, nullptr,
        [](const CFileioODF& s) { EXPECT_EQ(s.GetObjectHeader()->frameWidth, 32); EXPECT_EQ(s.GetObjectHeader()->frameHeight, 0); }},
-      {"cell height typed 0", [&] { Type(f->edFrameY, "5"); Type(f->edFrameY, "0"); }, "Invalid Frame Y",
+      {"cell height typed 00", [&] { Type(f->edFrameY, "5"); Type(f->edFrameY, "00"); }, "Invalid Frame Y",
        [](const CFileioODF& s) { EXPECT_EQ(s.GetObjectHeader()->frameHeight, 1); }},
       {"frame time of frame 0", [&] { f->scrollFrames->setValue(0); type(&TForm1::edFTI, "40"); }, nullptr,
        [](const CFileioODF& s) { EXPECT_EQ(s.GetFrameTimes()[0].frameTimeInterval, 40); EXPECT_EQ(s.GetFrameTimes()[0].moveTimeInterval, -6); }},
       {"normal 90", [&] { type(&TForm1::edNormal, "90"); }, nullptr,
        [](const CFileioODF& s) { EXPECT_EQ(s.GetSpriteData()->normal, 90); }},
-      {"normal 400 typed", [&] { type(&TForm1::edNormal, "1"); type(&TForm1::edNormal, "400"); },
+      {"normal 500 typed", [&] { type(&TForm1::edNormal, "1"); type(&TForm1::edNormal, "500"); },
        "Invalid Normal Angle In Degrees", [](const CFileioODF& s) { EXPECT_EQ(s.GetSpriteData()->normal, 0); }},
       {"bounce .5", [&] { type(&TForm1::edBounceCoeff, ".5"); }, nullptr,
        [](const CFileioODF& s) { EXPECT_EQ(s.GetSpriteData()->bounceCoeff, 0.5f); }},
@@ -311,11 +313,13 @@ TEST_F(UntouchedValuesTest, AnEditOfAFieldHoldingAnOddValueIsCheckedAndSaved) {
          EXPECT_EQ(s.GetPlayerData()->name, expected);
        }},
       {"bio", [&] { f->edBio->setPlainText("one\ntwo!"); }, nullptr,
-       [](const CFileioODF& s) { EXPECT_EQ(s.GetPlayerData()->bio.view(), "one\ntwo!"); }},
+       [](const CFileioODF& s) { EXPECT_EQ(s.GetPlayerData()->bio.view(), "one\r\ntwo!"); }},
       {"strength 8", [&] { type(&TForm1::edStr, "8"); }, nullptr,
        [](const CFileioODF& s) { EXPECT_EQ(s.GetPlayerData()->strength, 8); }},
-      {"strength -1 typed", [&] { type(&TForm1::edStr, "2"); type(&TForm1::edStr, "-1"); }, "Invalid Strength",
+      {"strength -2 typed", [&] { type(&TForm1::edStr, "2"); type(&TForm1::edStr, "-2"); }, "Invalid Strength",
        [](const CFileioODF& s) { EXPECT_EQ(s.GetPlayerData()->strength, 0); }},
+      {"strength 2, then the file's -1 typed back", [&] { type(&TForm1::edStr, "2"); type(&TForm1::edStr, "-1"); },
+       nullptr, [](const CFileioODF& s) { EXPECT_EQ(s.GetPlayerData()->strength, -1); }},
       {"favourite food Rice", [&] { f->comboFood->setCurrentIndex(2); }, nullptr,
        [](const CFileioODF& s) { EXPECT_EQ(s.GetPlayerData()->favoriteFood, 2); }},
       {"normal attack angle 30", [&] {
@@ -340,11 +344,19 @@ TEST_F(UntouchedValuesTest, AnEditOfAFieldHoldingAnOddValueIsCheckedAndSaved) {
        }, nullptr, [](const CFileioODF& s) {
          EXPECT_EQ(s.GetPlayerData()->specialAttacks[0], (SpecialAttack{400, -1, -1, 20}));
        }},
-      {"special angle 400 typed", [&] {
+      {"special energy cost 20, then the file's -1 typed back", [&] {
+         f->comboSpAtks->setCurrentIndex(0);
+         f->comboSpAtksChange();
+         type(&TForm1::edEnergyCost, "20");
+         type(&TForm1::edEnergyCost, "-1");
+       }, nullptr, [](const CFileioODF& s) {
+         EXPECT_EQ(s.GetPlayerData()->specialAttacks[0], (SpecialAttack{400, -1, -1, -1}));
+       }},
+      {"special angle 500 typed", [&] {
          f->comboSpAtks->setCurrentIndex(0);
          f->comboSpAtksChange();
          type(&TForm1::edKnockBackAngle, "0");
-         type(&TForm1::edKnockBackAngle, "400");
+         type(&TForm1::edKnockBackAngle, "500");
        }, "Invalid Angle In Degrees",
        [](const CFileioODF& s) { EXPECT_EQ(s.GetPlayerData()->specialAttacks[0].angle, 0); }},
       {"the known projectile before the unknown one deleted", [&] {
@@ -387,6 +399,188 @@ TEST_F(UntouchedValuesTest, AnEditOfAFieldHoldingAnOddValueIsCheckedAndSaved) {
     if (std::string(e.what).find("food") == std::string::npos)
       EXPECT_EQ(saved.GetPlayerData()->favoriteFood, -1);
   }
+}
+
+// A file whose every box holds a value the box would refuse or read back otherwise.
+ObjectRecords OddFighter() {
+  ObjectRecords r = PlainFighter();
+  r.header.objectId = -1;
+  r.frames[1] = FrameTiming{-3, -5};  // the start frame, shown at the open
+  r.sprite.lifeTime = -2;
+  r.sprite.mass = -4;
+  r.sprite.normal = 360;
+  r.sprite.bounceCoeff = -0.0f;
+  r.sprite.frictionCoeff = -FloatOfBits(0x00000001u);
+  r.sprite.projectileKnockBack = 1000.5f;
+  r.sprite.projectileDamage = -1;
+  r.sprite.projectileAngle = 400;
+  SetBytes(r.sprite.soundFiles[0], std::string("a.wav\0junk", 10));
+  SetBytes(r.player.name, std::string(64, 'N'));
+  SetBytes(r.player.style, std::string("S\0t", 3));
+  r.player.bio.Set("one\xA0two\r\nthree\rfour");
+  SetBytes(r.player.endStory, std::string("End\xA0.\r\n\0draft", 13));
+  r.player.strength = -1;
+  r.player.speed = INT_MIN;
+  r.player.defense = -7;
+  r.player.normalAttacks[0] = NormalAttack{Strike, -0.0f, 150.0f};
+  r.player.specialAttacks[0] = SpecialAttack{400, -1, -2, -3};
+  return r;
+}
+
+// The cursor at the end of a box's text, where the user types.
+void ToEnd(QWidget* box) {
+  if (auto* line = qobject_cast<QLineEdit*>(box)) line->end(false);
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) plain->moveCursor(QTextCursor::End);
+}
+
+// A box whose text is put back as the file had it, by typing or by undo, is no edit: the file is
+// saved as it was, without a message.
+TEST_F(UntouchedValuesTest, ATextPutBackByTypingOrUndoIsNoEdit) {
+  struct Box {
+    const char* what;
+    QWidget* box;
+    bool full;  // its text is as long as the user may type: only undo puts it back
+  };
+  auto boxesOf = [](TForm1& f) {
+    return std::vector<Box>{
+        {"object id", f.edObjID, false},          {"move time", f.edMTI, false},
+        {"frame time", f.edFTI, false},           {"lifetime", f.edLifeTime, false},
+        {"mass", f.edMass, false},                {"normal", f.edNormal, true},
+        {"bounce of -0", f.edBounceCoeff, false}, {"friction", f.edFrictionCoeff, false},
+        {"projectile knockback", f.edProjectileKnockBack, false},
+        {"projectile damage", f.edProjectileDamage, false},
+        {"projectile angle", f.edProjectileAngle, false},
+        {"sound name", f.edSoundFileName, false}, {"name of 64 bytes", f.edName, true},
+        {"style", f.edStyle, false},              {"bio", f.edBio, false},
+        {"end story", f.edEndStory, false},       {"strength", f.edStr, false},
+        {"speed", f.edSpeed, false},              {"defense", f.edDefense, false},
+        {"attack angle of -0", f.edAtkAngle, false},
+        {"attack knockback", f.edKnockBackStrike, false},
+        {"special angle", f.edKnockBackAngle, true},
+        {"special knock back", f.edKnockBack, false},
+        {"raw damage", f.edRawDamage, false},     {"energy cost", f.edEnergyCost, false},
+    };
+  };
+  struct Action {
+    const char* what;
+    void (*act)(QWidget* box);
+  };
+  const Action actions[] = {
+      {"1 typed and erased", [](QWidget* box) {
+         QTest::keyClick(box, Qt::Key_1);
+         QTest::keyClick(box, Qt::Key_Backspace);
+       }},
+      {"the last character erased and undone", [](QWidget* box) {
+         QTest::keyClick(box, Qt::Key_Backspace);
+         QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+       }},
+      {"a line typed and undone", [](QWidget* box) {
+         QTest::keyClicks(box, "23");
+         QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+       }},
+  };
+  WriteObject(Path("odd.pdf"), "PDF", OddFighter());
+  const std::vector<uint8_t> original = ReadBytes(Path("odd.pdf"));
+  const std::size_t boxCount = boxesOf(*form).size();
+  for (std::size_t i = 0; i < boxCount; ++i) {
+    for (const Action& action : actions) {
+      prompts = ScriptedPrompts();
+      form = std::make_unique<TForm1>(&prompts);
+      const Box box = boxesOf(*form)[i];
+      SCOPED_TRACE(std::string(box.what) + ", " + action.what);
+      if (box.full && std::string(action.what).find("typed") != std::string::npos) continue;
+      Open(Path("odd.pdf"));
+      form->comboNormalAtks->setCurrentIndex(0);
+      form->comboNormalAtksChange();
+      const QString shown = box.box->property(box.box->inherits("QLineEdit") ? "text" : "plainText").toString();
+      ToEnd(box.box);
+      action.act(box.box);
+      EXPECT_EQ(box.box->property(box.box->inherits("QLineEdit") ? "text" : "plainText").toString(), shown);
+      Leave(box.box);
+      SaveAs(Path("saved.pdf"));
+      EXPECT_TRUE(prompts.errors.empty()) << prompts.errors.front();
+      EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front();
+      EXPECT_EQ(ReadBytes(Path("saved.pdf")), original);
+    }
+  }
+}
+
+// An edit of a long text changes the characters the user changed and no other: the no-break
+// spaces and the line ends of the file stay as they were, and a line the user adds ends as the
+// file's first line does.
+TEST_F(UntouchedValuesTest, AnEditOfALongTextChangesOnlyWhatWasTyped) {
+  struct Case {
+    const char* what;
+    QPlainTextEdit* TForm1::*box;
+    fileio::FixedText<8192> PlayerData::*field;
+    const char* before;
+    int at;  // where the cursor is put
+    void (*edit)(QWidget* box);
+    const char* after;
+  };
+  const Case cases[] = {
+      {"a letter replaced", &TForm1::edBio, &PlayerData::bio, "one\xA0two\r\nthree\xA0" "four\r\n", 9,
+       [](QWidget* box) {
+         QTest::keyClick(box, Qt::Key_Delete);
+         QTest::keyClick(box, 'H');
+       },
+       "one\xA0two\r\ntHree\xA0" "four\r\n"},
+      {"a letter typed at the end", &TForm1::edEndStory, &PlayerData::endStory, "End\xA0of\xA0it", 9,
+       [](QWidget* box) { QTest::keyClick(box, '!'); }, "End\xA0of\xA0it!"},
+      {"a line break typed", &TForm1::edBio, &PlayerData::bio, "a\xA0" "b\r\ncd", 5,
+       [](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); }, "a\xA0" "b\r\nc\r\nd"},
+      {"a line break erased", &TForm1::edBio, &PlayerData::bio, "ab\r\ncd\r\nef", 6,
+       [](QWidget* box) { QTest::keyClick(box, Qt::Key_Backspace); }, "ab\r\ncdef"},
+      {"a line feed file", &TForm1::edBio, &PlayerData::bio, "a\xA0" "b\ncd", 5,
+       [](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); }, "a\xA0" "b\nc\nd"},
+      {"a carriage return file", &TForm1::edEndStory, &PlayerData::endStory, "a\rb\r\nc", 3,
+       [](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); }, "a\rb\r\n\rc"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ObjectRecords records = PlainFighter();
+    (records.player.*c.field).Set(c.before);
+    WriteObject(Path("in.pdf"), "PDF", records);
+    (records.player.*c.field).Set(c.after);
+    WriteObject(Path("expected.pdf"), "PDF", records);
+    prompts = ScriptedPrompts();
+    form = std::make_unique<TForm1>(&prompts);
+    Open(Path("in.pdf"));
+    QPlainTextEdit* box = form.get()->*c.box;
+    QTextCursor cursor = box->textCursor();
+    cursor.setPosition(c.at);
+    box->setTextCursor(cursor);
+    c.edit(box);
+    Leave(box);
+    SaveAs(Path("saved.pdf"));
+    EXPECT_TRUE(prompts.errors.empty()) << prompts.errors.front();
+    EXPECT_EQ(ReadBytes(Path("saved.pdf")), ReadBytes(Path("expected.pdf")));
+  }
+}
+
+// The byte limit of a long text counts its lines' ends as the file holds them: what the box
+// refuses to take is never cut from the save.
+TEST_F(UntouchedValuesTest, ALongTextsLimitCountsTheFilesLineEnds) {
+  std::string bio;
+  for (int line = 0; line < 2730; ++line) bio += "a\r\n";  // 8190 bytes
+  ObjectRecords records = PlainFighter();
+  records.player.bio.Set(bio);
+  WriteObject(Path("in.pdf"), "PDF", records);
+  Open(Path("in.pdf"));
+  form->edBio->moveCursor(QTextCursor::End);
+  QTest::keyClicks(form->edBio, "xy");
+  EXPECT_TRUE(form->edBio->toPlainText().endsWith("a\nx"));
+  Leave(form->edBio);
+  SaveAs(Path("saved.pdf"));
+  records.player.bio.Set(bio + "x");
+  WriteObject(Path("expected.pdf"), "PDF", records);
+  EXPECT_EQ(ReadBytes(Path("saved.pdf")), ReadBytes(Path("expected.pdf")));
+
+  // A longer text the open shows is taken whole, also after typing.
+  SetBytes(records.player.bio, std::string(8192, 'b'));
+  WriteObject(Path("long.pdf"), "PDF", records);
+  Open(Path("long.pdf"));
+  EXPECT_EQ(form->edBio->toPlainText().size(), 8192);
 }
 
 // Collision files: kinds of box the form has no name for and edges its edits refuse.

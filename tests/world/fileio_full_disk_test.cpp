@@ -11,6 +11,7 @@
 #include "fixtures/small_disk.h"
 #include "fixtures/temp_dir.h"
 #include "world/fileio/fileio_cdf.h"
+#include "world/fileio/fileio_ldf.h"
 #include "world/fileio/fileio_odf.h"
 #include "world/fileio_test_util.h"
 
@@ -58,6 +59,43 @@ TEST(FileioSaves, AFullDiskLeavesTheOldFileAsItWas) {
     EXPECT_TRUE(*answer == c.message + std::string("Writing failed: No space left on device") ||
                 *answer == c.message + std::string("Writing failed: File too large"))
         << *answer;
+  }
+}
+
+// A disk whose every file entry is taken has room for no new file: each kind of save says that it
+// failed and why, and the old file keeps its bytes.
+TEST(FileioSaves, ADiskWithoutRoomForAnotherFileFailsTheSaveWithItsReason) {
+  struct Case {
+    const char* file;
+    std::function<void(const std::string&)> save;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"keep.odf",
+       [](const std::string& path) {
+         CFileioODF().Save(path, "ODF", 1, std::vector<FrameTiming>(1), ObjectHeader{}, nullptr, nullptr, {});
+       },
+       "(CFileioODF::Save) Error Saving File\n"},
+      {"keep.cdf", [](const std::string& path) { CFileioCDF().Save(path, 1, 1, CFileioCDF::AllocateTable(1, 1)); },
+       "(CFileioCDF::Save) Error Saving File\n"},
+      {"keep.ldf", [](const std::string& path) { CFileioLDF().Save(path); }, "(CFileioLDF::Save) Error Saving File\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    fixtures::TempDir dir;
+    const std::optional<std::string> answer = fixtures::RunForked(
+        [&]() -> std::string {
+          if (!fixtures::PutDiskOfFewFiles(dir.Path(), 16)) return "no disk of few files";
+          const Bytes old(40, 7);
+          WriteAll(dir / c.file, old);
+          fixtures::FillFileTable(dir.Path(), "filler");
+          const std::string message = ThrownText([&] { c.save(dir / c.file); });
+          if (ReadAll(dir / c.file) != old) return "the old bytes are gone";
+          return message;
+        },
+        std::chrono::seconds(60));
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(*answer, c.message + ("No file can be made in " + dir.Path() + "/: No space left on device"));
   }
 }
 

@@ -29,6 +29,7 @@
 #include "world/fileio/fileio_odf.h"
 #include "world/food.h"
 #include "world/game_object.h"
+#include "world/master_lists.h"
 #include "world/names.h"
 #include "world/projectiles/projectiles.h"
 #include "world/roster/fighter_roster.h"
@@ -80,7 +81,6 @@ inline void WriteObjectFile(const char* path, const char* tag, int32_t n, int32_
 }
 
 inline std::string SpritePath(const std::string& key) { return "datafiles/odf_sdf/" + key + ".sdf"; }
-inline std::string CollisionPath(const std::string& key) { return "datafiles/cdf/" + key + ".cdf"; }
 
 // The masters of every projectile and food kind: good files of one frame carrying their kinds.
 inline void WriteMasterFile(const std::string& key, int32_t kind) {
@@ -192,8 +192,56 @@ inline void LoadMasters(MasterLists& masters) {
     masters.LoadSpriteKind(masters.m_foods.emplace_back(), kFoodNames[i], nullptr, ObjectFileUse::Food(i));
 }
 
-// The frames of a match loaded from the data folder; nothing when the folder's files are refused.
-inline void PlayMatch(Thrown thrown = {}) {
+// A match's frames with the fighters' inputs, launches and drops, and everything drawn placed.
+inline void PlayFrames(CGameObject& game, Thrown thrown) {
+  for (uint32_t i = 0; i < 3; ++i) {
+    game.m_players[i].m_character->m_lives = 2;
+    game.m_hud.AddPlayer(game.m_players[i]);
+  }
+  game.m_screenState = SCREEN_GAME;
+  game.m_match.m_countdownMs = COUNTDOWN_MS;
+  game.m_match.m_slowMotionMs = SLOW_MOTION_MS;
+  game.m_match.m_winner = -1;
+  for (uint32_t frame = 0; frame < kFrames; ++frame) {
+    for (uint32_t i = 0; i < 2; ++i) {
+      const CCharacter& me = *game.m_players[i].m_character;
+      const CCharacter& other = *game.m_players[1 - i].m_character;
+      const uint32_t walk = me.m_pos.x < other.m_pos.x ? CommandWord::kRight : CommandWord::kLeft;
+      const uint32_t pressed = frame % 6 == i ? (frame % 12 < 6 ? CommandWord::kAttack : CommandWord::kSpecial) : 0;
+      game.m_players[i].m_held = CommandWord(CommandWord::kValid | walk | pressed, 0);
+      game.m_players[i].m_pressed = CommandWord(pressed ? CommandWord::kValid | pressed : 0, 0);
+    }
+    CCharacter& thrower = *game.m_players[frame % 2].m_character;
+    if (frame % 8 == 0 && thrown.projectile != 0)
+      CreateProjectile(thrown.projectile, &thrower, thrower.m_pos.x, thrower.m_pos.y, 40.0f, -20.0f);
+    if (frame % 8 == 4 && thrown.food != 0) SpawnFood(thrown.food, thrower.m_pos.x, thrower.m_pos.y - 64.0f, nullptr);
+    platform::AdvanceClockForTest(kFrameMs);
+    game.UpdateFrameTimer();
+    game.RunGame();
+    {
+      // No device: the panels' arithmetic runs and nothing is drawn.
+      SpriteBatch sprite(nullptr);
+      game.m_hud.DrawGUI(&sprite, 0);
+    }
+    const CLevel& level = game.m_level;
+    for (uint32_t i = 0; i < 3; ++i) {
+      const CCharacter& ch = *game.m_players[i].m_character;
+      Place(ch);
+      const CCharacter& other = *game.m_players[(i + 1) % 3].m_character;
+      PlaceRadarDot(other.m_pos.x - ch.m_pos.x, other.m_pos.y - ch.m_pos.y);
+    }
+    for (const CSprite& object : level.m_objects) Place(object);
+    for (const DisplayInfo& copy : level.m_decorations) Place(copy);
+    for (const CSprite& projectile : level.m_projectiles) Place(projectile);
+    for (const CSprite& food : level.m_foodItems) Place(food);
+  }
+}
+
+// The frames of a match of three of the fighter loaded from the data folder, with every projectile
+// and food master loaded first as the game does (a fighter's special may launch any projectile):
+// nothing when the folder's files are refused, and the frames up to it when the match stops on an
+// error, as the game ends on its message.
+inline void PlayMatch(Thrown thrown = {}, uint32_t fighter = kFighter) {
   platform::SetClockForTest(1000000);
   platform::SeedRand(1);
   auto game = std::make_unique<CGameObject>();
@@ -201,56 +249,13 @@ inline void PlayMatch(Thrown thrown = {}) {
   game->m_net.SetRole(ROLE_SERVER, true);
   game->m_net.SetPlayerCount(2);
   game->m_net.SetLocalIndex(kMaxMatchPlayers);  // no keys reach the match: the frames below play it
-  game->AddAI(kFighter);
-  for (uint32_t i = 0; i < 3; ++i) game->m_players[i].m_fighterId = kFighter;
+  game->AddAI(fighter);
+  for (uint32_t i = 0; i < 3; ++i) game->m_players[i].m_fighterId = fighter;
   try {
-    if (thrown.projectile != 0 || thrown.food != 0) LoadMasters(game->m_masterLists);
+    LoadMasters(game->m_masterLists);
     game->LoadMatchWorld(kMap, nullptr, nullptr);
+    PlayFrames(*game, thrown);
   } catch (const ErrorMessage&) {
-    g_game = nullptr;
-    platform::ReleaseClockForTest();
-    return;
-  }
-  for (uint32_t i = 0; i < 3; ++i) {
-    game->m_players[i].m_character->m_lives = 2;
-    game->m_hud.AddPlayer(game->m_players[i]);
-  }
-  game->m_screenState = SCREEN_GAME;
-  game->m_match.m_countdownMs = COUNTDOWN_MS;
-  game->m_match.m_slowMotionMs = SLOW_MOTION_MS;
-  game->m_match.m_winner = -1;
-  for (uint32_t frame = 0; frame < kFrames; ++frame) {
-    for (uint32_t i = 0; i < 2; ++i) {
-      const CCharacter& me = *game->m_players[i].m_character;
-      const CCharacter& other = *game->m_players[1 - i].m_character;
-      const uint32_t walk = me.m_pos.x < other.m_pos.x ? CommandWord::kRight : CommandWord::kLeft;
-      const uint32_t pressed = frame % 6 == i ? (frame % 12 < 6 ? CommandWord::kAttack : CommandWord::kSpecial) : 0;
-      game->m_players[i].m_held = CommandWord(CommandWord::kValid | walk | pressed, 0);
-      game->m_players[i].m_pressed = CommandWord(pressed ? CommandWord::kValid | pressed : 0, 0);
-    }
-    CCharacter& thrower = *game->m_players[frame % 2].m_character;
-    if (frame % 8 == 0 && thrown.projectile != 0)
-      CreateProjectile(thrown.projectile, &thrower, thrower.m_pos.x, thrower.m_pos.y, 40.0f, -20.0f);
-    if (frame % 8 == 4 && thrown.food != 0) SpawnFood(thrown.food, thrower.m_pos.x, thrower.m_pos.y - 64.0f, nullptr);
-    platform::AdvanceClockForTest(kFrameMs);
-    game->UpdateFrameTimer();
-    game->RunGame();
-    {
-      // No device: the panels' arithmetic runs and nothing is drawn.
-      SpriteBatch sprite(nullptr);
-      game->m_hud.DrawGUI(&sprite, 0);
-    }
-    const CLevel& level = game->m_level;
-    for (uint32_t i = 0; i < 3; ++i) {
-      const CCharacter& ch = *game->m_players[i].m_character;
-      Place(ch);
-      const CCharacter& other = *game->m_players[(i + 1) % 3].m_character;
-      PlaceRadarDot(other.m_pos.x - ch.m_pos.x, other.m_pos.y - ch.m_pos.y);
-    }
-    for (const CSprite& object : level.m_objects) Place(object);
-    for (const DisplayInfo& copy : level.m_decorations) Place(copy);
-    for (const CSprite& projectile : level.m_projectiles) Place(projectile);
-    for (const CSprite& food : level.m_foodItems) Place(food);
   }
   g_game = nullptr;
   game.reset();
@@ -282,6 +287,21 @@ inline void PlayWithObjectFile(std::span<const std::uint8_t> bytes, const char* 
   WriteBytes(path, {bytes.begin(), bytes.end()});
   if (collisionPath) WriteCollisionFile(collisionPath, file->GetNumFrames(), solid);
   PlayMatch();
+}
+
+// The fuzzed bytes as the player file of the fighter whose kind it carries (Kadrel when it carries
+// none), with a collision file of as many frames, in a match of that fighter.
+inline void PlayWithPlayerFile(std::span<const std::uint8_t> bytes) {
+  const std::optional<CFileioODF> file = Loaded<CFileioODF>(bytes);
+  if (!file || file->GetNumFrames() > kMostFrames) return;
+  const int64_t kind = file->GetObjectHeader()->objectId;
+  const bool fighter = kind >= kFirstFighterType && kind < int64_t{kFirstFighterType} + kFighterTypeCount;
+  const uint32_t id = fighter ? static_cast<uint32_t>(kind) : kFighter;
+  const std::string name = FighterName(static_cast<int32_t>(id));
+  const InDataFolder folder;
+  WriteBytes(PlayerDataPath(name).c_str(), {bytes.begin(), bytes.end()});
+  WriteCollisionFile(CollisionPath(name).c_str(), file->GetNumFrames(), false);
+  PlayMatch({}, id);
 }
 
 // The fuzzed bytes as a sprite file in each of its roles: the level's platform, then the projectile

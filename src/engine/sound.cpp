@@ -16,6 +16,8 @@ platform::Music g_music;
 // The rates a sound buffer accepts.
 constexpr uint32_t kMinRate = 100;
 constexpr uint32_t kMaxRate = 200000;
+// Any file the effects cannot play (most often a stereo one), its name on the line below.
+constexpr const char* kCannotLoad = "Can't Load Stereo Sound Effects!";
 
 uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 uint32_t U32(const uint8_t* p) { return uint32_t{U16(p)} | uint32_t{U16(p + 2)} << 16; }
@@ -92,7 +94,7 @@ WaveFile ParseWave(const uint8_t* bytes, std::size_t size, const std::string& na
   // with the chunks after it whatever the chunk's length.
   reader.Seek(static_cast<int64_t>(f.size) - 32);
 
-  if (!reader.Find("data")) Throw("data tag not found");
+  if (!reader.Find("data")) throw MakeErrorMessage("data tag not found", name);
   reader.Seek(-4);
   reader.Read(raw, 8);
   std::memcpy(wave.data.tag, raw, 4);
@@ -140,7 +142,7 @@ void CSound::LoadWav(const std::string& fileName) {
   const FormatChunk& f = wave.format;
   const bool playable = f.channels == 1 && (f.bitsPerSample == 8 || f.bitsPerSample == 16) &&
                         f.samplesPerSecond >= kMinRate && f.samplesPerSecond <= kMaxRate && wave.data.size > 0;
-  if (!playable) Throw("Can't Load Stereo Sound Effects!");
+  if (!playable) throw MakeErrorMessage(kCannotLoad, fileName);
   // A data chunk cut short by the end of the file plays what is there, then silence.
   const std::size_t sampleSize = f.bitsPerSample / 8;
   std::vector<uint8_t> samples(bytes.begin() + static_cast<std::ptrdiff_t>(wave.sampleOffset),
@@ -151,7 +153,7 @@ void CSound::LoadWav(const std::string& fileName) {
   m_effect.reset();
   m_effect = platform::SoundEffect::Create(samples.data(), samples.size(), f.bitsPerSample,
                                            static_cast<int>(f.samplesPerSecond));
-  if (!m_effect) Throw("Can't Load Stereo Sound Effects!");
+  if (!m_effect) throw MakeErrorMessage(kCannotLoad, fileName);
   m_level = 0;
 }
 

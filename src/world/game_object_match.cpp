@@ -72,12 +72,15 @@ void CGameObject::LoadMatchWorld(const char* map, CTextureManager* textures, CSo
     if (slot.m_fighterId == PlayerSlot::kEmptyFighter) continue;
     CCharacter& ch = m_level.m_characters[i];
     m_masterLists.LoadCharacter(ch, static_cast<int32_t>(slot.m_fighterId), textures, sounds, CreateProjectile);
-    // A sheet shorter than the fighter's moves would have them show frames that do not exist.
+    // A sheet shorter than the fighter's moves would have them show frames that do not exist. The
+    // count is the player file's, which its collision file matches: both are named.
     const uint32_t needed = MoveSetFrameCount(static_cast<uint32_t>(ch.m_kind));
     if (ch.m_numFrames < needed) {
+      const std::string name = FighterName(static_cast<int32_t>(slot.m_fighterId));
       throw MakeErrorMessage("(CGameObject::LoadGame) The sheet of fighter " + std::to_string(ch.m_kind) + " has " +
-                             std::to_string(ch.m_numFrames) + " frames; the fighter's moves need " +
-                             std::to_string(needed));
+                                 std::to_string(ch.m_numFrames) + " frames; the fighter's moves need " +
+                                 std::to_string(needed),
+                             PlayerDataPath(name) + " and " + CollisionPath(name));
     }
     slot.m_character = &ch;
     ch.m_matchEffects = &m_match.m_effects;

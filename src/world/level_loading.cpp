@@ -114,7 +114,7 @@ bool MasterLists::LoadCharacter(CCharacter& c, int32_t fighterId, CTextureManage
   }
 
   if (launch) c.m_launchProjectile = launch;
-  LoadCollisionFile(c, "datafiles/cdf/" + key + ".cdf");
+  LoadCollisionFile(c, CollisionPath(key));
   if (!BindSheet(c, "images/characters/" + key + ".bmp", textures)) return false;
   c.m_lives = kStartLives;
   return true;

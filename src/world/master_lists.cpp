@@ -11,7 +11,6 @@ namespace {
 
 std::string SpriteDataPath(const std::string& key) { return "datafiles/odf_sdf/" + key + ".sdf"; }
 std::string ObjectDataPath(const std::string& key) { return "datafiles/odf_sdf/" + key + ".odf"; }
-std::string CollisionPath(const std::string& key) { return "datafiles/cdf/" + key + ".cdf"; }
 std::string SheetPath(const std::string& key) { return "images/objects_sprites/" + key + ".bmp"; }
 
 template <typename Container>
@@ -23,6 +22,8 @@ const CSprite* FindIn(const Container& list, int32_t kind) {
 }
 
 }  // namespace
+
+std::string CollisionPath(const std::string& key) { return "datafiles/cdf/" + key + ".cdf"; }
 
 void LoadDataFile(CFileioODF& file, const std::string& path, ObjectFileUse use) {
   try {

@@ -62,6 +62,8 @@ class MasterLists {
 
 // "datafiles/pdf/<name>.pdf": the player data file of a fighter, by the fighter's name.
 std::string PlayerDataPath(const std::string& fighterName);
+// "datafiles/cdf/<name>.cdf": the collision file of a fighter or an object kind, by its name.
+std::string CollisionPath(const std::string& name);
 
 // Loads an object, sprite or player data file for the given use; a failure names the file in a
 // line of its own.

@@ -61,8 +61,8 @@ TEST(WaveReader, TruncatedAndLyingFilesGiveTheirMessagesOrOnlyWhatIsThere) {
   EXPECT_EQ(ThrownText([&] { Parse({}); }), "RIFF tag not found: t.wav");
   EXPECT_EQ(ThrownText([&] { Parse(cut(3)); }), "RIFF tag not found: t.wav");
   EXPECT_EQ(ThrownText([&] { Parse(cut(14)); }), "FMT tag not found: t.wav");
-  EXPECT_EQ(ThrownText([&] { Parse(cut(30)); }), "data tag not found");
-  EXPECT_EQ(ThrownText([&] { Parse(cut(38)); }), "data tag not found");
+  EXPECT_EQ(ThrownText([&] { Parse(cut(30)); }), "data tag not found\nt.wav");
+  EXPECT_EQ(ThrownText([&] { Parse(cut(38)); }), "data tag not found\nt.wav");
   // A data chunk claiming far more than the file holds: only the bytes present are taken.
   std::vector<uint8_t> lying = wave;
   lying[40] = lying[41] = lying[42] = 0xFF, lying[43] = 0x7F;
@@ -72,7 +72,7 @@ TEST(WaveReader, TruncatedAndLyingFilesGiveTheirMessagesOrOnlyWhatIsThere) {
   // A format chunk claiming to be huge sends the search past the end.
   std::vector<uint8_t> hugeFormat = wave;
   hugeFormat[16] = hugeFormat[17] = hugeFormat[18] = hugeFormat[19] = 0xFF;
-  EXPECT_EQ(ThrownText([&] { Parse(hugeFormat); }), "data tag not found");
+  EXPECT_EQ(ThrownText([&] { Parse(hugeFormat); }), "data tag not found\nt.wav");
 }
 
 TEST(WaveReader, EveryFuzzSeedParses) {
@@ -111,7 +111,7 @@ TEST_F(Sounds, OnlyMonoEightOrSixteenBitFilesLoad) {
   const std::string wide = Wave("24.wav", MakeWave(1, 24, 22050, std::vector<uint8_t>(300, 1)));
   const std::string empty = Wave("empty.wav", MakeWave(1, 16, 22050, {}));
   for (const std::string& name : {stereo, wide, empty}) {
-    EXPECT_EQ(ThrownText([&] { m_manager.AddSound(name); }), "Can't Load Stereo Sound Effects!") << name;
+    EXPECT_EQ(ThrownText([&] { m_manager.AddSound(name); }), "Can't Load Stereo Sound Effects!\n" + name);
   }
   EXPECT_EQ(ThrownText([&] { m_manager.AddSound(m_dir / "none.wav"); }), "Sound File Not Found: " + (m_dir / "none.wav"));
   // Failed loads stay in the list, unloaded, and playing them does nothing.

@@ -11,6 +11,7 @@
 #include "fixtures/small_disk.h"
 #include "fixtures/temp_dir.h"
 #include "world/fileio/fileio_cdf.h"
+#include "world/fileio/fileio_ldf.h"
 #include "world/fileio/fileio_odf.h"
 #include "world/fileio_test_util.h"
 
@@ -21,15 +22,39 @@ using fileio_test::ReadAll;
 using fileio_test::ThrownText;
 using fileio_test::WriteAll;
 
+struct SaveCase {
+  const char* file;
+  std::function<void(const std::string&)> save;
+  const char* message;  // its first line
+};
+
+// Saves over an old file in the folder, which `mount` puts a disk under and `fill` then leaves
+// without room, in a forked copy: the save's message, or what else went wrong (the old bytes gone,
+// a file left beside them).
+std::optional<std::string> SaveOnAFullDisk(const SaveCase& c, const fixtures::TempDir& dir,
+                                           const std::function<bool(const std::string&)>& mount,
+                                           const std::function<void(const std::string&)>& fill) {
+  return fixtures::RunForked(
+      [&]() -> std::string {
+        if (!mount(dir.Path())) return "no disk";
+        const Bytes old(40, 7);
+        WriteAll(dir / c.file, old);
+        fill(dir.Path());
+        const std::string message = ThrownText([&] { c.save(dir / c.file); });
+        if (ReadAll(dir / c.file) != old) return "the old bytes are gone";
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+          const std::string name = entry.path().filename();
+          if (name != c.file && !name.starts_with("filler")) return "a file was left behind: " + name;
+        }
+        return message;
+      },
+      std::chrono::seconds(60));
+}
+
 TEST(FileioSaves, AFullDiskLeavesTheOldFileAsItWas) {
   const std::vector<FrameTiming> frames(3000, FrameTiming{100, 0});  // 24 kB, more than the disk
   const CollisionTable table = CFileioCDF::AllocateTable(3000, 2);
-  struct Case {
-    const char* file;
-    std::function<void(const std::string&)> save;
-    const char* message;
-  };
-  const Case cases[] = {
+  const SaveCase cases[] = {
       {"keep.odf",
        [&](const std::string& path) {
          CFileioODF().Save(path, "ODF", 3000, frames, ObjectHeader{0, 71, 64, 32}, nullptr, nullptr, {});
@@ -38,26 +63,40 @@ TEST(FileioSaves, AFullDiskLeavesTheOldFileAsItWas) {
       {"keep.cdf", [&](const std::string& path) { CFileioCDF().Save(path, 3000, 2, table); },
        "(CFileioCDF::Save) Error Saving File\n"},
   };
-  for (const Case& c : cases) {
+  for (const SaveCase& c : cases) {
     SCOPED_TRACE(c.file);
-    fixtures::TempDir dir;
-    const std::optional<std::string> answer = fixtures::RunForked(
-        [&]() -> std::string {
-          if (!fixtures::PutSmallDisk(dir.Path(), 16 << 10)) return "no small disk";
-          const Bytes old(40, 7);
-          WriteAll(dir / c.file, old);
-          fixtures::FillDisk(dir / "filler");
-          const std::string message = ThrownText([&] { c.save(dir / c.file); });
-          if (ReadAll(dir / c.file) != old) return "the old bytes are gone";
-          if (std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()) != 2)
-            return "a file was left behind";
-          return message;
-        },
-        std::chrono::seconds(60));
+    const fixtures::TempDir dir;
+    const std::optional<std::string> answer = SaveOnAFullDisk(
+        c, dir, [](const std::string& folder) { return fixtures::PutSmallDisk(folder, 16 << 10); },
+        [](const std::string& folder) { fixtures::FillDisk(folder + "/filler"); });
     ASSERT_TRUE(answer.has_value());
     EXPECT_TRUE(*answer == c.message + std::string("Writing failed: No space left on device") ||
                 *answer == c.message + std::string("Writing failed: File too large"))
         << *answer;
+  }
+}
+
+// A disk whose every file entry is taken has room for no new file: each kind of save says that it
+// failed and why, and the old file keeps its bytes.
+TEST(FileioSaves, ADiskWithoutRoomForAnotherFileFailsTheSaveWithItsReason) {
+  const SaveCase cases[] = {
+      {"keep.odf",
+       [](const std::string& path) {
+         CFileioODF().Save(path, "ODF", 1, std::vector<FrameTiming>(1), ObjectHeader{}, nullptr, nullptr, {});
+       },
+       "(CFileioODF::Save) Error Saving File\n"},
+      {"keep.cdf", [](const std::string& path) { CFileioCDF().Save(path, 1, 1, CFileioCDF::AllocateTable(1, 1)); },
+       "(CFileioCDF::Save) Error Saving File\n"},
+      {"keep.ldf", [](const std::string& path) { CFileioLDF().Save(path); }, "(CFileioLDF::Save) Error Saving File\n"},
+  };
+  for (const SaveCase& c : cases) {
+    SCOPED_TRACE(c.file);
+    const fixtures::TempDir dir;
+    const std::optional<std::string> answer = SaveOnAFullDisk(
+        c, dir, [](const std::string& folder) { return fixtures::PutDiskOfFewFiles(folder, 16); },
+        [](const std::string& folder) { fixtures::FillFileTable(folder, "filler"); });
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(*answer, c.message + ("No file can be made in " + dir.Path() + "/: No space left on device"));
   }
 }
 

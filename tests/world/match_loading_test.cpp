@@ -280,7 +280,8 @@ TEST_F(MatchLoadingTest, ASheetShorterThanTheMovesIsRefusedWithItsCounts) {
   WriteFighter("Kadrel", 100, 30);
   game->m_players[0].m_fighterId = 100;
   EXPECT_EQ(LoadError("Arena"),
-            "(CGameObject::LoadGame) The sheet of fighter 100 has 30 frames; the fighter's moves need 37");
+            "(CGameObject::LoadGame) The sheet of fighter 100 has 30 frames; the fighter's moves need 37\n"
+            "datafiles/pdf/Kadrel.pdf and datafiles/cdf/Kadrel.cdf");
   EXPECT_EQ(game->m_players[0].m_character, nullptr);
   EXPECT_FALSE(game->m_level.m_characters[0].m_machine.m_initialized);
 }

@@ -94,8 +94,9 @@ ErrorMessage NotReadMessage(std::string_view text, platform::ReadResult problem)
 enum class WriteResult { Ok, OpenFailed, WriteFailed };
 // Puts the bytes at the path whole or not at all (see platform::WriteWholeFile): a failed save
 // leaves the old file as it was. A path naming anything but a regular file (a pipe, a device)
-// cannot be opened. The path is taken as it stands ('\' included): no data file names a file to
-// write. On failure `reason` says why, as a line for the message.
+// cannot be opened. A disk without room for one more file, or failing to make it, fails the write
+// (it is not that the file cannot be had). The path is taken as it stands ('\' included): no data
+// file names a file to write. On failure `reason` says why, as a line for the message.
 WriteResult WriteFileBytes(std::string_view path, const std::vector<std::uint8_t>& bytes, std::string* reason = nullptr);
 
 }  // namespace fileio

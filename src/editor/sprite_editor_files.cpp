@@ -110,7 +110,8 @@ float TForm1::SavedDecimal(const QLineEdit* box, float recordValue) const {
   return Edited(box) ? static_cast<float>(ReadDecimal(BoxBytes(box))) : ShownOr(box, recordValue);
 }
 
-// An edited text is cut to what its field holds with zeros after it.
+// An edited text is cut to what its field holds and ended with a zero; the bytes behind that end
+// stay as the file had them, so an edit changes only what the user changed.
 std::string TForm1::SavedTextBytes(const QWidget* box, std::string fieldBytes) const {
   const std::size_t size = fieldBytes.size();
   std::string bytes = ShownOr(box, fieldBytes);
@@ -118,8 +119,9 @@ std::string TForm1::SavedTextBytes(const QWidget* box, std::string fieldBytes) c
   if (!Edited(box)) return bytes;
   std::string text = EditedText(box, bytes.c_str());
   text.resize(std::min(text.size(), size - 1));
-  text.resize(size, '\0');
-  return text;
+  bytes.replace(0, text.size(), text);
+  bytes[text.size()] = '\0';
+  return bytes;
 }
 
 std::string TForm1::EditedText(const QWidget* box, std::string_view fieldText) const {

@@ -300,16 +300,23 @@ TEST_F(UntouchedValuesTest, AnEditOfAFieldHoldingAnOddValueIsCheckedAndSaved) {
        [](const CFileioODF& s) { EXPECT_EQ(s.GetSpriteData()->bounceCoeff, 0.5f); }},
       {"projectile knockback 3", [&] { type(&TForm1::edProjectileKnockBack, "3"); }, nullptr,
        [](const CFileioODF& s) { EXPECT_EQ(s.GetSpriteData()->projectileKnockBack, 3.0f); }},
+      // An edited text takes the bytes up to its end; those behind it stay as the file had them.
       {"sound of slot 0", [&] { f->comboSoundList->setCurrentIndex(0); Type(f->edSoundFileName, "b.wav"); }, nullptr,
        [](const CFileioODF& s) {
          fileio::FixedText<256> expected;
-         expected.Set("b.wav");
+         SetBytes(expected, std::string("b.wav\0junk", 10));
          EXPECT_EQ(s.GetSpriteData()->soundFiles[0], expected);
        }},
       {"name", [&] { Type(f->edName, "Vessik"); }, nullptr,
        [](const CFileioODF& s) {
          fileio::FixedText<64> expected;
-         expected.Set("Vessik");
+         SetBytes(expected, std::string("Vessik\0old", 10));
+         EXPECT_EQ(s.GetPlayerData()->name, expected);
+       }},
+      {"name shortened", [&] { Type(f->edName, "Kad"); }, nullptr,
+       [](const CFileioODF& s) {
+         fileio::FixedText<64> expected;
+         SetBytes(expected, std::string("Kad\0el\0old", 10));
          EXPECT_EQ(s.GetPlayerData()->name, expected);
        }},
       {"bio", [&] { f->edBio->setPlainText("one\ntwo!"); }, nullptr,
@@ -541,7 +548,9 @@ TEST_F(UntouchedValuesTest, AnEditOfALongTextChangesOnlyWhatWasTyped) {
     ObjectRecords records = PlainFighter();
     (records.player.*c.field).Set(c.before);
     WriteObject(Path("in.pdf"), "PDF", records);
-    (records.player.*c.field).Set(c.after);
+    // The bytes behind the text's new end stay as the file had them.
+    const std::string after = c.after;
+    std::memcpy((records.player.*c.field).bytes.data(), after.c_str(), after.size() + 1);
     WriteObject(Path("expected.pdf"), "PDF", records);
     prompts = ScriptedPrompts();
     form = std::make_unique<TForm1>(&prompts);

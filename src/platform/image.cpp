@@ -273,17 +273,14 @@ bool ReadJpegScans(const uint8_t* data, std::size_t size, const jpeg_decompress_
       scans.finished[index] |= band;
     }
     while (at < size) {
-      if (data[at] != 0xFF) {
-        ++scans.dataBytes;
-        ++at;
-      } else if (at + 1 < size && data[at + 1] == 0x00) {
-        ++scans.dataBytes;
-        at += 2;
-      } else if (at + 1 < size && data[at + 1] >= 0xD0 && data[at + 1] <= 0xD7) {
-        at += 2;
-      } else {
-        break;
-      }
+      const auto* mark = static_cast<const uint8_t*>(std::memchr(data + at, 0xFF, size - at));
+      const std::size_t next = mark ? static_cast<std::size_t>(mark - data) : size;
+      scans.dataBytes += next - at;
+      at = next;
+      if (size - at < 2) break;
+      if (data[at + 1] == 0x00) ++scans.dataBytes;
+      else if (data[at + 1] < 0xD0 || data[at + 1] > 0xD7) break;
+      at += 2;
     }
   }
   return true;

@@ -172,11 +172,13 @@ TEST(Images, AJpegEndedBeforeItsPictureIsCutShortWhateverItsLayout) {
 // 4096 x 4096 pixels, are refused as cut short, and the reason says so.
 TEST(Images, AHeaderAskingMoreThanItsPictureDataCanHoldIsCutShort) {
   const std::vector<uint8_t> padded = fixtures::JpegPaddedWithComments(4096);
+  const std::vector<uint8_t> paddedProgressive = fixtures::JpegPaddedWithComments(4096, true);
   const std::vector<uint8_t> tinyPng = fixtures::PngAsking(4096, 4096);
   ASSERT_GT(padded.size(), std::size_t{2000000});
   ASSERT_LT(tinyPng.size(), std::size_t{80});
   fixtures::TempDir dir;
-  for (const auto& [name, bytes] : {std::pair{"padded.jpg", padded}, std::pair{"tiny.png", tinyPng}}) {
+  for (const auto& [name, bytes] : {std::pair{"padded.jpg", padded}, std::pair{"padded progressive.jpg", paddedProgressive},
+                                    std::pair{"tiny.png", tinyPng}}) {
     SCOPED_TRACE(name);
     fixtures::WriteFile(dir / name, bytes);
     platform::Image image;

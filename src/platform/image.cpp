@@ -232,9 +232,9 @@ struct JpegScans {
   uint64_t finished[MAX_COMPONENTS] = {};
 };
 
-// Walks the segments after the header libjpeg has read. False for a segment or scan naming
-// what the frame does not have. A walk that runs off the end stops there: libjpeg finds the
-// file cut short.
+// Walks the segments after the header libjpeg has read. False for a segment too short for its
+// own length or a scan naming a component the frame has not. A walk that runs off the end stops
+// there: libjpeg finds the file cut short.
 bool ReadJpegScans(const uint8_t* data, std::size_t size, const jpeg_decompress_struct& info, JpegScans& scans) {
   std::size_t at = 2;  // past the start-of-picture marker
   while (at < size) {
@@ -245,8 +245,9 @@ bool ReadJpegScans(const uint8_t* data, std::size_t size, const jpeg_decompress_
     while (at < size && data[at] == 0xFF) ++at;  // fill bytes
     if (at >= size) break;
     const uint8_t marker = data[at++];
-    if (marker == 0xD9) break;                                      // the end of the picture
-    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) continue;  // markers without a length
+    if (marker == 0xD9) break;  // the end of the picture
+    // Markers without a length, and FF 00 out of a scan, which libjpeg skips as stray bytes.
+    if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) continue;
     if (size - at < 2) break;
     const std::size_t length = std::size_t{data[at]} << 8 | data[at + 1];
     if (length < 2) return false;
@@ -287,18 +288,19 @@ bool ReadJpegScans(const uint8_t* data, std::size_t size, const jpeg_decompress_
 }
 
 // Whether the picture data can be the picture the header asks for, told before any of it is
-// decoded. A Huffman-coded block takes at least one bit (its DC code), so the scans hold at most
-// 8 blocks a byte; arithmetic coding can take less, and is given 64. Comments and other segments
-// hold no picture and do not count. And every coefficient of every component must come at full
-// precision from some scan: a file cut between its scans (an end marker put after the cut)
-// lacks the last ones, and libjpeg would take the missing ones as zero.
-bool JpegHoldsItsPicture(const uint8_t* data, std::size_t size, const jpeg_decompress_struct& info) {
+// decoded: Ok, CutShort, or InvalidData for segments naming what the frame has not. A
+// Huffman-coded block takes at least one bit (its DC code), so the scans hold at most 8 blocks a
+// byte; arithmetic coding can take less, and is given 64. Comments and other segments hold no
+// picture and do not count. And every coefficient of every component must come at full
+// precision from some scan: a file cut between its scans (an end marker put after the cut) lacks
+// the last ones, and libjpeg would take the missing ones as zero.
+ImageResult JpegDataFor(const uint8_t* data, std::size_t size, const jpeg_decompress_struct& info) {
   JpegScans scans;
-  if (!ReadJpegScans(data, size, info, scans)) return false;
+  if (!ReadJpegScans(data, size, info, scans)) return ImageResult::InvalidData;
   for (int i = 0; i < info.num_components; ++i)
-    if (scans.finished[i] != ~uint64_t{0}) return false;
+    if (scans.finished[i] != ~uint64_t{0}) return ImageResult::CutShort;
   const uint64_t blocksPerByte = info.arith_code ? 64 : 8;
-  return JpegBlocks(info) <= scans.dataBytes * blocksPerByte;
+  return JpegBlocks(info) <= scans.dataBytes * blocksPerByte ? ImageResult::Ok : ImageResult::CutShort;
 }
 
 // A broken progressive file can ask for endless scans; no real picture has this many.
@@ -328,8 +330,8 @@ ImageResult DecodeJpeg(const uint8_t* data, std::size_t size, Image& out) {
   jpeg_read_header(&info, TRUE);
   if (!SizeAllowed(info.image_width, info.image_height)) {
     result = ImageResult::TooLarge;
-  } else if (!JpegHoldsItsPicture(data, size, info)) {
-    result = ImageResult::CutShort;
+  } else if (const ImageResult held = JpegDataFor(data, size, info); held != ImageResult::Ok) {
+    result = held;
   } else {
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);

@@ -177,7 +177,8 @@ TEST(Images, AHeaderAskingMoreThanItsPictureDataCanHoldIsCutShort) {
   ASSERT_GT(padded.size(), std::size_t{2000000});
   ASSERT_LT(tinyPng.size(), std::size_t{80});
   fixtures::TempDir dir;
-  for (const auto& [name, bytes] : {std::pair{"padded.jpg", padded}, std::pair{"padded progressive.jpg", paddedProgressive},
+  for (const auto& [name, bytes] : {std::pair{"padded.jpg", padded},
+                                    std::pair{"padded progressive.jpg", paddedProgressive},
                                     std::pair{"tiny.png", tinyPng}}) {
     SCOPED_TRACE(name);
     fixtures::WriteFile(dir / name, bytes);

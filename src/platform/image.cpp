@@ -136,13 +136,18 @@ ImageResult DecodeBmp(const uint8_t* data, std::size_t size, Image& out) {
 
 uint32_t Big32(const uint8_t* p) { return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]; }
 
-// Whether a PNG's chunks can hold the picture its header declares, told before any of it is
-// allocated or inflated. The file must not end inside or before its image data (a later chunk
-// cut, or the end chunk missing, leaves the picture whole, as libpng takes it). And zlib gives at
-// most 1032 bytes for each byte it takes (a 258-byte copy in two bits), so image data of fewer
-// bytes than the pixels over 1032 cannot be the picture; the bound counts pixel bytes only, which
-// both layouts (interlaced or not) hold at least.
-bool PngHoldsItsPicture(const uint8_t* data, std::size_t size) {
+// What a PNG's chunks say of its image data, read before any of it is allocated or inflated.
+enum class PngData {
+  Short,         // the file ends inside or before its image data, or the data is too little
+  EndsWithData,  // the file ends with its image data, which may or may not be all of it
+  Whole,         // a chunk follows the image data: the data is all there
+};
+
+// zlib gives at most 1032 bytes for each byte it takes (a 258-byte copy in two bits), so image
+// data of fewer bytes than the pixels over 1032 cannot be the picture; the bound counts pixel
+// bytes only, which both layouts (interlaced or not) hold at least. A file that ends with its
+// data (the end chunk missing) is whole when the data is, as libpng takes it.
+PngData ReadPngChunks(const uint8_t* data, std::size_t size) {
   constexpr std::size_t kSignature = 8, kFrame = 12;  // a chunk's length, type and checksum
   constexpr uint64_t kMostInflatedPerByte = 1032;
   // libpng has read the header chunk, which comes first: sizes, bit depth, colour type.
@@ -150,18 +155,16 @@ bool PngHoldsItsPicture(const uint8_t* data, std::size_t size) {
   const uint8_t depth = data[24], colourType = data[25];
   const uint64_t channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
   uint64_t imageData = 0;
-  bool pastImageData = false;
-  for (std::size_t at = kSignature; at < size;) {
-    if (size - at < kFrame || Big32(data + at) > size - at - kFrame) {
-      if (!pastImageData) return false;
-      break;
-    }
+  PngData seen = PngData::EndsWithData;
+  for (std::size_t at = kSignature; at < size && seen != PngData::Whole;) {
+    if (size - at < kFrame || Big32(data + at) > size - at - kFrame) return PngData::Short;
     const uint32_t length = Big32(data + at);
     if (std::memcmp(data + at + 4, "IDAT", 4) == 0) imageData += length;
-    else if (imageData > 0) pastImageData = true;
+    else if (imageData > 0) seen = PngData::Whole;
     at += kFrame + length;
   }
-  return width * height * channels * depth / 8 <= imageData * kMostInflatedPerByte;
+  if (width * height * channels * depth / 8 > imageData * kMostInflatedPerByte) return PngData::Short;
+  return seen;
 }
 
 ImageResult DecodePng(const uint8_t* data, std::size_t size, Image& out) {
@@ -169,18 +172,21 @@ ImageResult DecodePng(const uint8_t* data, std::size_t size, Image& out) {
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, data, size)) return ImageResult::InvalidData;
-  ImageResult result = ImageResult::Ok;
-  if (!SizeAllowed(image.width, image.height)) result = ImageResult::TooLarge;
-  else if (!PngHoldsItsPicture(data, size)) result = ImageResult::CutShort;
-  if (result != ImageResult::Ok) {
+  if (!SizeAllowed(image.width, image.height)) {
     png_image_free(&image);
-    return result;
+    return ImageResult::TooLarge;
+  }
+  const PngData chunks = ReadPngChunks(data, size);
+  if (chunks == PngData::Short) {
+    png_image_free(&image);
+    return ImageResult::CutShort;
   }
   image.format = PNG_FORMAT_RGBA;
   std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
   if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
     png_image_free(&image);
-    return ImageResult::InvalidData;
+    // Data that stops before the picture in a file that ends with it is a file cut short.
+    return chunks == PngData::EndsWithData ? ImageResult::CutShort : ImageResult::InvalidData;
   }
   out.width = static_cast<int>(image.width);
   out.height = static_cast<int>(image.height);

@@ -218,9 +218,13 @@ TEST(Images, APngCutShortIsRefusedAndWholeOnesOfEveryLayoutDecode) {
     EXPECT_TRUE(At(image, layout.w - 1, layout.h / 2) == want);
     // Without its end chunk the picture is still whole.
     EXPECT_EQ(Decode(std::vector<uint8_t>(whole.begin(), whole.end() - 12), image), ImageResult::Ok);
-    EXPECT_EQ(Decode(std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() / 2), image),
-              ImageResult::CutShort);
-    EXPECT_TRUE(image.rgba.empty());
+    // Cut in the middle of a chunk, or between chunks before the last of the image data.
+    for (const std::size_t keep : {whole.size() / 2, fixtures::PngLastImageChunk(whole)}) {
+      SCOPED_TRACE(std::to_string(keep) + " of " + std::to_string(whole.size()) + " bytes");
+      EXPECT_EQ(Decode(std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(keep)), image),
+                ImageResult::CutShort);
+      EXPECT_TRUE(image.rgba.empty());
+    }
   }
 }
 

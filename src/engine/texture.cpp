@@ -1,5 +1,6 @@
 #include "engine/texture.h"
 
+#include "platform/file_read.h"
 #include "platform/image.h"
 #include "shell/error_message.h"
 
@@ -21,16 +22,25 @@ void CTexture::Create(platform::Renderer* device, const std::string& fileName) {
     throw MakeErrorMessage("(CTexture::Create) Texture filename is too long: " + fileName);
   }
   m_fileName = fileName;
+  // A picture that cannot be read is headed as every data file is: "File Not Found", or "File Not
+  // Readable" for one that is there, the file on a line of its own and what stands in its place
+  // (a folder, a file too large) on the next.
+  std::vector<uint8_t> bytes;
+  if (const platform::ReadResult problem = platform::ReadRegularFile(fileName, bytes);
+      problem != platform::ReadResult::Ok) {
+    std::string lines = fileName;
+    if (const std::string detail = platform::ReadFailureDetail(problem); !detail.empty()) lines += "\n" + detail;
+    throw MakeErrorMessage(platform::NotReadHeading("(CTexture::Create) File Not Found", problem), lines);
+  }
   platform::Image image;
-  std::string reason;
-  switch (platform::LoadImageFile(fileName, image, &reason)) {
+  const platform::ImageResult result = platform::DecodeImage(bytes.data(), bytes.size(), image);
+  const std::string reason = platform::ImageFailureDetail(result);
+  switch (result) {
     case platform::ImageResult::Ok:
       break;
-    case platform::ImageResult::NotFound:
-      ThrowLoadError("(CTexture::Create) CreateTextureFromFileEx FAILED__The method call is invalid. For example, a "
-                     "method's parameter may have an invalid value.",
-                     fileName, reason);
+    case platform::ImageResult::NotFound:  // not given by a decode: the file is read above
     case platform::ImageResult::InvalidData:
+    case platform::ImageResult::CutShort:
       ThrowLoadError("(CTexture::Create) CreateTextureFromFileEx FAILED__The data is invalid.", fileName, reason);
     case platform::ImageResult::TooLarge:
       ThrowLoadError("(CTexture::Create) CreateTextureFromFileEx FAILED__Direct3D could not allocate sufficient "

@@ -105,7 +105,7 @@ ImageResult DecodeBmp(const uint8_t* data, std::size_t size, Image& out) {
   const Channel r(rMask), g(gMask), b(bMask), a(aMask);
 
   const uint64_t rowBytes = (static_cast<uint64_t>(width) * bpp + 31) / 32 * 4;
-  if (pixelOffset > size || rowBytes * height > size - pixelOffset) return ImageResult::InvalidData;
+  if (pixelOffset > size || rowBytes * height > size - pixelOffset) return ImageResult::CutShort;
 
   out.width = static_cast<int>(width);
   out.height = static_cast<int>(height);
@@ -134,6 +134,39 @@ ImageResult DecodeBmp(const uint8_t* data, std::size_t size, Image& out) {
   return ImageResult::Ok;
 }
 
+uint32_t Big32(const uint8_t* p) { return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]; }
+
+// What a PNG's chunks say of its image data, read before any of it is allocated or inflated.
+enum class PngData {
+  Short,         // the file ends inside or before its image data, or the data is too little
+  EndsWithData,  // the file ends with its image data, which may or may not be all of it
+  Whole,         // a chunk follows the image data: the data is all there
+};
+
+// zlib gives at most 1032 bytes for each byte it takes (a 258-byte copy in two bits), so image
+// data of fewer bytes than the pixels over 1032 cannot be the picture; the bound counts pixel
+// bytes only, which both layouts (interlaced or not) hold at least. A file that ends with its
+// data (the end chunk missing) is whole when the data is, as libpng takes it.
+PngData ReadPngChunks(const uint8_t* data, std::size_t size) {
+  constexpr std::size_t kSignature = 8, kFrame = 12;  // a chunk's length, type and checksum
+  constexpr uint64_t kMostInflatedPerByte = 1032;
+  // libpng has read the header chunk, which comes first: sizes, bit depth, colour type.
+  const uint64_t width = Big32(data + 16), height = Big32(data + 20);
+  const uint8_t depth = data[24], colourType = data[25];
+  const uint64_t channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
+  uint64_t imageData = 0;
+  PngData seen = PngData::EndsWithData;
+  for (std::size_t at = kSignature; at < size && seen != PngData::Whole;) {
+    if (size - at < kFrame || Big32(data + at) > size - at - kFrame) return PngData::Short;
+    const uint32_t length = Big32(data + at);
+    if (std::memcmp(data + at + 4, "IDAT", 4) == 0) imageData += length;
+    else if (imageData > 0) seen = PngData::Whole;
+    at += kFrame + length;
+  }
+  if (width * height * channels * depth / 8 > imageData * kMostInflatedPerByte) return PngData::Short;
+  return seen;
+}
+
 ImageResult DecodePng(const uint8_t* data, std::size_t size, Image& out) {
   png_image image;
   std::memset(&image, 0, sizeof image);
@@ -143,11 +176,17 @@ ImageResult DecodePng(const uint8_t* data, std::size_t size, Image& out) {
     png_image_free(&image);
     return ImageResult::TooLarge;
   }
+  const PngData chunks = ReadPngChunks(data, size);
+  if (chunks == PngData::Short) {
+    png_image_free(&image);
+    return ImageResult::CutShort;
+  }
   image.format = PNG_FORMAT_RGBA;
   std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
   if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
     png_image_free(&image);
-    return ImageResult::InvalidData;
+    // Data that stops before the picture in a file that ends with it is a file cut short.
+    return chunks == PngData::EndsWithData ? ImageResult::CutShort : ImageResult::InvalidData;
   }
   out.width = static_cast<int>(image.width);
   out.height = static_cast<int>(image.height);
@@ -159,15 +198,28 @@ ImageResult DecodePng(const uint8_t* data, std::size_t size, Image& out) {
 struct JpegError {
   jpeg_error_mgr manager;
   std::jmp_buf jump;
+  bool cutShort = false;
 };
 
-void JpegErrorExit(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
-// Warnings stay quiet, but a file that ends before its picture does is broken, not whole:
-// libjpeg would pad it with grey and call it decoded. So is one whose scans refine what no scan
-// before them gave (no encoder writes that; it lets a few bytes stand for a whole picture).
+void JpegErrorExit(j_common_ptr info) {
+  auto* error = reinterpret_cast<JpegError*>(info->err);
+  // A frame followed by the end of the picture, no scan between: all of the picture's data is missing.
+  if (error->manager.msg_code == JERR_SOF_NO_SOS) error->cutShort = true;
+  std::longjmp(error->jump, 1);
+}
+// Warnings stay quiet, but a file whose data ends before its picture does is cut short, not
+// whole: libjpeg would pad the rest with grey and call it decoded. That is the file ending, or a
+// scan's data ending at a marker (an end marker put after a cut) before its last block. So is
+// one whose scans refine what no scan before them gave (no encoder writes that; it lets a few
+// bytes stand for a whole picture), which is broken.
 void JpegWarning(j_common_ptr info, int level) {
-  if (level < 0 && (info->err->msg_code == JWRN_JPEG_EOF || info->err->msg_code == JWRN_BOGUS_PROGRESSION))
+  if (level >= 0) return;
+  const int code = info->err->msg_code;
+  if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER) {
+    reinterpret_cast<JpegError*>(info->err)->cutShort = true;
     JpegErrorExit(info);
+  }
+  if (code == JWRN_BOGUS_PROGRESSION) JpegErrorExit(info);
 }
 
 // The 8 x 8 blocks of the picture, over all its components.
@@ -178,13 +230,83 @@ uint64_t JpegBlocks(const jpeg_decompress_struct& info) {
   return blocks;
 }
 
-// Whether the file is large enough for the picture its header asks for. A Huffman-coded block
-// takes at least one bit (its DC code), so a file holds at most 8 blocks a byte; arithmetic
-// coding can take less, and is given 64. A header asking for more is a broken file, refused
-// before the long decode it would cost (a few hundred bytes asking for 4096 x 4096 pixels).
-bool JpegLargeEnough(const jpeg_decompress_struct& info, std::size_t size) {
+// What a JPEG's segments say of its picture data, read from the markers alone before any of it
+// is decoded.
+struct JpegScans {
+  uint64_t dataBytes = 0;  // the coded bytes of every scan; no segment, marker or restart
+  // Per component, the coefficients some scan gives at full precision (bit k for coefficient k).
+  uint64_t finished[MAX_COMPONENTS] = {};
+};
+
+// Walks the segments after the header libjpeg has read. False for a segment too short for its
+// own length or a scan naming a component the frame has not. A walk that runs off the end stops
+// there: libjpeg finds the file cut short.
+bool ReadJpegScans(const uint8_t* data, std::size_t size, const jpeg_decompress_struct& info, JpegScans& scans) {
+  std::size_t at = 2;  // past the start-of-picture marker
+  while (at < size) {
+    if (data[at] != 0xFF) {  // stray bytes before a marker, which libjpeg skips too
+      ++at;
+      continue;
+    }
+    while (at < size && data[at] == 0xFF) ++at;  // fill bytes
+    if (at >= size) break;
+    const uint8_t marker = data[at++];
+    if (marker == 0xD9) break;  // the end of the picture
+    // Markers without a length, and FF 00 out of a scan, which libjpeg skips as stray bytes.
+    if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) continue;
+    if (size - at < 2) break;
+    const std::size_t length = std::size_t{data[at]} << 8 | data[at + 1];
+    if (length < 2) return false;
+    if (size - at < length) break;
+    const uint8_t* segment = data + at + 2;
+    at += length;
+    if (marker != 0xDA) continue;
+    // A scan: its components, spectral band and point transform, then its coded data up to the
+    // next marker that is not a restart (a data byte FF is followed by a stuffed 00).
+    const std::size_t count = length >= 3 ? segment[0] : 0;
+    if (count < 1 || count > MAX_COMPS_IN_SCAN || length != 6 + 2 * count) return false;
+    const uint8_t first = segment[1 + 2 * count], last = segment[2 + 2 * count];
+    const uint8_t low = segment[3 + 2 * count] & 0x0F;
+    uint64_t band = ~uint64_t{0};
+    // Sequential scans give every coefficient whatever their header says; libjpeg reads them so.
+    if (info.progressive_mode) {
+      if (first > last || last > 63 || low != 0) band = 0;
+      else band = (last == 63 ? ~uint64_t{0} : (uint64_t{2} << last) - 1) & ~((uint64_t{1} << first) - 1);
+    }
+    for (std::size_t c = 0; c < count; ++c) {
+      int index = 0;
+      while (index < info.num_components && info.comp_info[index].component_id != segment[1 + 2 * c]) ++index;
+      if (index == info.num_components) return false;
+      scans.finished[index] |= band;
+    }
+    while (at < size) {
+      const auto* mark = static_cast<const uint8_t*>(std::memchr(data + at, 0xFF, size - at));
+      const std::size_t next = mark ? static_cast<std::size_t>(mark - data) : size;
+      scans.dataBytes += next - at;
+      at = next;
+      if (size - at < 2) break;
+      if (data[at + 1] == 0x00) ++scans.dataBytes;
+      else if (data[at + 1] < 0xD0 || data[at + 1] > 0xD7) break;
+      at += 2;
+    }
+  }
+  return true;
+}
+
+// Whether the picture data can be the picture the header asks for, told before any of it is
+// decoded: Ok, CutShort, or InvalidData for segments naming what the frame has not. A
+// Huffman-coded block takes at least one bit (its DC code), so the scans hold at most 8 blocks a
+// byte; arithmetic coding can take less, and is given 64. Comments and other segments hold no
+// picture and do not count. And every coefficient of every component must come at full
+// precision from some scan: a file cut between its scans (an end marker put after the cut) lacks
+// the last ones, and libjpeg would take the missing ones as zero.
+ImageResult JpegDataFor(const uint8_t* data, std::size_t size, const jpeg_decompress_struct& info) {
+  JpegScans scans;
+  if (!ReadJpegScans(data, size, info, scans)) return ImageResult::InvalidData;
+  for (int i = 0; i < info.num_components; ++i)
+    if (scans.finished[i] != ~uint64_t{0}) return ImageResult::CutShort;
   const uint64_t blocksPerByte = info.arith_code ? 64 : 8;
-  return JpegBlocks(info) <= uint64_t{size} * blocksPerByte;
+  return JpegBlocks(info) <= scans.dataBytes * blocksPerByte ? ImageResult::Ok : ImageResult::CutShort;
 }
 
 // A broken progressive file can ask for endless scans; no real picture has this many.
@@ -205,7 +327,7 @@ ImageResult DecodeJpeg(const uint8_t* data, std::size_t size, Image& out) {
   if (setjmp(error.jump)) {
     jpeg_destroy_decompress(&info);
     out.rgba.clear();
-    return ImageResult::InvalidData;
+    return error.cutShort ? ImageResult::CutShort : ImageResult::InvalidData;
   }
   jpeg_create_decompress(&info);
   progress.progress_monitor = JpegProgress;
@@ -214,8 +336,8 @@ ImageResult DecodeJpeg(const uint8_t* data, std::size_t size, Image& out) {
   jpeg_read_header(&info, TRUE);
   if (!SizeAllowed(info.image_width, info.image_height)) {
     result = ImageResult::TooLarge;
-  } else if (!JpegLargeEnough(info, size)) {
-    result = ImageResult::InvalidData;
+  } else if (const ImageResult held = JpegDataFor(data, size, info); held != ImageResult::Ok) {
+    result = held;
   } else {
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
@@ -237,8 +359,13 @@ ImageResult DecodeJpeg(const uint8_t* data, std::size_t size, Image& out) {
         dst[x * 4 + 3] = 255;
       }
     }
-    jpeg_finish_decompress(&info);
-    result = ImageResult::Ok;
+    // Every row or none: a decode that stops before the last row has no picture to give.
+    if (info.output_scanline == info.output_height) {
+      jpeg_finish_decompress(&info);
+      result = ImageResult::Ok;
+    } else {
+      result = ImageResult::CutShort;
+    }
   }
   jpeg_destroy_decompress(&info);
   return result;
@@ -260,6 +387,19 @@ ImageResult DecodeImage(const uint8_t* data, std::size_t size, Image& out) {
   return result;
 }
 
+std::string ImageFailureDetail(ImageResult result) {
+  switch (result) {
+    case ImageResult::Ok:
+    case ImageResult::NotFound: return "";
+    case ImageResult::InvalidData: return "Not a BMP, PNG or JPEG picture, or a broken one";
+    case ImageResult::CutShort: return "A picture cut short: its data ends before the picture its header declares";
+    case ImageResult::TooLarge:
+      return "Too large a picture: over " + std::to_string(kMaxImageSide) + " pixels a side or " +
+             std::to_string(kMaxImagePixels) + " pixels in all";
+  }
+  return "";
+}
+
 ImageResult LoadImageFile(const std::string& path, Image& out, std::string* reason, PathOrigin origin) {
   std::vector<uint8_t> bytes;
   const ReadResult read = ReadRegularFile(path, bytes, kMaxReadFileBytes, origin);
@@ -269,11 +409,7 @@ ImageResult LoadImageFile(const std::string& path, Image& out, std::string* reas
     return ImageResult::NotFound;
   }
   const ImageResult result = DecodeImage(bytes.data(), bytes.size(), out);
-  if (reason && result == ImageResult::InvalidData) *reason = "Not a BMP, PNG or JPEG picture, or a broken one";
-  if (reason && result == ImageResult::TooLarge) {
-    *reason = "Too large a picture: over " + std::to_string(kMaxImageSide) + " pixels a side or " +
-              std::to_string(kMaxImagePixels) + " pixels in all";
-  }
+  if (reason && result != ImageResult::Ok) *reason = ImageFailureDetail(result);
   return result;
 }
 

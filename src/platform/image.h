@@ -20,6 +20,7 @@ enum class ImageResult {
   NotFound,     // the file cannot be opened or read
   InvalidData,  // not a picture we can decode, or a broken one
   TooLarge,     // sizes beyond what the game ever loads
+  CutShort,     // its data ends before the picture its header declares
 };
 
 // Largest side and largest pixel count a picture may have; a header asking for more is
@@ -29,6 +30,9 @@ constexpr int64_t kMaxImagePixels = int64_t{1} << 24;
 
 // Decodes BMP, PNG or JPEG, told apart by their first bytes (never by the file name).
 ImageResult DecodeImage(const uint8_t* data, std::size_t size, Image& out);
+// Why a picture was not decoded, as a line for a message ("Not a BMP, PNG or JPEG picture, or a
+// broken one", ...); empty for Ok and NotFound, whose reason is the file's.
+std::string ImageFailureDetail(ImageResult result);
 // Reads and decodes a file; '\' in a data file's path is read as '/'. On failure `reason`, when
 // given, says why in a line for a message ("No such file", "Not a BMP, PNG or JPEG picture, or a
 // broken one", ...).

@@ -73,9 +73,10 @@ TEST(BrokenData, EachBrokenStartUpFileEndsTheGameWithItsMessageAndAFailingExitCo
   const std::string sheet = "images/objects_sprites/airwave.bmp";
   const std::string invalidPicture = "(CTexture::Create) CreateTextureFromFileEx FAILED__The data is invalid.\n" +
                                      sheet + ": Not a BMP, PNG or JPEG picture, or a broken one";
-  const std::string unreadablePicture =
-      "(CTexture::Create) CreateTextureFromFileEx FAILED__The method call is invalid. For example, a method's "
-      "parameter may have an invalid value.\n" + sheet + ": Not a regular file: a folder, pipe or device";
+  const std::string cutPicture = "(CTexture::Create) CreateTextureFromFileEx FAILED__The data is invalid.\n" + sheet +
+                                 ": A picture cut short: its data ends before the picture its header declares";
+  const std::string notRegularPicture =
+      "(CTexture::Create) File Not Found\n" + sheet + "\nNot a regular file: a folder, pipe or device";
   // No frames, 2147483647 slots per frame: twelve bytes asking for billions of boxes.
   const std::vector<uint8_t> hugeCounts = {'C', 'D', 'F', 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F};
   using Edit = std::function<void(std::vector<uint8_t>&)>;
@@ -111,10 +112,10 @@ TEST(BrokenData, EachBrokenStartUpFileEndsTheGameWithItsMessageAndAFailingExitCo
        huge},
       {collision, Broken::Cut, "(CFileioCDF::Load) Invalid CDF: " + collision},
       {collision, Broken::Directory, "(CFileioCDF::Load) File Not Found: " + collision + notRegular},
-      {sheet, Broken::Cut, invalidPicture},
+      {sheet, Broken::Cut, cutPicture},
       {sheet, Broken::Empty, invalidPicture},
-      {sheet, Broken::Directory, unreadablePicture},
-      {sheet, Broken::Fifo, unreadablePicture},
+      {sheet, Broken::Directory, notRegularPicture},
+      {sheet, Broken::Fifo, notRegularPicture},
       {sprite, std::nullopt, badSprite + "The cell width 1073741824 is outside 0 to 16384", put(header + 12, 1u << 30)},
       {sprite, std::nullopt, badSprite + "The frame 1's time -1 is outside 0 to 2147483647", put(8 + 8, 0xFFFFFFFFu)},
       // A master that does not carry its own kind: no launch could ever find it.

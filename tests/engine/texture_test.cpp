@@ -5,6 +5,7 @@
 #include "engine/gfx.h"
 #include "engine/texture.h"
 #include "fixtures/media_files.h"
+#include "fixtures/other_user.h"
 #include "fixtures/temp_dir.h"
 #include "platform/window.h"
 #include "shell/error_message.h"
@@ -90,21 +91,30 @@ TEST_F(Textures, RequestsWithoutADeviceAndBrokenFilesThrowTheirMessages) {
             "(CTexture::Create) CreateTextureFromFileEx FAILED__The data is invalid.\n" + (m_dir / "broken.bmp") +
                 ": Not a BMP, PNG or JPEG picture, or a broken one");
   const std::string missing = m_dir / "missing.bmp";
-  EXPECT_EQ(ThrownText([&] { m_textures.AddTexture(missing); }),
-            "(CTexture::Create) CreateTextureFromFileEx FAILED__The method call is invalid. For example, a "
-            "method's parameter may have an invalid value.\n" +
-                missing + ": No such file");
-  // What stands in place of a picture is named below the first line.
+  EXPECT_EQ(ThrownText([&] { m_textures.AddTexture(missing); }), "(CTexture::Create) File Not Found\n" + missing);
+  // What stands in place of a picture is named below the file.
   std::filesystem::create_directory(m_dir / "folder.bmp");
   EXPECT_EQ(ThrownText([&] { m_textures.AddTexture(m_dir / "folder.bmp"); }),
-            "(CTexture::Create) CreateTextureFromFileEx FAILED__The method call is invalid. For example, a "
-            "method's parameter may have an invalid value.\n" +
-                (m_dir / "folder.bmp") + ": Not a regular file: a folder, pipe or device");
+            "(CTexture::Create) File Not Found\n" + (m_dir / "folder.bmp") +
+                "\nNot a regular file: a folder, pipe or device");
   // The failed element stays, without texture and with sizes 0, and is not tried again.
   CTexture* failed = m_textures.AddTexture(missing);
   EXPECT_EQ(failed->m_texture, nullptr);
   EXPECT_EQ(failed->m_width, 0u);
   EXPECT_EQ(failed->m_height, 0u);
+}
+
+// A picture that is there but may not be read (its folder shut to the user) is not called missing,
+// as no data file is: "File Not Readable", the file on a line of its own.
+TEST_F(Textures, APictureTheUserMayNotReadIsNotReportedMissing) {
+  const std::string shut = m_dir / "shut";
+  fixtures::WriteFile(shut + "/pic.bmp", fixtures::MakeBmp24(4, 4, [](int, int) { return Rgba{1, 2, 3, 255}; }));
+  std::filesystem::permissions(shut, std::filesystem::perms::none);
+  const std::optional<std::string> seen = fixtures::RunAsOrdinaryUser(
+      m_dir.Path(), [&] { return ThrownText([&] { m_textures.AddTexture(shut + "/pic.bmp"); }); });
+  std::filesystem::permissions(shut, std::filesystem::perms::owner_all);
+  ASSERT_TRUE(seen.has_value());
+  EXPECT_EQ(*seen, "(CTexture::Create) File Not Readable\n" + shut + "/pic.bmp\nThe file cannot be opened or read");
 }
 
 TEST_F(Textures, BackslashesInNamesAreReadAsSlashes) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "fixtures/cut_pictures.h"
 #include "fixtures/media_files.h"
 #include "fixtures/temp_dir.h"
 #include "platform/image.h"
@@ -65,7 +66,7 @@ TEST(Images, BrokenHugeAndMissingFilesAreRefusedCleanly) {
   platform::Image image;
   std::vector<uint8_t> bmp = fixtures::MakeBmp24(10, 7, Quadrants);
   const std::vector<uint8_t> truncated(bmp.begin(), bmp.end() - 10);
-  EXPECT_EQ(Decode(truncated, image), ImageResult::InvalidData);
+  EXPECT_EQ(Decode(truncated, image), ImageResult::CutShort);
   EXPECT_TRUE(image.rgba.empty());
   // A header asking for 60000 x 60000 pixels is refused before anything is allocated.
   bmp[18] = 0x60, bmp[19] = 0xEA, bmp[22] = 0x60, bmp[23] = 0xEA;
@@ -73,7 +74,7 @@ TEST(Images, BrokenHugeAndMissingFilesAreRefusedCleanly) {
   std::vector<uint8_t> png = fixtures::MakePng(4, 4, Quadrants);
   EXPECT_EQ(Decode(std::vector<uint8_t>(png.begin(), png.begin() + 40), image), ImageResult::InvalidData);
   std::vector<uint8_t> jpeg = fixtures::MakeJpeg(16, 16, Quadrants);
-  EXPECT_EQ(Decode(std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + 30), image), ImageResult::InvalidData);
+  EXPECT_EQ(Decode(std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + 30), image), ImageResult::CutShort);
   EXPECT_EQ(Decode({'G', 'I', 'F', '8', '9', 'a'}, image), ImageResult::InvalidData);
   EXPECT_EQ(Decode({}, image), ImageResult::InvalidData);
   EXPECT_EQ(platform::LoadImageFile("/nonexistent/picture.bmp", image), ImageResult::NotFound);
@@ -86,7 +87,7 @@ TEST(Images, BrokenHugeAndMissingFilesAreRefusedCleanly) {
 }
 
 // A picture whose file ends early is broken, not whole: no decoder pads the missing rows.
-TEST(Images, PicturesCutShortAreInvalid) {
+TEST(Images, PicturesCutShortAreRefused) {
   const auto noise = [](int x, int y) {
     return Rgba{uint8_t(x * 37 + y * 11), uint8_t(x * y * 7), uint8_t(y * 53 + x), 255};
   };
@@ -97,7 +98,7 @@ TEST(Images, PicturesCutShortAreInvalid) {
     ASSERT_EQ(Decode(whole, image), ImageResult::Ok);
     for (const std::size_t keep : {whole.size() * 2 / 3, std::size_t{100}}) {
       SCOPED_TRACE(std::to_string(keep) + " of " + std::to_string(whole.size()) + " bytes");
-      EXPECT_EQ(Decode(std::vector<uint8_t>(whole.begin(), whole.begin() + keep), image), ImageResult::InvalidData);
+      EXPECT_EQ(Decode(std::vector<uint8_t>(whole.begin(), whole.begin() + keep), image), ImageResult::CutShort);
       EXPECT_TRUE(image.rgba.empty());
     }
   }
@@ -122,8 +123,109 @@ TEST(Images, AJpegTooSmallForThePictureItAsksForIsRefusedAndAFlatOneStillDecodes
     asking[at] = 0x10;  // 4096, big-endian
     asking[at + 1] = 0x00;
   }
-  EXPECT_EQ(Decode(asking, image), ImageResult::InvalidData) << asking.size() << " bytes";
+  EXPECT_EQ(Decode(asking, image), ImageResult::CutShort) << asking.size() << " bytes";
   EXPECT_TRUE(image.rgba.empty());
+}
+
+bool NearPhoto(const platform::Image& image, int x, int y, int tolerance) {
+  const Rgba want = fixtures::Photo(x, y), got = At(image, x, y);
+  return std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+         std::abs(got.b - want.b) <= tolerance && got.a == 255;
+}
+
+// However a JPEG is laid out, one whose data ends before its picture does is refused, even when
+// an end marker closes it (libjpeg would pad the rest with grey): cut in the middle of its data,
+// or just before its last scan (for a file of one scan, before any picture data). The whole file
+// still decodes, with the pixels it was made of.
+TEST(Images, AJpegEndedBeforeItsPictureIsCutShortWhateverItsLayout) {
+  struct Layout {
+    const char* name;
+    int side;
+    fixtures::JpegOptions options;  // progressive, a scan per colour, restart rows, segments
+  };
+  const Layout layouts[] = {
+      {"baseline", 1200, {}},
+      {"progressive", 480, {true, false, 0, {}}},
+      {"a scan per colour", 480, {false, true, 0, {}}},
+      {"restart markers after every row", 480, {false, false, 1, {}}},
+      {"comments and application segments", 480,
+       {false, false, 0, {{JPEG_COM, std::string(60000, 'c')}, {JPEG_APP0 + 1, std::string(3000, '\xFF')},
+                          {JPEG_APP0 + 13, "\xFF\xD9\xFF\xDA"}, {JPEG_COM, "made by hand"}}}},
+  };
+  for (const Layout& layout : layouts) {
+    SCOPED_TRACE(layout.name);
+    const std::vector<uint8_t> whole = fixtures::MakeJpeg(layout.side, layout.side, fixtures::Photo, layout.options);
+    platform::Image image;
+    ASSERT_EQ(Decode(whole, image), ImageResult::Ok);
+    ASSERT_EQ(image.width, layout.side);
+    EXPECT_TRUE(NearPhoto(image, layout.side / 3, layout.side - 1, 40));
+    for (const std::size_t keep : {whole.size() / 2, fixtures::JpegLastScan(whole)}) {
+      SCOPED_TRACE(std::to_string(keep) + " of " + std::to_string(whole.size()) + " bytes, then an end marker");
+      EXPECT_EQ(Decode(fixtures::JpegEndedAt(whole, keep), image), ImageResult::CutShort);
+      EXPECT_TRUE(image.rgba.empty());
+    }
+  }
+}
+
+// Bounds on what a header may ask count the picture's own data, never the bytes around it: a few
+// dozen bytes of JPEG data between megabytes of comments, or a PNG of seventy bytes, saying
+// 4096 x 4096 pixels, are refused as cut short, and the reason says so.
+TEST(Images, AHeaderAskingMoreThanItsPictureDataCanHoldIsCutShort) {
+  const std::vector<uint8_t> padded = fixtures::JpegPaddedWithComments(4096);
+  const std::vector<uint8_t> paddedProgressive = fixtures::JpegPaddedWithComments(4096, true);
+  const std::vector<uint8_t> tinyPng = fixtures::PngAsking(4096, 4096);
+  ASSERT_GT(padded.size(), std::size_t{2000000});
+  ASSERT_LT(tinyPng.size(), std::size_t{80});
+  fixtures::TempDir dir;
+  for (const auto& [name, bytes] : {std::pair{"padded.jpg", padded},
+                                    std::pair{"padded progressive.jpg", paddedProgressive},
+                                    std::pair{"tiny.png", tinyPng}}) {
+    SCOPED_TRACE(name);
+    fixtures::WriteFile(dir / name, bytes);
+    platform::Image image;
+    std::string reason;
+    EXPECT_EQ(platform::LoadImageFile(dir / name, image, &reason), ImageResult::CutShort);
+    EXPECT_EQ(reason, "A picture cut short: its data ends before the picture its header declares");
+    EXPECT_TRUE(image.rgba.empty());
+  }
+}
+
+// A PNG's data is bounded by what zlib can hold (at most 1032 bytes for each byte it takes) and
+// by its chunks being whole up to the end of its image data; neither bound touches a whole
+// picture, however well it packs, however its data is cut into chunks, or without its end chunk.
+TEST(Images, APngCutShortIsRefusedAndWholeOnesOfEveryLayoutDecode) {
+  const auto grey = [](int, int) { return Rgba{90, 90, 90, 255}; };
+  struct Layout {
+    const char* name;
+    int w, h;
+    fixtures::PixelFn pixel;
+    fixtures::PngOptions options;  // interlaced, longest data chunk, zlib level
+  };
+  const Layout layouts[] = {
+      {"interlaced", 300, 200, fixtures::Photo, {true, 0, -1}},
+      {"data in chunks of 64 bytes", 300, 200, fixtures::Photo, {false, 64, -1}},
+      {"interlaced, data in chunks of 100 bytes", 123, 77, fixtures::Photo, {true, 100, -1}},
+      {"one colour, packed as tight as zlib packs", 2048, 2048, grey, {false, 0, 9}},
+  };
+  for (const Layout& layout : layouts) {
+    SCOPED_TRACE(layout.name);
+    const std::vector<uint8_t> whole = fixtures::MakePng(layout.w, layout.h, layout.pixel, layout.options);
+    platform::Image image;
+    ASSERT_EQ(Decode(whole, image), ImageResult::Ok) << whole.size() << " bytes";
+    ASSERT_EQ(image.width, layout.w);
+    ASSERT_EQ(image.height, layout.h);
+    const Rgba want = layout.pixel(layout.w - 1, layout.h / 2);
+    EXPECT_TRUE(At(image, layout.w - 1, layout.h / 2) == want);
+    // Without its end chunk the picture is still whole.
+    EXPECT_EQ(Decode(std::vector<uint8_t>(whole.begin(), whole.end() - 12), image), ImageResult::Ok);
+    // Cut in the middle of a chunk, or between chunks before the last of the image data.
+    for (const std::size_t keep : {whole.size() / 2, fixtures::PngLastImageChunk(whole)}) {
+      SCOPED_TRACE(std::to_string(keep) + " of " + std::to_string(whole.size()) + " bytes");
+      EXPECT_EQ(Decode(std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(keep)), image),
+                ImageResult::CutShort);
+      EXPECT_TRUE(image.rgba.empty());
+    }
+  }
 }
 
 TEST(Images, EveryFuzzSeedDecodes) {

@@ -1148,6 +1148,12 @@ int SeenUnderWay() {
   other.Send("127.0.0.2", SNAPSHOT_PORT, kSnapshot);
   LobbyFor(*game, 200);
   report.Set("client_stranger", game->m_net.MatchSeenUnderWay() ? 1 : 0);
+  // A record of player 4: a match with a player this lobby has not heard of is not its match.
+  Bytes stranger = kSnapshot;
+  stranger[1] = 0x40;
+  server.Send("127.0.0.2", SNAPSHOT_PORT, stranger);
+  LobbyFor(*game, 200);
+  report.Set("client_unknown_player", game->m_net.MatchSeenUnderWay() ? 1 : 0);
   server.Send("127.0.0.2", SNAPSHOT_PORT, kSnapshot);
   LobbyFor(*game, 200);
   report.Set("client_snapshot", game->m_net.MatchSeenUnderWay() ? 1 : 0);
@@ -1221,6 +1227,7 @@ TEST_F(NetLobby, ALobbyThatSeesItsMatchUnderWayKnowsIt) {
         << "a snapshot while player " << unready << " was last heard not ready";
   }
   EXPECT_EQ(result["client_stranger"], "0");
+  EXPECT_EQ(result["client_unknown_player"], "0") << "a snapshot with a player the lobby has not heard of";
   EXPECT_EQ(result["client_snapshot"], "1") << "a snapshot from the server, everybody ready";
 }
 

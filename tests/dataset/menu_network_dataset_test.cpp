@@ -661,29 +661,42 @@ int HostUntilGuestsDone(Side& side, Report& report) {
   return report.Done();
 }
 
-// A host of three that readies once the first guest is ready and the second has joined; the
-// second's lobby states reach it only a while later (the test holds them back).
+// A host of three: the first guest joined and is ready, then the second joined (the host's mark
+// tells it when). Empty, or what failed.
+std::string HostBothGuests(Side& side) {
+  if (!side.Host("Survival", "0", "3")) return "no lobby";
+  if (!side.RunUntil([&] { return side.Ready(1); }, 90)) return "the first guest not ready";
+  PutMark("first_ready");
+  if (!side.RunUntil([&] { return side.game->m_net.PlayerCount() == 3; }, 90)) return "no second guest";
+  return "";
+}
+
+// A host of three that readies once both guests are there; the second's lobby states reach it
+// only a while later (the test holds them back).
 int JoinerHost() {
   Report report;
   Side side;
   if (!side.Open()) return report.Fail("start");
-  if (!side.Host("Survival", "0", "3")) return report.Fail("no lobby");
-  if (!side.RunUntil([&] { return side.Ready(1); }, 60)) return report.Fail("the first guest not ready");
-  PutMark("first_ready");
-  if (!side.RunUntil([&] { return side.game->m_net.PlayerCount() == 3; }, 60)) return report.Fail("no second guest");
+  if (std::string why = HostBothGuests(side); !why.empty()) return report.Fail(why);
   side.Activate(0);  // Kadrel, ready
   PutMark("host_ready");
   return HostUntilGuestsDone(side, report);
 }
 
-// The first guest joins and readies; the second joins once the first is ready, and readies once
-// it hears its host ready.
+// A guest of three joins its host: the second once the first is ready (so each has its place).
+// Empty, or what failed.
+std::string JoinTheHostOfThree(Side& side, bool first) {
+  if (!first && !side.RunUntil([] { return HasMark("first_ready"); }, 90)) return "the first not ready";
+  if (!side.Join(30, first ? kHost : kHostToSecond)) return "could not join: " + side.Root().m_message;
+  return "";
+}
+
+// The first guest joins and readies; the second readies once it hears its host ready.
 int JoinerGuest(bool first) {
   Report report;
   Side side;
   if (!side.Open()) return report.Fail("start");
-  if (!first && !side.RunUntil([] { return HasMark("first_ready"); }, 90)) return report.Fail("the first not ready");
-  if (!side.Join(30, first ? kHost : kHostToSecond)) return report.Fail("could not join: " + side.Root().m_message);
+  if (std::string why = JoinTheHostOfThree(side, first); !why.empty()) return report.Fail(why);
   if (!first && !side.RunUntil([&] { return side.Ready(0); }, 60)) return report.Fail("host not ready");
   return side.ReadyAndEnter(report, "entered_early", 120);
 }
@@ -698,9 +711,7 @@ int RaceHost() {
   Report report;
   Side side;
   if (!side.Open()) return report.Fail("start");
-  if (!side.Host("Survival", "0", "3")) return report.Fail("no lobby");
-  if (!side.RunUntil([&] { return side.game->m_net.PlayerCount() == 3 && side.Ready(1); }, 90))
-    return report.Fail("the guests not there");
+  if (std::string why = HostBothGuests(side); !why.empty()) return report.Fail(why);
   for (int round = 1; round <= kRaceRounds; ++round) {
     const std::string n = std::to_string(round);
     side.RestartLobbyTime();
@@ -724,7 +735,7 @@ int RaceGuest(bool first) {
   Report report;
   Side side;
   if (!side.Open()) return report.Fail("start");
-  if (!side.Join(30, first ? kHost : kHostToSecond)) return report.Fail("could not join: " + side.Root().m_message);
+  if (std::string why = JoinTheHostOfThree(side, first); !why.empty()) return report.Fail(why);
   for (int round = 1; !first && round <= kRaceRounds; ++round) {
     const std::string n = std::to_string(round);
     if (!side.RunUntil([&] { return HasMark("ready" + n); }, 90)) return report.Fail("no ready mark " + n);

@@ -792,7 +792,8 @@ TEST_F(NetGame, JoinsAndStatesSentDuringAMatchDoNotReachTheNextLobby) {
   EXPECT_EQ(Result("queued_clients")["rejoin"], Hex({0x8D, 0, 0, 0})) << "the returning client is player 1 again";
   EXPECT_EQ(onServer["count"], "2");
   EXPECT_EQ(onServer["address1"], kClient);
-  EXPECT_EQ(onServer["state1"], "0") << "no lobby state of the last game";
+  // Player 1 as its join left it, not ready: no lobby state of the last game.
+  EXPECT_EQ(onServer["state1"], std::to_string(0x2002)) << "no lobby state of the last game";
 }
 
 // ---- The lobby's repeat of every state keeps the time of its own lobby. ----

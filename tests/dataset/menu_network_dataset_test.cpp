@@ -97,6 +97,11 @@ class Side {
   bool InMatch() { return game->m_menu == nullptr && game->m_screenState == SCREEN_GAME; }
   bool OnResult() { return game->m_menu && game->m_menu->m_menuId == MENU_RESULT; }
   bool Ready(uint32_t player) { return GetState(game->m_players[player].m_state, state_field::kReady) != 0; }
+  // Takes the local player's choice back, as Esc in the lobby does.
+  void Unready() { SetState(game->m_players[game->m_net.LocalIndex()].m_state, state_field::kReady, 0); }
+  // The lobby chooses for a player who has not within a minute; a test whose steps take longer
+  // restarts that time, as a newcomer to the lobby does.
+  void RestartLobbyTime() { Root().m_screenMs = 0.0; }
   // The host's lobby of a game of two (or the given count) in that mode, one life each (in a
   // kill race: the kills that win, at least one).
   bool Host(const char* mode = "Survival", const char* lives = "0", const char* players = "2") {
@@ -135,8 +140,8 @@ class Side {
     return "";
   }
   // Readies (Kadrel), then frames until this side is in its match and its host's snapshots reach
-  // it there. Reports whether it entered before the ready mark was there (under earlyKey) and its
-  // player count; the routine's exit code.
+  // it there. Reports whether it entered before the ready mark was there (under earlyKey), its
+  // player count and the panels its match shows; the routine's exit code.
   int ReadyAndEnter(Report& report, const char* earlyKey, int seconds) {
     Activate(0);
     bool early = false;
@@ -148,6 +153,7 @@ class Side {
         seconds);
     report.Set(earlyKey, early ? 1 : 0);
     report.Set("players", game->m_net.PlayerCount());
+    report.Set("panels", game->m_hud.m_entryCount);
     if (!entered) return report.Fail("no match");
     if (!RunUntil([&] { return game->m_net.ReceivedCount() > 0; }, 30)) return report.Fail("no snapshot");
     return report.Done();
@@ -629,6 +635,120 @@ int TrioGuest(bool first) {
   return side.ReadyAndEnter(report, "entered_early", 120);
 }
 
+// ---- Three players: a guest enters only the match its host started, with every player in it. ----
+
+// Marks the sides of a test leave for each other and for the test, in the folder it named.
+std::string MarkPath(const std::string& name) {
+  const char* folder = std::getenv("QUORVALE_MARKS");
+  return std::string(folder ? folder : ".") + "/" + name + ".txt";
+}
+void PutMark(const std::string& name) { std::ofstream(MarkPath(name)) << name << "\n"; }
+bool HasMark(const std::string& name) { return std::filesystem::exists(MarkPath(name)); }
+
+// The host frames until its match starts and marks that at once (the ready mark the guests check
+// their entry against); then until both guests are done. It reports its players and panels.
+int HostUntilGuestsDone(Side& side, Report& report) {
+  if (!side.RunUntil([&] { return side.InMatch(); }, 90)) return report.Fail("no match");
+  const char* mark = std::getenv("QUORVALE_READY_MARK");
+  if (!mark) return report.Fail("no ready mark named");
+  std::ofstream(mark) << "in the match\n";
+  report.Set("players", side.game->m_net.PlayerCount());
+  report.Set("panels", side.game->m_hud.m_entryCount);
+  if (!side.RunUntil([] { return Side::Exists("QUORVALE_FIRST_REPORT") && Side::Exists("QUORVALE_SECOND_REPORT"); },
+                     120)) {
+    return report.Fail("a guest gone");
+  }
+  return report.Done();
+}
+
+// A host of three: the first guest joined and is ready, then the second joined (the host's mark
+// tells it when). Empty, or what failed.
+std::string HostBothGuests(Side& side) {
+  if (!side.Host("Survival", "0", "3")) return "no lobby";
+  if (!side.RunUntil([&] { return side.Ready(1); }, 90)) return "the first guest not ready";
+  PutMark("first_ready");
+  if (!side.RunUntil([&] { return side.game->m_net.PlayerCount() == 3; }, 90)) return "no second guest";
+  return "";
+}
+
+// A host of three that readies once both guests are there; the second's lobby states reach it
+// only a while later (the test holds them back).
+int JoinerHost() {
+  Report report;
+  Side side;
+  if (!side.Open()) return report.Fail("start");
+  if (std::string why = HostBothGuests(side); !why.empty()) return report.Fail(why);
+  side.Activate(0);  // Kadrel, ready
+  PutMark("host_ready");
+  return HostUntilGuestsDone(side, report);
+}
+
+// A guest of three joins its host: the second once the first is ready (so each has its place).
+// Empty, or what failed.
+std::string JoinTheHostOfThree(Side& side, bool first) {
+  if (!first && !side.RunUntil([] { return HasMark("first_ready"); }, 90)) return "the first not ready";
+  if (!side.Join(30, first ? kHost : kHostToSecond)) return "could not join: " + side.Root().m_message;
+  return "";
+}
+
+// The first guest joins and readies; the second readies once it hears its host ready.
+int JoinerGuest(bool first) {
+  Report report;
+  Side side;
+  if (!side.Open()) return report.Fail("start");
+  if (std::string why = JoinTheHostOfThree(side, first); !why.empty()) return report.Fail(why);
+  if (!first && !side.RunUntil([&] { return side.Ready(0); }, 60)) return report.Fail("host not ready");
+  return side.ReadyAndEnter(report, "entered_early", 120);
+}
+
+// Rounds of the race below: in about one in five a guest's lobby misses the withdrawal.
+constexpr int kRaceRounds = 15;
+
+// A host of three, the first guest ready: in each round the second guest readies and takes it
+// back, the host readies as soon as it hears it taken back and takes its own back a second later.
+// After the last round all three ready and the match starts.
+int RaceHost() {
+  Report report;
+  Side side;
+  if (!side.Open()) return report.Fail("start");
+  if (std::string why = HostBothGuests(side); !why.empty()) return report.Fail(why);
+  for (int round = 1; round <= kRaceRounds; ++round) {
+    const std::string n = std::to_string(round);
+    side.RestartLobbyTime();
+    PutMark("ready" + n);
+    if (!side.RunUntil([&] { return side.Ready(2); }, 60)) return report.Fail("the second not ready " + n);
+    PutMark("unready" + n);
+    if (!side.RunUntil([&] { return !side.Ready(2); }, 60)) return report.Fail("the second still ready " + n);
+    side.Activate(0);  // Kadrel, ready
+    side.RunUntil([] { return false; }, 1);
+    if (side.InMatch()) return report.Fail("a match without the second guest " + n);
+    side.Unready();
+  }
+  PutMark("ready" + std::to_string(kRaceRounds + 1));
+  if (!side.RunUntil([&] { return side.Ready(2); }, 60)) return report.Fail("the second not ready at last");
+  side.Activate(0);
+  return HostUntilGuestsDone(side, report);
+}
+
+// The first guest joins and readies; the second readies and takes it back as its host's marks say.
+int RaceGuest(bool first) {
+  Report report;
+  Side side;
+  if (!side.Open()) return report.Fail("start");
+  if (std::string why = JoinTheHostOfThree(side, first); !why.empty()) return report.Fail(why);
+  for (int round = 1; !first && round <= kRaceRounds; ++round) {
+    const std::string n = std::to_string(round);
+    if (!side.RunUntil([&] { return HasMark("ready" + n); }, 90)) return report.Fail("no ready mark " + n);
+    side.RestartLobbyTime();
+    side.Activate(0);
+    if (!side.RunUntil([&] { return HasMark("unready" + n); }, 90)) return report.Fail("no unready mark " + n);
+    side.Unready();
+  }
+  const std::string last = std::to_string(kRaceRounds + 1);
+  if (!first && !side.RunUntil([&] { return HasMark("ready" + last); }, 90)) return report.Fail("no last ready mark");
+  return side.ReadyAndEnter(report, "entered_early", 240);
+}
+
 const bool kRoutines = fixtures::RegisterChild("menu_host", [] { return Host(0); }) &&
                        fixtures::RegisterChild("ready_host", ReadyHost) &&
                        fixtures::RegisterChild("ready_guest", ReadyGuest) &&
@@ -644,7 +764,13 @@ const bool kRoutines = fixtures::RegisterChild("menu_host", [] { return Host(0);
                        fixtures::RegisterChild("end_guest", EndGuest) &&
                        fixtures::RegisterChild("trio_host", TrioHost) &&
                        fixtures::RegisterChild("trio_first", [] { return TrioGuest(true); }) &&
-                       fixtures::RegisterChild("trio_second", [] { return TrioGuest(false); });
+                       fixtures::RegisterChild("trio_second", [] { return TrioGuest(false); }) &&
+                       fixtures::RegisterChild("joiner_host", JoinerHost) &&
+                       fixtures::RegisterChild("joiner_first", [] { return JoinerGuest(true); }) &&
+                       fixtures::RegisterChild("joiner_second", [] { return JoinerGuest(false); }) &&
+                       fixtures::RegisterChild("race_host", RaceHost) &&
+                       fixtures::RegisterChild("race_first", [] { return RaceGuest(true); }) &&
+                       fixtures::RegisterChild("race_second", [] { return RaceGuest(false); });
 
 // The guest takes Enter on its result screen at once; the host after hostRoutine's time.
 void PlayAMatchAndComeBack(const std::string& hostRoutine) {
@@ -874,37 +1000,113 @@ TEST(MenuNetwork, SnapshotsInTheGuestsLobbyStartNoMatchItsHostHasNot) {
   EXPECT_EQ(sides.onGuest["players"], "2");
 }
 
+// Three sides: the host in 'h', the first guest in 'g', the second in 'k' (reaching the host at
+// another address of its own), each told where the marks and the guests' reports go.
+class ThreeSides {
+ public:
+  explicit ThreeSides(fixtures::NetLab& lab) : m_lab(lab) {}
+  std::string Path(const std::string& name) const { return m_dir.Path() + "/" + name + ".txt"; }
+  void Start(const std::string& host, const std::string& first, const std::string& second) {
+    m_routines = {host, first, second};
+    const TwoSides::Env marks = {{"QUORVALE_MARKS", m_dir.Path()},
+                                 {"QUORVALE_FORGED_MARK", Path("forged")},
+                                 {"QUORVALE_READY_MARK", Path("ready")},
+                                 {"QUORVALE_FIRST_REPORT", Path(first)},
+                                 {"QUORVALE_SECOND_REPORT", Path(second)}};
+    const char ids[] = {'h', 'g', 'k'};
+    for (size_t k = 0; k < m_routines.size(); ++k) {
+      auto env = marks;
+      env.emplace_back("QUORVALE_REPORT", Path(m_routines[k]));
+      m_pids[k] = m_lab.Start(ids[k], m_routines[k], env);
+    }
+  }
+  // Whether a side left the mark within the time.
+  bool WaitForMark(const std::string& name, int seconds) const {
+    const auto end = Clock::now() + std::chrono::seconds(seconds);
+    while (!std::filesystem::exists(Path(name))) {
+      if (Clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+  }
+  // Each ended well within the time: what each reported, by routine (the host under "host").
+  std::map<std::string, std::map<std::string, std::string>> Wait() {
+    std::map<std::string, std::map<std::string, std::string>> on;
+    for (const size_t k : {1, 2, 0}) {
+      const std::string& routine = m_routines[k];
+      EXPECT_EQ(fixtures::NetLab::Wait(m_pids[k], 240), 0) << routine << ": " << Report::Read(Path(routine))["failure"];
+      on[k == 0 ? "host" : routine] = Report::Read(Path(routine));
+    }
+    return on;
+  }
+
+ private:
+  fixtures::NetLab& m_lab;
+  fixtures::TempDir m_dir;
+  std::vector<std::string> m_routines;
+  pid_t m_pids[3] = {-1, -1, -1};
+};
+
+// Three namespaces, the host linked to each guest; empty, or why the test cannot run here.
+std::string OpenLabOfThree(fixtures::NetLab& lab) {
+  if (std::string why = OpenLab(lab); !why.empty()) return why;
+  if (!lab.Add('k') || !lab.Link('h', kHostToSecond, 'k', kSecond)) return "the second link failed";
+  return "";
+}
+
 // Host and first guest ready, the second guest not, and snapshots of a match from the host's
 // address reach the first guest: it stays in its lobby, as its host does. Once the second guest
 // readies, all three enter the match.
 TEST(MenuNetwork, SnapshotsToAReadyGuestStartNoMatchWhileAnotherPlayerIsNotReady) {
   fixtures::NetLab lab;
-  if (const std::string why = OpenLab(lab); !why.empty()) GTEST_SKIP() << "real-network test skipped: " << why;
-  ASSERT_TRUE(lab.Add('k') && lab.Link('h', kHostToSecond, 'k', kSecond));
-  fixtures::TempDir dir;
-  const auto path = [&](const std::string& name) { return dir.Path() + "/" + name + ".txt"; };
-  const std::vector<std::pair<std::string, std::string>> marks = {
-      {"QUORVALE_FORGED_MARK", path("forged")},
-      {"QUORVALE_READY_MARK", path("ready")},
-      {"QUORVALE_FIRST_REPORT", path("trio_first")},
-      {"QUORVALE_SECOND_REPORT", path("trio_second")}};
-  std::map<std::string, pid_t> started;
-  const std::pair<char, const char*> sides[] = {{'h', "trio_host"}, {'g', "trio_first"}, {'k', "trio_second"}};
-  for (const auto& [id, routine] : sides) {
-    auto env = marks;
-    env.emplace_back("QUORVALE_REPORT", path(routine));
-    started[routine] = lab.Start(id, routine, env);
-  }
-  std::map<std::string, std::map<std::string, std::string>> on;
-  for (const char* routine : {"trio_first", "trio_second", "trio_host"}) {
-    EXPECT_EQ(fixtures::NetLab::Wait(started[routine], 240), 0) << routine << ": " << Report::Read(path(routine))["failure"];
-    on[routine] = Report::Read(path(routine));
-  }
-  EXPECT_EQ(on["trio_host"]["enough_sent"], "1");
-  EXPECT_EQ(on["trio_host"]["left_lobby"], "0");
+  if (const std::string why = OpenLabOfThree(lab); !why.empty()) GTEST_SKIP() << "real-network test skipped: " << why;
+  ThreeSides sides(lab);
+  sides.Start("trio_host", "trio_first", "trio_second");
+  auto on = sides.Wait();
+  EXPECT_EQ(on["host"]["enough_sent"], "1");
+  EXPECT_EQ(on["host"]["left_lobby"], "0");
   EXPECT_EQ(on["trio_first"]["entered_early"], "0") << "the first guest played a match its host had not started";
   EXPECT_EQ(on["trio_second"]["entered_early"], "0");
-  for (const char* routine : {"trio_first", "trio_second", "trio_host"}) EXPECT_EQ(on[routine]["players"], "3") << routine;
+  for (const char* side : {"trio_first", "trio_second", "host"}) EXPECT_EQ(on[side]["players"], "3") << side;
+}
+
+// Host and first guest ready, the second guest joins and its lobby states are lost for a while,
+// the host readies: the first guest stays in its lobby until its host's match starts, and then
+// all three show three players, each with a panel.
+TEST(MenuNetwork, AGuestEntersOnlyItsHostsMatchWithEveryPlayerAJoinerToo) {
+  fixtures::NetLab lab;
+  if (const std::string why = OpenLabOfThree(lab); !why.empty()) GTEST_SKIP() << "real-network test skipped: " << why;
+  ASSERT_TRUE(lab.DropLobbyStatesFrom('h', kSecond)) << "nftables is needed for the loss test (package nftables)";
+  ThreeSides sides(lab);
+  sides.Start("joiner_host", "joiner_first", "joiner_second");
+  // The second guest's states reach the host a while after it readied: time for a guest that
+  // went by its own view of the lobby to leave it.
+  EXPECT_TRUE(sides.WaitForMark("host_ready", 150)) << "the host did not ready";
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  EXPECT_TRUE(lab.DroppedLobbyStates('h')) << "no lobby state was lost: the test proves nothing";
+  ASSERT_TRUE(lab.AllowLobbyStates('h'));
+  auto on = sides.Wait();
+  EXPECT_EQ(on["joiner_first"]["entered_early"], "0") << "the first guest played a match its host had not started";
+  EXPECT_EQ(on["joiner_second"]["entered_early"], "0");
+  for (const char* side : {"joiner_first", "joiner_second", "host"}) {
+    EXPECT_EQ(on[side]["players"], "3") << side;
+    EXPECT_EQ(on[side]["panels"], "3") << side;
+  }
+}
+
+// A ready state taken back as the host readies, round after round, three lobby datagrams in ten
+// lost on their way to the first guest: no guest is ever in a match while its host is in its
+// lobby, and once all three are ready all enter.
+TEST(MenuNetwork, AReadyTakenBackAndLostOnItsWayStartsNoGuestsMatch) {
+  fixtures::NetLab lab;
+  if (const std::string why = OpenLabOfThree(lab); !why.empty()) GTEST_SKIP() << "real-network test skipped: " << why;
+  ASSERT_TRUE(lab.DropUdpInTen('g', 3)) << "nftables is needed for the loss test (package nftables)";
+  ThreeSides sides(lab);
+  sides.Start("race_host", "race_first", "race_second");
+  auto on = sides.Wait();
+  EXPECT_EQ(on["race_first"]["entered_early"], "0") << "the first guest played a match its host had not started";
+  EXPECT_EQ(on["race_second"]["entered_early"], "0");
+  for (const char* side : {"race_first", "race_second", "host"}) EXPECT_EQ(on[side]["players"], "3") << side;
 }
 
 // ---- Joining a host that does not answer. ----

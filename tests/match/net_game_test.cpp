@@ -792,7 +792,8 @@ TEST_F(NetGame, JoinsAndStatesSentDuringAMatchDoNotReachTheNextLobby) {
   EXPECT_EQ(Result("queued_clients")["rejoin"], Hex({0x8D, 0, 0, 0})) << "the returning client is player 1 again";
   EXPECT_EQ(onServer["count"], "2");
   EXPECT_EQ(onServer["address1"], kClient);
-  EXPECT_EQ(onServer["state1"], "0") << "no lobby state of the last game";
+  // Player 1 as its join left it, not ready: no lobby state of the last game.
+  EXPECT_EQ(onServer["state1"], std::to_string(0x2002)) << "no lobby state of the last game";
 }
 
 // ---- The lobby's repeat of every state keeps the time of its own lobby. ----
@@ -1148,6 +1149,12 @@ int SeenUnderWay() {
   other.Send("127.0.0.2", SNAPSHOT_PORT, kSnapshot);
   LobbyFor(*game, 200);
   report.Set("client_stranger", game->m_net.MatchSeenUnderWay() ? 1 : 0);
+  // A record of player 4: a match with a player this lobby has not heard of is not its match.
+  Bytes stranger = kSnapshot;
+  stranger[1] = 0x40;
+  server.Send("127.0.0.2", SNAPSHOT_PORT, stranger);
+  LobbyFor(*game, 200);
+  report.Set("client_unknown_player", game->m_net.MatchSeenUnderWay() ? 1 : 0);
   server.Send("127.0.0.2", SNAPSHOT_PORT, kSnapshot);
   LobbyFor(*game, 200);
   report.Set("client_snapshot", game->m_net.MatchSeenUnderWay() ? 1 : 0);
@@ -1221,6 +1228,7 @@ TEST_F(NetLobby, ALobbyThatSeesItsMatchUnderWayKnowsIt) {
         << "a snapshot while player " << unready << " was last heard not ready";
   }
   EXPECT_EQ(result["client_stranger"], "0");
+  EXPECT_EQ(result["client_unknown_player"], "0") << "a snapshot with a player the lobby has not heard of";
   EXPECT_EQ(result["client_snapshot"], "1") << "a snapshot from the server, everybody ready";
 }
 

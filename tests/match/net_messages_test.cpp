@@ -230,7 +230,7 @@ TEST_F(NetServer, APlayersStateCountsOnlyFromItsOwnAddress) {
   States(StateBytes({State(2, 5, true, 1)}), A);                  // A speaking for B
   States(StateBytes({State(1, 6, true, 1)}), Stranger);           // someone else speaking for A
   States(StateBytes({State(7, 6, true, 1)}), B);                  // a player that does not exist
-  EXPECT_EQ(GetState(game->m_players[2].m_state, state_field::kType), 0u);
+  EXPECT_EQ(RecordWords(game->m_players[2].m_state)[0], 0x4002u);  // as its join left it: not ready
   EXPECT_EQ(GetState(game->m_players[1].m_state, state_field::kFighter), 3u);
   EXPECT_EQ(GetState(game->m_players[7].m_state, state_field::kType), 0u);
   EXPECT_EQ(net().PlayerCount(), 3u);

@@ -145,10 +145,14 @@ bool CGameObject::RunLobby() {
 
   // The result screen shows a match that is over: no match starts from it.
   if (menu.m_menuId == MENU_RESULT) return false;
-  // A peer already in the match shows the lobby is over, even when its last state was lost here;
-  // no match can be under way without this side's player ready.
+  // No match can be under way without this side's player ready. A client enters only on its
+  // host's word, a snapshot of the match the host started: its own view of the lobby may lag
+  // behind the host's (a player who joined just now and is not heard of yet, a ready state taken
+  // back and lost on its way), and a client that went by it would play alone. The host starts
+  // once everybody is ready as it heard them, or when a client's words show it in the match.
   const bool seenUnderWay = GetState(local.m_state, state_field::kReady) && m_net.MatchSeenUnderWay();
-  if (!GetState(settings, state_field::kStart) && !seenUnderWay) return false;
+  const bool everyoneReady = GetState(settings, state_field::kStart) != 0;
+  if (!seenUnderWay && (m_net.Role() == ROLE_CLIENT || !everyoneReady)) return false;
   // A client's level is its host's, as the lobby last heard it (it may follow without a choice).
   if (m_setup.mapName.empty() || m_net.Role() == ROLE_CLIENT) {
     m_setup.mapName = LevelNames[GetState(settings, state_field::kMap)];

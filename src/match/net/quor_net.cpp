@@ -283,6 +283,10 @@ void CQuorNet::OnJoinDatagram(const uint8_t* data, size_t length, const char* se
   fresh.m_address = sender;
   fresh.m_index = static_cast<int32_t>(index);
   fresh.m_joinTime = timeGetTime();
+  // Not ready until it says otherwise: the lobby relays the newcomer to every client from now on,
+  // so that no client sees all ready while the host waits for it.
+  fresh.m_state.type = MSG_PLAYER_STATE;
+  fresh.m_state.player = index;
   m_slots[index] = fresh;
   m_lobby.peer[index] = true;
   m_playerCount += 1;

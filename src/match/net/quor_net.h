@@ -81,9 +81,10 @@ class CQuorNet : public CNetwork {
   void UpdateLobby();
   // In a lobby: a peer was seen in the match, so this side enters it too (once its own player is
   // ready). Either side takes the evidence only while every player of its lobby, as it last heard
-  // them, is ready: a client its server's snapshot (the host then started, or will on its next
-  // frame), the server a client's command word (the client then saw everybody ready and plays).
-  // Any other snapshot or word in a lobby is for no match and goes.
+  // them, is ready. A client's is its server's snapshot, which the host sends only from a match it
+  // started, again and again, repeating its lobby states meanwhile until the client catches up;
+  // one naming a player the client has not heard of does not count. The server's is a client's
+  // command word. Any other snapshot or word in a lobby is for no match and goes.
   bool MatchSeenUnderWay() const;
   // The match was decided and its result shows: what the exchange kept for it is forgotten, so
   // nothing of it starts or ends the next one.

@@ -219,8 +219,11 @@ void CQuorNet::OnSnapshotDatagram(const uint8_t* data, size_t length, const char
   if (count == 0) return;
   // In a lobby, a snapshot shows the host's match under way only while what the host waits for
   // holds as this side last heard it: every player ready. One that came earlier (a replay of the
-  // last match, say) is for no match of this lobby.
-  if (m_match.started || EveryoneReady()) m_match.seen[0] = true;
+  // last match, say) is for no match of this lobby; one naming a player this side has not heard
+  // of would start a match without that player's fighter.
+  const bool knownPlayers =
+      std::all_of(records, records + count, [this](const SnapshotRecord& r) { return r.player < MatchPlayers(); });
+  if (m_match.started || (EveryoneReady() && knownPlayers)) m_match.seen[0] = true;
   // A snapshot that came before this side's match started is evidence of a match, for the lobby;
   // its fighters and scores are no match's of this side.
   if (!m_match.started) return;

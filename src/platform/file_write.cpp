@@ -242,12 +242,17 @@ std::string ErrorText(int error) {
   return ::strerror_r(error, text, sizeof text);
 }
 
-int NameCalls::Swap(const char* from, const char* to) {
-  return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_EXCHANGE);
-}
-int NameCalls::RenameNew(const char* from, const char* to) {
+namespace {
+
+int SwapNames(const char* from, const char* to) { return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_EXCHANGE); }
+int RenameToNew(const char* from, const char* to) {
   return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
 }
+
+}  // namespace
+
+int NameCalls::Swap(const char* from, const char* to) { return SwapNames(from, to); }
+int NameCalls::RenameNew(const char* from, const char* to) { return RenameToNew(from, to); }
 int NameCalls::Rename(const char* from, const char* to) { return ::rename(from, to); }
 int NameCalls::Link(const char* from, const char* to) { return ::link(from, to); }
 int NameCalls::Unlink(const char* path) { return ::unlink(path); }
@@ -256,11 +261,26 @@ namespace {
 
 std::atomic<NameCalls*> g_calls{nullptr};
 
-NameCalls& Calls() {
-  static NameCalls system;
-  NameCalls* chosen = g_calls.load();
-  return chosen ? *chosen : system;
-}
+// The calls of a set: a test's stand-in where one is in place, else the system's own, called
+// directly. The system's path makes no virtual call: the sanitizers' check of an object's type
+// may want a free file descriptor, and a set is also committed when none is left.
+class SetCalls {
+ public:
+  int Swap(const char* from, const char* to) const { return m_standIn ? m_standIn->Swap(from, to) : SwapNames(from, to); }
+  int RenameNew(const char* from, const char* to) const {
+    return m_standIn ? m_standIn->RenameNew(from, to) : RenameToNew(from, to);
+  }
+  int Rename(const char* from, const char* to) const {
+    return m_standIn ? m_standIn->Rename(from, to) : ::rename(from, to);
+  }
+  int Link(const char* from, const char* to) const { return m_standIn ? m_standIn->Link(from, to) : ::link(from, to); }
+  int Unlink(const char* path) const { return m_standIn ? m_standIn->Unlink(path) : ::unlink(path); }
+
+ private:
+  NameCalls* m_standIn = g_calls.load();
+};
+
+SetCalls Calls() { return SetCalls{}; }
 
 }  // namespace
 
@@ -480,7 +500,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 // Moves the file at `from` to the name `to`, which no file may hold: false, with errno, when that
 // cannot be done or a file stands there.
 bool MoveToFreeName(const std::string& from, const std::string& to) {
-  NameCalls& calls = Calls();
+  const SetCalls calls = Calls();
   if (calls.RenameNew(from.c_str(), to.c_str()) == 0) return true;
   if (!NotOnThisDisk(errno)) return false;
   if (calls.Link(from.c_str(), to.c_str()) == 0) {
@@ -523,7 +543,7 @@ std::string KeepBeside(const std::string& aside, const std::string& target) {
 // name. False, with errno, when the name cannot be had; `aside` then names where the old file is
 // when it may have left its name.
 bool FileSet::TakeName(Entry& entry, bool last) {
-  NameCalls& calls = Calls();
+  const SetCalls calls = Calls();
   const char* temporary = entry.temporary.c_str();
   const char* target = entry.target.c_str();
   if (!entry.replaces) return MoveToFreeName(entry.temporary, entry.target);  // a file come meanwhile stays
@@ -548,7 +568,7 @@ bool FileSet::TakeName(Entry& entry, bool last) {
 // name taken away again. Never removes the last name of an old file: one that cannot go back is
 // kept beside its name. Empty, or the words for the reason saying what could not be undone.
 std::string FileSet::PutBack(Entry& entry) {
-  NameCalls& calls = Calls();
+  const SetCalls calls = Calls();
   if (!entry.replaces) {
     if (!IsFile(entry.target, entry.device, entry.inode) || calls.Unlink(entry.target.c_str()) == 0) return "";
     return "; " + entry.path + " cannot be taken away: " + ErrorText(errno);

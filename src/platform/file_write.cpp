@@ -387,9 +387,16 @@ WriteResult CheckTarget(const std::string& path, std::string& target, struct sta
   return WriteResult::Ok;
 }
 
+// A disk without room (or inodes) for what a save makes, or failing at it, failed the write: the
+// name itself may be had.
+WriteResult ResultOfError(int error) {
+  return error == ENOSPC || error == EDQUOT || error == EIO ? WriteResult::WriteFailed : WriteResult::CannotOpen;
+}
+
 WriteResult CannotMakeIn(const std::string& folder, std::string* reason) {
-  return Fail(WriteResult::CannotOpen, reason,
-              "No file can be made in " + (folder.empty() ? std::string("./") : folder) + ": " + ErrorText(errno));
+  const int error = errno;
+  return Fail(ResultOfError(error), reason,
+              "No file can be made in " + (folder.empty() ? std::string("./") : folder) + ": " + ErrorText(error));
 }
 
 // Writes the bytes into the new file `fd` that is to take the target's name, giving it the old
@@ -606,7 +613,7 @@ WriteResult FileSet::Commit(std::string* reason) {
     while (given-- > 0) text += PutBack(m_entries[given]);
   }
   for (const std::unique_ptr<Folder>& folder : m_folders) SettleFolder(folder->parent);
-  return text.empty() ? WriteResult::Ok : Fail(WriteResult::CannotOpen, reason, text);
+  return text.empty() ? WriteResult::Ok : Fail(ResultOfError(error), reason, text);
 }
 
 }  // namespace platform

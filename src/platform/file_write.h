@@ -16,7 +16,7 @@ enum class WriteResult {
   Ok,
   CannotOpen,   // the file may not be written, no file can be made in the folder, or none under that name
   NotRegular,   // a folder, pipe, device or socket: nothing is written
-  WriteFailed,  // the bytes did not all reach the disk (a full disk, an I/O error)
+  WriteFailed,  // the bytes did not all reach the disk (a full disk, no inode left, an I/O error)
 };
 
 // Puts the bytes at the path whole or not at all: they go to a new file in a folder of the save's

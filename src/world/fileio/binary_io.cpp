@@ -1,7 +1,6 @@
 #include "world/fileio/binary_io.h"
 
 #include <bit>
-#include <cerrno>
 #include <cstring>
 
 #include "platform/file_read.h"
@@ -61,22 +60,11 @@ ErrorMessage NotReadMessage(std::string_view text, platform::ReadResult problem)
   return MakeErrorMessage(platform::NotReadHeading(text, problem), platform::ReadFailureDetail(problem));
 }
 
-namespace {
-
-// Errors that say the disk could not take the file, not that the file cannot be had there: a save
-// failing so failed in writing, however far it got.
-bool DiskRefused(int error) { return error == ENOSPC || error == EDQUOT || error == EIO; }
-
-}  // namespace
-
 WriteResult WriteFileBytes(std::string_view path, const std::vector<std::uint8_t>& bytes, std::string* reason) {
-  errno = 0;
-  const platform::WriteResult result = platform::WriteWholeFile(std::string(path), bytes, reason);
-  const int error = errno;
-  switch (result) {
+  switch (platform::WriteWholeFile(std::string(path), bytes, reason)) {
     case platform::WriteResult::Ok: return WriteResult::Ok;
     case platform::WriteResult::WriteFailed: return WriteResult::WriteFailed;
-    case platform::WriteResult::CannotOpen: return DiskRefused(error) ? WriteResult::WriteFailed : WriteResult::OpenFailed;
+    case platform::WriteResult::CannotOpen:
     case platform::WriteResult::NotRegular: break;
   }
   return WriteResult::OpenFailed;
